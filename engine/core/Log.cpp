@@ -1,0 +1,83 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+bool g_verbose = false;
+bool g_muted = false;
+const char* Prefix(ELogLevel level) {
+  switch (level) {
+    case ELogLevel::Info: return "info";
+    case ELogLevel::Warning: return "warning";
+    case ELogLevel::Error: return "error";
+  }
+  return "?";
+}
+}  // namespace
+
+std::mutex& Log::Mutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<LogCapture*>& Log::Captures() {
+  static std::vector<LogCapture*> c;
+  return c;
+}
+
+void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
+void Log::SetMuted(bool muted) { g_muted = muted; }
+
+void Log::Write(ELogLevel level, std::string_view text) {
+  std::lock_guard<std::mutex> lock(Mutex());
+  bool echo = false;
+  for (LogCapture* c : Captures()) {
+    c->_lines.push_back({level, std::string(text)});
+    echo = echo || c->_echo;
+  }
+  bool print = !g_muted && (level != ELogLevel::Info || g_verbose);
+  if (!Captures().empty()) print = echo;
+  if (print) std::fprintf(stderr, "[%s] %.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+}
+
+LogCapture::LogCapture(bool echo) : _echo(echo) {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  Log::Captures().push_back(this);
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  auto& c = Log::Captures();
+  c.erase(std::remove(c.begin(), c.end(), this), c.end());
+}
+
+std::vector<LogLine> LogCapture::Lines() const {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  return _lines;
+}
+
+std::vector<std::string> LogCapture::Lines(ELogLevel level) const {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  std::vector<std::string> out;
+  for (const auto& l : _lines)
+    if (l.level == level) out.push_back(l.text);
+  return out;
+}
+
+int LogCapture::Count(ELogLevel level) const { return static_cast<int>(Lines(level).size()); }
+
+bool LogCapture::Contains(ELogLevel level, std::string_view part) const {
+  for (const auto& l : Lines(level))
+    if (l.find(part) != std::string::npos) return true;
+  return false;
+}
+
+void LogCapture::Clear() {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  _lines.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+// The phases of one frame, in the order they run.
+enum class EPlayerLoopPhase {
+  EarlyUpdate,      // scene loads finishing, input read
+  PhysicsStep,      // per fixed step: components' OnPhysicsStep, then the physics worlds step
+  Update,           // OnStart of new components, then OnUpdate
+  PostUpdate,       // routines resumed, tweens advanced
+  Animation,        // animators evaluate
+  LateUpdate,       // OnLateUpdate
+  Render,           // cameras draw
+  EndOfFrame,       // end-of-frame waits, queued destruction
+};
+
+using PlayerLoopHandle = std::uint64_t;
+
+// Drives frames. A window build runs it on the real clock; tests and the headless build step it by
+// hand with chosen frame times. Engine modules add their systems to phases; within a phase systems
+// run by ascending order value, then by the order in which they were added.
+class PlayerLoop {
+ public:
+  using System = std::function<void()>;
+
+  static PlayerLoopHandle AddSystem(EPlayerLoopPhase phase, System system, int order = 0);
+  static void RemoveSystem(PlayerLoopHandle handle);
+
+  // Runs one frame whose real duration is `realDeltaSeconds`, on the virtual clock.
+  static void Step(float realDeltaSeconds);
+  // Runs `frames` frames of `realDeltaSeconds` each.
+  static void StepFrames(int frames, float realDeltaSeconds);
+  // Runs frames until `seconds` of virtual real time have passed.
+  static void StepSeconds(float seconds, float realDeltaSeconds);
+
+  // The frame rate the real-clock runner aims at; -1 runs as fast as it can.
+  static int TargetFrameRate() { return _targetFrameRate; }
+  static void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+
+  // Quit requested by the game or the window.
+  static void RequestQuit() { _quitRequested = true; }
+  static bool QuitRequested() { return _quitRequested; }
+
+  // Runs frames on the real clock until quit is requested (or `maxFrames` frames when above 0).
+  static void Run(int maxFrames = 0);
+
+  // Drops every scene, object, routine and system a test made, and resets the clocks.
+  static void ResetForTests();
+  // Systems that must survive ResetForTests (engine modules re-add theirs through this hook).
+  static void AddResetHook(std::function<void()> hook);
+
+ private:
+  static int _targetFrameRate;
+  static bool _quitRequested;
+};
+
+}  // namespace engine
