@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+
+namespace engine {
+
+// Where scene, template and other asset files are read from: the folder in the HN_ASSETS
+// environment variable, else the one set with SetRoot, else the source tree's assets folder.
+class Assets {
+ public:
+  static std::filesystem::path Root();
+  static void SetRoot(std::filesystem::path root);
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/core/Color.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Rect.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector2Int.h"
+#include "engine/core/Vector3Int.h"
+#include "engine/core/Vector4.h"
+
+namespace engine {
+
+// Walks the per-scene fields a component declares once:
+//
+//   void Fields(FieldVisitor& v) override { Base::Fields(v); v("_delay", _delay); v("_target", _target); }
+//
+// The same declaration serves scene and template files, copies, and state dumps. Supported: bool,
+// integers, enumerations (stored as integers), float, double, text, the math types, Ref<T>,
+// std::vector of any of these (not of bool), and structs that have a Fields(FieldVisitor&) member.
+class FieldVisitor {
+ public:
+  virtual ~FieldVisitor() = default;
+  // Reading fills the fields (loading, copying in); otherwise they are read out.
+  virtual bool IsReading() const = 0;
+
+  template <typename T>
+  void operator()(const char* name, T& value) {
+    if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+                  std::is_same_v<T, std::string> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+                  std::is_same_v<T, Vector4> || std::is_same_v<T, Vector2Int> || std::is_same_v<T, Vector3Int> ||
+                  std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> || std::is_same_v<T, Rect> ||
+                  std::is_same_v<T, Bounds>) {
+      Visit(name, value);
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+      auto i = static_cast<std::int64_t>(value);
+      Visit(name, i);
+      if (IsReading()) value = static_cast<T>(i);
+    } else if constexpr (IsRef<T>::value) {
+      ObjectHandle h = value.Handle();
+      VisitRef(name, h, T::Type::StaticType());
+      if (IsReading()) value = T::FromHandle(h);
+    } else if constexpr (IsVector<T>::value) {
+      static_assert(!std::is_same_v<typename T::value_type, bool>, "use std::vector<int> for flags");
+      std::size_t n = value.size();
+      if (BeginArray(name, n)) {
+        if (IsReading()) value.resize(n);
+        for (std::size_t i = 0; i < n; ++i) (*this)(nullptr, value[i]);
+        EndArray();
+      }
+    } else {
+      if (BeginObject(name)) {
+        value.Fields(*this);
+        EndObject();
+      }
+    }
+  }
+
+ protected:
+  // A name of nullptr means the next element of the current array.
+  virtual void Visit(const char* name, bool& v) = 0;
+  virtual void Visit(const char* name, std::int64_t& v) = 0;
+  virtual void Visit(const char* name, float& v) = 0;
+  virtual void Visit(const char* name, double& v) = 0;
+  virtual void Visit(const char* name, std::string& v) = 0;
+  virtual void Visit(const char* name, Vector2& v) = 0;
+  virtual void Visit(const char* name, Vector3& v) = 0;
+  virtual void Visit(const char* name, Vector4& v) = 0;
+  virtual void Visit(const char* name, Vector2Int& v) = 0;
+  virtual void Visit(const char* name, Vector3Int& v) = 0;
+  virtual void Visit(const char* name, Quaternion& v) = 0;
+  virtual void Visit(const char* name, Color& v) = 0;
+  virtual void Visit(const char* name, Rect& v) = 0;
+  virtual void Visit(const char* name, Bounds& v) = 0;
+  // `type` is the class the field holds; a reader keeps the handle only for a live object of it.
+  virtual void VisitRef(const char* name, ObjectHandle& handle, const TypeInfo& type) = 0;
+  virtual bool BeginArray(const char* name, std::size_t& size) = 0;
+  virtual void EndArray() = 0;
+  virtual bool BeginObject(const char* name) = 0;
+  virtual void EndObject() = 0;
+
+ private:
+  template <typename T>
+  struct IsRef : std::false_type {};
+  template <typename U>
+  struct IsRef<Ref<U>> : std::true_type {};
+  template <typename T>
+  struct IsVector : std::false_type {};
+  template <typename U, typename A>
+  struct IsVector<std::vector<U, A>> : std::true_type {};
+};
+
+}  // namespace engine

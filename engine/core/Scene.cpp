@@ -1,0 +1,14 @@
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+Scene::~Scene() { _roots.clear(); }
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+  std::vector<SceneObject*> out;
+  out.reserve(_roots.size());
+  for (const auto& r : _roots) out.push_back(r.get());
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+// A loaded scene: a name and its root objects, in order. Scenes belong to the SceneManager.
+class Scene {
+ public:
+  explicit Scene(std::string name, int id) : _name(std::move(name)), _id(id) {}
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& GetName() const { return _name; }
+  int GetId() const { return _id; }
+  bool IsLoaded() const { return _loaded; }
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
+  std::vector<SceneObject*> GetRootObjects() const;
+  std::size_t RootCount() const { return _roots.size(); }
+
+ private:
+  friend class SceneManager;
+  friend class SceneObject;
+  friend class Transform;
+  friend class Lifecycle;
+
+  std::string _name;
+  int _id;
+  bool _loaded = false;
+  std::vector<std::unique_ptr<SceneObject>> _roots;
+};
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+
+// Scene and template documents (JSON). An object is
+//   {"name": "Gate", "layer": 8, "tag": "Untagged", "active": true, "id": 3,
+//    "transform": {"localPosition": [x, y, z], "localEulerAngles": [x, y, z], "localScale": [x, y, z]},
+//    "components": [{"type": "BoxCollider", "id": 4, "enabled": true, "fields": {...}}],
+//    "children": [ ...objects... ]}
+// and a scene is {"name": "...", "objects": [...]}. Every key but "name" may be left out. Vectors
+// are arrays, colours arrays or "#RRGGBB[AA]" texts, references {"ref": id} to an object or
+// component id of the same document (null for none). Component types are looked up in the
+// TypeRegistry by name.
+class SceneFile {
+ public:
+  // Builds the document's objects into `scene`. On a malformed document nothing is added, the error
+  // is logged and false returned.
+  static bool Load(Scene& scene, const nlohmann::json& document);
+  static bool LoadFile(Scene& scene, const std::filesystem::path& path);
+  static nlohmann::json Save(const Scene& scene);
+
+  // One object tree as a document; references leaving the tree are kept as live handles.
+  static nlohmann::json SaveTree(const SceneObject& root);
+  // Builds an object tree document under `parent` (or at the root of `scene`) and returns its root.
+  static SceneObject* BuildTree(const nlohmann::json& tree, Scene& scene, Transform* parent);
+
+  // The declared fields of one component as JSON; for copies and state dumps.
+  static nlohmann::json SaveFields(Component& component);
+  static void LoadFields(Component& component, const nlohmann::json& fields);
+};
+
+// A copy of `original` and its children with every component's fields; references that point
+// inside the copied tree are remapped to the copy, references outside keep their target.
+SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+
+// A template file, assets/templates/<name>.json: one object tree, parsed once and kept.
+class Template {
+ public:
+  static std::shared_ptr<const Template> Load(std::string_view name);
+  static std::shared_ptr<const Template> FromJson(std::string name, nlohmann::json tree);
+  static void SetTemplateFolder(std::filesystem::path folder);
+  static void ClearCache();
+
+  const std::string& GetName() const { return _name; }
+  const nlohmann::json& Tree() const { return _tree; }
+  SceneObject* Instantiate(Transform* parent = nullptr) const;
+  SceneObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
+
+ private:
+  std::string _name;
+  nlohmann::json _tree;
+};
+
+// Copies the declared fields of `other` onto `target` when both are of exactly the same type.
+bool CopyFields(Component& target, const Component& other);
+
+}  // namespace engine
