@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// The file operations the preference file is read and written with, one call per step, each
+// answering 0 or an errno value. The file store goes through this so that tests can make any step
+// fail or stop the process right there.
+class IPrefsFileSystem {
+ public:
+  virtual ~IPrefsFileSystem() = default;
+
+  // The whole file into `bytes`; ENOENT when there is none, EFBIG when it is over `maxBytes`.
+  virtual int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) = 0;
+  virtual bool Exists(const std::filesystem::path& path) = 0;
+  // The folder and its missing parents, readable by the user only.
+  virtual int CreateDirectories(const std::filesystem::path& folder) = 0;
+  // Creates or truncates `file` for writing, readable by the user only.
+  virtual int OpenForWrite(const std::filesystem::path& file, int& fd) = 0;
+  // Writes at most `size` bytes; `written` tells how many went out.
+  virtual int Write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
+  virtual int Sync(int fd) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Makes a rename inside `folder` lasting.
+  virtual int SyncDirectory(const std::filesystem::path& folder) = 0;
+  virtual int Remove(const std::filesystem::path& file) = 0;
+};
+
+}  // namespace engine

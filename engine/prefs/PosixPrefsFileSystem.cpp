@@ -1,0 +1,122 @@
+#include "engine/prefs/PosixPrefsFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace engine {
+
+namespace {
+
+// Retries a call interrupted by a signal.
+template <typename F>
+auto Retry(F call) {
+  decltype(call()) r;
+  do {
+    r = call();
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+}  // namespace
+
+std::shared_ptr<IPrefsFileSystem> PosixPrefsFileSystem::Shared() {
+  static const std::shared_ptr<IPrefsFileSystem> instance = std::make_shared<PosixPrefsFileSystem>();
+  return instance;
+}
+
+int PosixPrefsFileSystem::ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) {
+  bytes.clear();
+  int fd = Retry([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    int err = errno;
+    ::close(fd);
+    return err;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  if (st.st_size > 0 && static_cast<std::size_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return EFBIG;
+  }
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = Retry([&] { return ::read(fd, buffer, sizeof buffer); });
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      bytes.clear();
+      return err;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {
+      ::close(fd);
+      bytes.clear();
+      return EFBIG;
+    }
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool PosixPrefsFileSystem::Exists(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+int PosixPrefsFileSystem::CreateDirectories(const std::filesystem::path& folder) {
+  if (folder.empty()) return 0;
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int PosixPrefsFileSystem::OpenForWrite(const std::filesystem::path& file, int& fd) {
+  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
+  return fd < 0 ? errno : 0;
+}
+
+int PosixPrefsFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
+  written = 0;
+  ssize_t n = Retry([&] { return ::write(fd, data, size); });
+  if (n < 0) return errno;
+  written = static_cast<std::size_t>(n);
+  return 0;
+}
+
+int PosixPrefsFileSystem::Sync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int PosixPrefsFileSystem::Close(int fd) {
+  // Not retried: after EINTR the descriptor is already gone on Linux.
+  return ::close(fd) == 0 ? 0 : errno;
+}
+
+int PosixPrefsFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixPrefsFileSystem::SyncDirectory(const std::filesystem::path& folder) {
+  int fd = Retry([&] { return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  int err = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+int PosixPrefsFileSystem::Remove(const std::filesystem::path& file) {
+  return ::unlink(file.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace engine

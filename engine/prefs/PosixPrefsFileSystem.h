@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "engine/prefs/IPrefsFileSystem.h"
+
+namespace engine {
+
+// The file operations of a POSIX system (Linux desktop and Android alike).
+class PosixPrefsFileSystem final : public IPrefsFileSystem {
+ public:
+  // The one shared instance, which file stores use unless given another.
+  static std::shared_ptr<IPrefsFileSystem> Shared();
+
+  int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) override;
+  bool Exists(const std::filesystem::path& path) override;
+  int CreateDirectories(const std::filesystem::path& folder) override;
+  int OpenForWrite(const std::filesystem::path& file, int& fd) override;
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override;
+  int Sync(int fd) override;
+  int Close(int fd) override;
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
+  int SyncDirectory(const std::filesystem::path& folder) override;
+  int Remove(const std::filesystem::path& file) override;
+};
+
+}  // namespace engine
