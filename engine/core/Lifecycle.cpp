@@ -29,6 +29,9 @@ struct State {
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   int suspended = 0;
+  int depth = 0;
+  std::vector<std::unique_ptr<SceneObject>> graveObjects;
+  std::vector<std::unique_ptr<Component>> graveComponents;
 };
 
 State& S() {
@@ -38,6 +41,7 @@ State& S() {
 
 template <typename F>
 void Guarded(Component& c, const char* what, F&& call) {
+  Lifecycle::CallScope scope;
   try {
     call();
   } catch (const std::exception& e) {
@@ -58,6 +62,21 @@ void Lifecycle::Compact() {
   s.holes = 0;
 }
 
+Lifecycle::CallScope::CallScope() { ++S().depth; }
+Lifecycle::CallScope::~CallScope() {
+  if (--S().depth == 0) EmptyGraveyard();
+}
+
+void Lifecycle::EmptyGraveyard() {
+  State& s = S();
+  while (!s.graveObjects.empty() || !s.graveComponents.empty()) {
+    auto objects = std::move(s.graveObjects);
+    auto components = std::move(s.graveComponents);
+    s.graveObjects.clear();
+    s.graveComponents.clear();
+  }
+}
+
 namespace {
 
 void CollectPreOrder(SceneObject& o, std::vector<ObjectHandle>& out) {
@@ -76,6 +95,7 @@ std::vector<ObjectHandle> ComponentHandles(const SceneObject& o) {
 
 void Lifecycle::Sync(Component& c) {
   if (!c._receivesCalls || S().suspended > 0) return;
+  CallScope scope;
   SceneObject& o = c.GetSceneObject();
   if (!c._created && o.ActiveInHierarchy() && !c._destroying) {
     c._created = true;
@@ -101,6 +121,7 @@ void Lifecycle::Sync(Component& c) {
 }
 
 void Lifecycle::RefreshActive(SceneObject& root) {
+  CallScope scope;
   // Flags first for the whole subtree, then the calls, over a snapshot of handles.
   std::vector<ObjectHandle> changed;
   std::vector<SceneObject*> stack{&root};
@@ -127,6 +148,7 @@ void Lifecycle::RefreshActive(SceneObject& root) {
 }
 
 void Lifecycle::ActivateTree(SceneObject& root) {
+  CallScope scope;
   std::vector<ObjectHandle> order;
   std::vector<SceneObject*> stack{&root};
   while (!stack.empty()) {
@@ -176,6 +198,7 @@ void Lifecycle::DestroyImmediate(Component& c) {
     Log::Error("a Transform cannot be destroyed; destroy its object \"{}\" instead", c.GetName());
     return;
   }
+  CallScope scope;
   c._destroying = true;
   Routines::StopAllOwnedBy(c);
   Sync(c);
@@ -183,13 +206,15 @@ void Lifecycle::DestroyImmediate(Component& c) {
   auto& list = c.GetSceneObject()._components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) {
-    std::unique_ptr<Component> owned = std::move(*it);
+    c.ReleaseHandle();
+    S().graveComponents.push_back(std::move(*it));
     list.erase(it);
   }
 }
 
 void Lifecycle::DestroyImmediate(SceneObject& object) {
   if (object._destroying) return;
+  CallScope scope;
   std::vector<ObjectHandle> subtree;
   CollectPreOrder(object, subtree);
   std::vector<ObjectHandle> components;
@@ -210,10 +235,16 @@ void Lifecycle::DestroyImmediate(SceneObject& object) {
     if (c && c->_created) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
   }
   if (!Object::FromHandle(object.GetHandle())) return;
+  for (ObjectHandle h : subtree) {
+    auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
+    if (!o) continue;
+    for (const auto& c : o->_components) c->ReleaseHandle();
+    o->ReleaseHandle();
+  }
   auto& from = object._parent ? object._parent->_children : object.GetScene()->_roots;
   auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
   if (it != from.end()) {
-    std::unique_ptr<SceneObject> owned = std::move(*it);
+    S().graveObjects.push_back(std::move(*it));
     from.erase(it);
   }
 }
@@ -221,6 +252,7 @@ void Lifecycle::DestroyImmediate(SceneObject& object) {
 void Lifecycle::QueueDestroy(Object& object) { S().destroyQueue.push_back(object.GetHandle()); }
 
 void Lifecycle::FlushDestroyQueue() {
+  CallScope scope;
   State& s = S();
   double now = Time::GameTime();
   for (std::size_t i = 0; i < s.delayed.size();) {
@@ -245,6 +277,7 @@ void Lifecycle::FlushDestroyQueue() {
 }
 
 void Lifecycle::RunPendingStarts() {
+  CallScope scope;
   State& s = S();
   while (!s.pendingStart.empty()) {
     std::vector<ObjectHandle> batch;
@@ -261,6 +294,7 @@ void Lifecycle::RunPendingStarts() {
 namespace {
 template <typename F>
 void Walk(const char* what, F&& call) {
+  Lifecycle::CallScope scope;
   State& s = S();
   ++s.walking;
   std::size_t n = s.live.size();
@@ -316,6 +350,9 @@ void Lifecycle::Reset() {
   s.destroyQueue.clear();
   s.delayed.clear();
   s.suspended = 0;
+  s.depth = 0;
+  s.graveObjects.clear();
+  s.graveComponents.clear();
 }
 
 void Destroy(Object* object, float delaySeconds) {

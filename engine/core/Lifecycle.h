@@ -44,8 +44,19 @@ class Lifecycle {
   static std::size_t LiveCount();
   static void Reset();
 
+  // Lifecycle calls, routine steps and engine walks run inside a call scope; memory of objects
+  // destroyed meanwhile is freed when the outermost scope ends (their handles read none at once).
+  class CallScope {
+   public:
+    CallScope();
+    ~CallScope();
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+  };
+
  private:
   static void Compact();
+  static void EmptyGraveyard();
 };
 
 // Destroys an object or a component at the end of the frame (after `delaySeconds` of game time

@@ -35,7 +35,11 @@ Object::Object() {
   ++t.live;
 }
 
-Object::~Object() {
+Object::~Object() { ReleaseHandle(); }
+
+void Object::ReleaseHandle() {
+  if (_released) return;
+  _released = true;
   Table& t = GetTable();
   Slot& s = t.slots[_handle.index];
   s.object = nullptr;

@@ -34,7 +34,12 @@ class Object {
   Object();
 
  private:
+  friend class Lifecycle;
+  // Makes every handle to this object read as none now, before its memory goes.
+  void ReleaseHandle();
+
   ObjectHandle _handle;
+  bool _released = false;
 };
 
 }  // namespace engine

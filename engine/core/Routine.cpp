@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -59,6 +60,7 @@ void Resume(std::uint32_t index) {
     Free(index);
     return;
   }
+  Lifecycle::CallScope scope;
   s.running = true;
   s.kind = EWaitKind::Run;
   s.leaf.resume();
@@ -166,6 +168,7 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
   ++t.running;
   RoutineHandle handle{index, s.generation};
   // Runs at once up to its first wait.
+  Lifecycle::CallScope scope;
   s.running = true;
   s.leaf.resume();
   s.running = false;
