@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/tween/TweenRecord.h"
+
+namespace engine {
+
+// The records behind the tween handles and the code that plays them. Internal to the tween
+// module; TweenEngine, Tween and Sequence are its public face.
+//
+// Records live in fixed blocks, so a record never moves while a callback runs. The list of
+// outermost records is walked by index in creation order; records killed meanwhile are skipped
+// and released only when the walk is over (at the end of Update), which is also the only point
+// where a slot returns to the free list.
+class TweenPool {
+ public:
+  // The record of a live handle, or null for a stale, killed or empty one.
+  static TweenRecord* Resolve(std::uint32_t index, std::uint32_t generation);
+  static TweenRecord& At(std::uint32_t index) { return _blocks[index >> BLOCK_SHIFT][index & BLOCK_MASK]; }
+
+  // A fresh record of `kind` with the default settings; outermost records join the update list.
+  static std::uint32_t Allocate(ETweenKind kind, bool outermost);
+  static void Reserve(int capacity);
+  // Drops every record without running a callback and frees the storage.
+  static void Clear();
+
+  static void Update(float deltaTime, float unscaledDeltaTime);
+  static bool IsUpdating() { return _updating; }
+
+  // Kills an outermost record; with `complete` it first jumps to its end and completes.
+  static void Kill(std::uint32_t index, bool complete);
+  // Kills without running any callback.
+  static void KillQuiet(std::uint32_t index);
+
+  static int KillAll(bool complete);
+  static int KillTarget(const void* target, bool complete);
+  static bool IsTweening(const void* target);
+  static int ActiveCount();
+  static int Capacity() { return static_cast<int>(_blocks.size()) * BLOCK_SIZE; }
+
+  // Adds `child` to the sequence `sequence` at `atTime`; both must be checked by the caller.
+  static void AddChild(std::uint32_t sequence, std::uint32_t child, float atTime);
+
+  // Reads the getter of a value record into its `from`; logs and keeps `from` without a getter.
+  static bool ReadCurrent(TweenRecord& r);
+  // Passes `slots` to the setter of a value record.
+  static void ApplyValue(TweenRecord& r, const float* slots);
+
+ private:
+  static constexpr int BLOCK_SHIFT = 8;
+  static constexpr int BLOCK_SIZE = 1 << BLOCK_SHIFT;
+  static constexpr std::uint32_t BLOCK_MASK = BLOCK_SIZE - 1;
+
+  static void Grow();
+  static void Advance(std::uint32_t index, float step);
+  static bool IsAlive(std::uint32_t index, std::uint32_t generation);
+  static void Begin(TweenRecord& r);
+  // Puts the play head of `index` at `position` (after its delay, clamped to its passes), applies
+  // the values and, when `callbacks`, runs the callbacks on the way. False when the record died.
+  static bool MoveTo(std::uint32_t index, double position, bool callbacks);
+  // Runs OnComplete once per reached end. False when the record died.
+  static bool RunCompletion(std::uint32_t index);
+  static bool ApplyPass(std::uint32_t index, int pass, float local, bool forward, bool callbacks);
+  static bool PlaceChildren(std::uint32_t sequence, float head, bool headForward, bool callbacks);
+  static void BeginPass(std::uint32_t sequence, int pass);
+  static void MarkKilled(TweenRecord& r);
+  static void Release(std::uint32_t index);
+  static void Compact();
+  static bool TargetInTree(const TweenRecord& r, const void* target);
+  static int SkipTargetInTree(TweenRecord& r, const void* target);
+
+  static std::vector<std::unique_ptr<TweenRecord[]>> _blocks;
+  static std::vector<std::uint32_t> _free;
+  static std::vector<std::uint32_t> _active;
+  static bool _updating;
+};
+
+}  // namespace engine
