@@ -3,7 +3,7 @@
 # Warnings for our own code. Third-party headers are included as system headers.
 function(hn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
   if(HN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,0 +1,87 @@
+// Costs of the player loop and of the main-thread dispatcher.
+#include <benchmark/benchmark.h>
+
+#include <thread>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "framework/singleton/MainThreadDispatcher.h"
+
+using namespace engine;
+using framework::MainThreadDispatcher;
+
+namespace {
+
+struct Spinner : Component {
+  float angle = 0.0f;
+  void OnUpdate() override { angle += 1.0f; }
+};
+
+void FreshScene() {
+  PlayerLoop::ResetForTests();
+  SceneManager::CreateScene("Bench");
+}
+
+// One frame of the loop over `n` enabled components, each with an OnUpdate.
+void BM_PlayerLoopFrame(benchmark::State& state) {
+  FreshScene();
+  for (int i = 0; i < state.range(0); ++i) SceneObject::Create("S")->AddComponent<Spinner>();
+  PlayerLoop::Step(0.016f);
+  for (auto _ : state) PlayerLoop::Step(0.016f);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_PlayerLoopFrame)->Arg(1000)->Arg(10000);
+
+// A frame in which the dispatcher has nothing queued; the counter shows the locks taken per frame.
+void BM_DispatcherIdleFrame(benchmark::State& state) {
+  FreshScene();
+  MainThreadDispatcher::ResetAll();
+  MainThreadDispatcher::Init();
+  PlayerLoop::Step(0.016f);
+  std::uint64_t before = MainThreadDispatcher::LockCount();
+  for (auto _ : state) PlayerLoop::Step(0.016f);
+  state.counters["locks_per_frame"] =
+      static_cast<double>(MainThreadDispatcher::LockCount() - before) / static_cast<double>(state.iterations());
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_DispatcherIdleFrame);
+
+// 10,000 actions queued from 4 threads, then drained in one frame.
+void BM_DispatcherQueueAndDrain(benchmark::State& state) {
+  FreshScene();
+  MainThreadDispatcher::ResetAll();
+  MainThreadDispatcher::Init();
+  PlayerLoop::Step(0.016f);
+  constexpr int THREADS = 4;
+  constexpr int PER_THREAD = 2500;
+  long counter = 0;
+  for (auto _ : state) {
+    std::vector<std::thread> workers;
+    for (int t = 0; t < THREADS; ++t)
+      workers.emplace_back([&counter] {
+        for (int i = 0; i < PER_THREAD; ++i) MainThreadDispatcher::ExecuteInUpdate([&counter] { ++counter; });
+      });
+    for (auto& w : workers) w.join();
+    PlayerLoop::Step(0.016f);
+  }
+  benchmark::DoNotOptimize(counter);
+  state.SetItemsProcessed(state.iterations() * THREADS * PER_THREAD);
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_DispatcherQueueAndDrain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Raising an event with 8 subscribers: the snapshot costs no allocation.
+void BM_EventRaise(benchmark::State& state) {
+  Event<int> e;
+  int sum = 0;
+  for (int i = 0; i < 8; ++i) e.Add([&sum](int v) { sum += v; });
+  for (auto _ : state) e.Raise(1);
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_EventRaise);
+
+}  // namespace
