@@ -12,6 +12,7 @@ std::vector<std::unique_ptr<TweenRecord[]>> TweenPool::_blocks;
 std::vector<std::uint32_t> TweenPool::_free;
 std::vector<std::uint32_t> TweenPool::_active;
 bool TweenPool::_updating = false;
+bool TweenPool::_dirty = false;
 
 namespace {
 
@@ -147,6 +148,7 @@ void TweenPool::Clear() {
   std::vector<std::uint32_t>().swap(_free);
   std::vector<std::uint32_t>().swap(_active);
   _updating = false;
+  _dirty = false;
 }
 
 std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
@@ -172,6 +174,8 @@ void TweenPool::Release(std::uint32_t index) {
 }
 
 void TweenPool::Compact() {
+  if (!_dirty) return;
+  _dirty = false;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < _active.size(); ++i) {
     std::uint32_t index = _active[i];
@@ -285,9 +289,17 @@ bool TweenPool::MoveTo(std::uint32_t index, double position, bool callbacks) {
   const double total = r.TotalDuration();
   double target = std::isnan(position) ? r.position : std::clamp(position, 0.0, total);
   const bool done = passes >= 0 && target >= total;
-  // Passes completed at `target`; capped far below int overflow for endless loops.
+  // Passes completed at `target`. Most frames stay inside the current pass and need no division;
+  // the count is capped far below int overflow for endless loops.
   int reached = passes;
-  if (!done) reached = duration > 0.0 ? static_cast<int>(std::min(std::floor(target / duration), 1e9)) : 0;
+  if (!done) {
+    reached = r.loopIndex;
+    if (duration <= 0.0) {
+      reached = 0;
+    } else if (target >= (reached + 1) * duration || target < reached * duration) {
+      reached = static_cast<int>(std::min(std::floor(target / duration), 1e9));
+    }
+  }
 
   if (target < r.position) {
     // Only a sequence playing backwards moves an element back; no callback runs then.
@@ -424,6 +436,7 @@ void TweenPool::BeginPass(std::uint32_t sequence, int /*pass*/) {
 }
 
 void TweenPool::MarkKilled(TweenRecord& r) {
+  _dirty = true;
   r.killed = true;
   for (std::uint32_t child : r.children) MarkKilled(At(child));
 }
@@ -520,6 +533,7 @@ int TweenPool::ActiveCount() {
 void TweenPool::AddChild(std::uint32_t sequence, std::uint32_t child, float atTime) {
   TweenRecord& s = At(sequence);
   TweenRecord& c = At(child);
+  _dirty = true;  // it leaves the update list
   c.parent = sequence;
   c.insertTime = atTime;
   auto at = std::upper_bound(s.children.begin(), s.children.end(), atTime,

@@ -75,6 +75,7 @@ class TweenPool {
   static std::vector<std::uint32_t> _free;
   static std::vector<std::uint32_t> _active;
   static bool _updating;
+  static bool _dirty;  // the update list holds killed or nested records
 };
 
 }  // namespace engine
