@@ -73,12 +73,13 @@ bool PosixPrefsFileSystem::Exists(const std::filesystem::path& path) {
 
 int PosixPrefsFileSystem::CreateDirectories(const std::filesystem::path& folder) {
   if (folder.empty()) return 0;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
   std::filesystem::path partial;
   for (const auto& part : folder) {
     partial /= part;
     if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return errno;
   }
-  struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }

@@ -180,18 +180,32 @@ std::string OpenSslError(const char* fallback) {
   return reason ? reason : fallback;
 }
 
-// A fresh encryptor or decryptor: this thread's context, set up anew with the key.
+// This thread's encryptor or decryptor, keyed once, and reset to a fresh start for each use.
+class CipherContext {
+ public:
+  explicit CipherContext(bool encrypt) : _ctx(EVP_CIPHER_CTX_new()), _encrypt(encrypt ? 1 : 0) {
+    const auto* key = reinterpret_cast<const unsigned char*>(KEY_BYTES.data());
+    const EVP_CIPHER* cipher = Provider();
+    _ready = _ctx && cipher && EVP_CipherInit_ex2(_ctx.get(), cipher, key, nullptr, _encrypt, nullptr) == 1;
+  }
+  // The context, its key kept and everything else as new; none when the cipher cannot be had.
+  EVP_CIPHER_CTX* Fresh() {
+    if (!_ready || EVP_CipherInit_ex2(_ctx.get(), nullptr, nullptr, nullptr, _encrypt, nullptr) != 1) return nullptr;
+    // PKCS #7 padding is the default; said once more so that it cannot be lost.
+    if (EVP_CIPHER_CTX_set_padding(_ctx.get(), 1) != 1) return nullptr;
+    return _ctx.get();
+  }
+
+ private:
+  std::unique_ptr<EVP_CIPHER_CTX, CipherFree> _ctx;
+  int _encrypt;
+  bool _ready = false;
+};
+
 EVP_CIPHER_CTX* Context(bool encrypt) {
-  thread_local std::unique_ptr<EVP_CIPHER_CTX, CipherFree> encryptor(EVP_CIPHER_CTX_new());
-  thread_local std::unique_ptr<EVP_CIPHER_CTX, CipherFree> decryptor(EVP_CIPHER_CTX_new());
-  EVP_CIPHER_CTX* ctx = encrypt ? encryptor.get() : decryptor.get();
-  const EVP_CIPHER* cipher = Provider();
-  if (!ctx || !cipher) return nullptr;
-  const auto* key = reinterpret_cast<const unsigned char*>(KEY_BYTES.data());
-  int ok = EVP_CipherInit_ex2(ctx, cipher, key, nullptr, encrypt ? 1 : 0, nullptr);
-  // PKCS #7 padding is the default; said once more so that it cannot be lost.
-  if (ok != 1 || EVP_CIPHER_CTX_set_padding(ctx, 1) != 1) return nullptr;
-  return ctx;
+  thread_local CipherContext encryptor(true);
+  thread_local CipherContext decryptor(false);
+  return encrypt ? encryptor.Fresh() : decryptor.Fresh();
 }
 
 std::string Int32Text(std::uint32_t bits) {
