@@ -133,8 +133,11 @@ bool MazeDataGenerator::AllDestinationsConnected(std::size_t& firstOpen) {
 }
 
 void MazeDataGenerator::Carve() {
+  // The destinations are tested before every draw; the sets change only at a union, so testing again
+  // after each union gives the same answers without the lookups in between.
   std::size_t firstOpen = 0;
-  while (!AllDestinationsConnected(firstOpen)) {
+  bool connected = AllDestinationsConnected(firstOpen);
+  while (!connected) {
     int i = engine::Random::Range(0, _row);
     int j = engine::Random::Range(0, _column);
     int wall = engine::Random::Range(0, 4);
@@ -151,6 +154,7 @@ void MazeDataGenerator::Carve() {
     WallOf(cell, wall) = false;
     WallOf(neighbour, (wall + 2) % 4) = false;
     _sets.Union(neighbour.Index, cell.Index);
+    connected = AllDestinationsConnected(firstOpen);
   }
 }
 
