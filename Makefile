@@ -31,4 +31,4 @@ bench: setup
 	@for b in build-bench/bin/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
 
 clean:
-	rm -rf $(BUILD) build-bench build-san
+	rm -rf $(BUILD) build-bench build-san build-fuzz
