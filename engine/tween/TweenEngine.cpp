@@ -60,7 +60,7 @@ void TweenEngine::Init(const TweenSettings& settings) {
 }
 
 void TweenEngine::Reset() {
-  if (TweenPool::IsUpdating()) {
+  if (TweenPool::IsRunningCallbacks()) {
     Log::Error("TweenEngine::Reset called from inside a tween callback; ignored");
     return;
   }

@@ -13,6 +13,8 @@ std::vector<std::uint32_t> TweenPool::_free;
 std::vector<std::uint32_t> TweenPool::_active;
 bool TweenPool::_updating = false;
 bool TweenPool::_dirty = false;
+int TweenPool::_depth = 0;
+std::uint32_t TweenPool::_lastGeneration = 0;
 
 namespace {
 
@@ -81,7 +83,7 @@ void CallSetter(TweenRecord& r, const float* slots) {
   if (access != nullptr && access->set) access->set(FromSlots<T>(slots));
 }
 
-// Every field back to a fresh record's, keeping the generation and the children's capacity.
+// Every field back to a fresh record's, keeping the children's capacity.
 void ResetRecord(TweenRecord& r) {
   r.kind = ETweenKind::Float;
   r.inUse = false;
@@ -156,6 +158,9 @@ std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
   std::uint32_t index = _free.back();
   _free.pop_back();
   TweenRecord& r = At(index);
+  // Generations count across every slot and every Clear, so no old handle ever matches a new record.
+  if (++_lastGeneration == 0) ++_lastGeneration;
+  r.generation = _lastGeneration;
   r.inUse = true;
   r.kind = kind;
   r.ease = TweenEngine::DefaultEase();
@@ -167,9 +172,7 @@ std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
 void TweenPool::Release(std::uint32_t index) {
   TweenRecord& r = At(index);
   for (std::uint32_t child : r.children) Release(child);
-  std::uint32_t generation = r.generation + 1;
   ResetRecord(r);
-  r.generation = generation == 0 ? 1 : generation;
   _free.push_back(index);
 }
 
@@ -197,6 +200,7 @@ void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
     return;
   }
   _updating = true;
+  ++_depth;
   // Tweens created by callbacks land behind `count` and first move in the next update.
   const std::size_t count = _active.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -212,6 +216,7 @@ void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
     Advance(index, step);
   }
   _updating = false;
+  --_depth;
   Compact();
 }
 
@@ -444,6 +449,12 @@ void TweenPool::MarkKilled(TweenRecord& r) {
 void TweenPool::KillQuiet(std::uint32_t index) { MarkKilled(At(index)); }
 
 void TweenPool::Kill(std::uint32_t index, bool complete) {
+  ++_depth;
+  KillRunning(index, complete);
+  --_depth;
+}
+
+void TweenPool::KillRunning(std::uint32_t index, bool complete) {
   TweenRecord& r = At(index);
   const std::uint32_t generation = r.generation;
   if (complete && !r.completed) {

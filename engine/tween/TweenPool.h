@@ -28,6 +28,8 @@ class TweenPool {
 
   static void Update(float deltaTime, float unscaledDeltaTime);
   static bool IsUpdating() { return _updating; }
+  // True while tween callbacks may be on the stack (an update or a kill is running).
+  static bool IsRunningCallbacks() { return _depth > 0; }
 
   // Kills an outermost record; with `complete` it first jumps to its end and completes.
   static void Kill(std::uint32_t index, bool complete);
@@ -54,6 +56,7 @@ class TweenPool {
   static constexpr std::uint32_t BLOCK_MASK = BLOCK_SIZE - 1;
 
   static void Grow();
+  static void KillRunning(std::uint32_t index, bool complete);
   static void Advance(std::uint32_t index, float step);
   static bool IsAlive(std::uint32_t index, std::uint32_t generation);
   static void Begin(TweenRecord& r);
@@ -76,6 +79,8 @@ class TweenPool {
   static std::vector<std::uint32_t> _active;
   static bool _updating;
   static bool _dirty;  // the update list holds killed or nested records
+  static int _depth;
+  static std::uint32_t _lastGeneration;
 };
 
 }  // namespace engine

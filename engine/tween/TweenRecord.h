@@ -32,7 +32,7 @@ struct TweenRecord {
   using Accessor = std::variant<std::monostate, Access<float>, Access<int>, Access<Vector2>, Access<Vector3>,
                                 Access<Color>, Access<Quaternion>>;
 
-  std::uint32_t generation = 1;
+  std::uint32_t generation = 0;  // set anew on every allocation; 0 is never handed out
   ETweenKind kind = ETweenKind::Float;
   bool inUse = false;
   bool killed = false;

@@ -153,8 +153,8 @@ TEST_F(SequenceControl, KillStopsEverythingWhereItStandsKillWithCompletePlaysToT
   int kills = 0;
   int completions = 0;
   Tween first = Linear(a, 1, 1.0f);
-  Sequence s = TweenEngine::CreateSequence();
-  s.Append(first).Append(Linear(b, 1, 1.0f)).OnKill([&] { ++kills; }).OnComplete([&] { ++completions; });
+  Sequence s = TweenEngine::CreateSequence().OnKill([&] { ++kills; }).Append(first).Append(Linear(b, 1, 1.0f));
+  s.OnComplete([&] { ++completions; });
   Step(0.5f);
   s.Kill();
   EXPECT_FALSE(first.IsActive());
@@ -167,11 +167,11 @@ TEST_F(SequenceControl, KillStopsEverythingWhereItStandsKillWithCompletePlaysToT
   int innerCompletions = 0;
   int callbacks = 0;
   completions = 0;
-  Sequence t = TweenEngine::CreateSequence();
-  t.Append(Linear(c, 1, 1.0f).OnComplete([&] { ++innerCompletions; }))
-      .AppendCallback([&] { ++callbacks; })
-      .Append(Linear(d, 1, 1.0f).OnComplete([&] { ++innerCompletions; }))
-      .OnComplete([&] { ++completions; });
+  Sequence t = TweenEngine::CreateSequence()
+                   .Append(Linear(c, 1, 1.0f).OnComplete([&] { ++innerCompletions; }))
+                   .AppendCallback([&] { ++callbacks; })
+                   .Append(Linear(d, 1, 1.0f).OnComplete([&] { ++innerCompletions; }))
+                   .OnComplete([&] { ++completions; });
   Step(0.5f);
   t.Complete();
   EXPECT_FLOAT_EQ(c.value, 1.0f);

@@ -52,6 +52,16 @@ TEST_F(TweenHandles, StaleHandlesReadInactiveAndDoNothingOnAReusedSlot) {
   third.Kill();
   EXPECT_FALSE(copy.IsActive());
   EXPECT_EQ(TweenEngine::ActiveCount(), 0);
+
+  // Nor does a handle from before a reset match the record that takes its slot afterwards.
+  Step(0.1f);  // releases the killed record
+  Tween old = TweenEngine::To(a.Getter(), a.Setter(), 0.0f, 1.0f);
+  TweenEngine::Reset();
+  Tween fresh = TweenEngine::To(a.Getter(), a.Setter(), 0.0f, 1.0f);
+  ASSERT_EQ(fresh.Index(), old.Index());
+  EXPECT_FALSE(old.IsActive());
+  old.Kill();
+  EXPECT_TRUE(fresh.IsActive());
 }
 
 TEST_F(TweenValues, DefaultEaseIsAnEaseOutQuadratic) {
