@@ -1,9 +1,11 @@
 #pragma once
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,8 @@ using EventHandle = std::uint64_t;
 
 // Multicast callbacks. Raising works on a snapshot of the list: a callback added or removed while
 // the event is being raised takes effect from the next raise. Raising allocates nothing; adding and
-// removing copy the list. An event with no callbacks raises safely. Main thread only.
+// removing copy the list. An event with no callbacks raises safely. Adding and removing are safe
+// from any thread (a short lock guards the list pointer); callbacks run on the raising thread.
 template <typename... Args>
 class Event {
  public:
@@ -49,12 +52,18 @@ class Event {
     }
   }
 
-  void Clear() { _entries.reset(); }
-  std::size_t Count() const { return _entries ? _entries->size() : 0; }
+  void Clear() {
+    std::lock_guard<std::mutex> guard(_lock);
+    _entries.reset();
+  }
+  std::size_t Count() const {
+    std::shared_ptr<const List> snapshot = Snapshot();
+    return snapshot ? snapshot->size() : 0;
+  }
   bool Empty() const { return Count() == 0; }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = _entries;
+    std::shared_ptr<const List> snapshot = Snapshot();
     if (!snapshot) return;
     for (const Entry& e : *snapshot) e.callback(args...);
   }
@@ -78,9 +87,15 @@ class Event {
     return k;
   }
 
+  std::shared_ptr<const List> Snapshot() const {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _entries;
+  }
+
   EventHandle Insert(Callback callback, const void* owner, Key key) {
+    std::lock_guard<std::mutex> guard(_lock);
     auto next = _entries ? std::make_shared<List>(*_entries) : std::make_shared<List>();
-    EventHandle id = ++NextId();
+    EventHandle id = NextId();
     next->push_back({id, owner, key, std::move(callback)});
     _entries = std::move(next);
     return id;
@@ -88,6 +103,7 @@ class Event {
 
   template <typename Pred>
   bool RemoveIf(Pred pred) {
+    std::lock_guard<std::mutex> guard(_lock);
     if (!_entries) return false;
     for (std::size_t i = _entries->size(); i-- > 0;) {
       if (pred((*_entries)[i])) {
@@ -103,11 +119,12 @@ class Event {
     return false;
   }
 
-  static EventHandle& NextId() {
-    static EventHandle id = 0;
-    return id;
+  static EventHandle NextId() {
+    static std::atomic<EventHandle> id{0};
+    return ++id;
   }
 
+  mutable std::mutex _lock;
   std::shared_ptr<const List> _entries;
 };
 
