@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -31,8 +32,12 @@ struct SystemEntry {
   PlayerLoop::System system;
 };
 
+// Each phase's list is replaced, never changed in place, so a running phase keeps its snapshot and
+// running a phase allocates nothing.
+using SystemList = std::vector<SystemEntry>;
+
 struct Systems {
-  std::array<std::vector<SystemEntry>, PHASES> phases;
+  std::array<std::shared_ptr<const SystemList>, PHASES> phases;
   PlayerLoopHandle next = 0;
   std::vector<std::function<void()>> resetHooks;
 };
@@ -43,11 +48,10 @@ Systems& Sys() {
 }
 
 void RunPhase(EPlayerLoopPhase phase) {
-  // A copy: systems added or removed while the phase runs take effect from the next frame.
-  auto& list = Sys().phases[static_cast<std::size_t>(phase)];
-  if (list.empty()) return;
-  std::vector<SystemEntry> snapshot = list;
-  for (const SystemEntry& e : snapshot) {
+  // A snapshot: systems added or removed while the phase runs take effect from the next frame.
+  std::shared_ptr<const SystemList> snapshot = Sys().phases[static_cast<std::size_t>(phase)];
+  if (!snapshot) return;
+  for (const SystemEntry& e : *snapshot) {
     try {
       e.system();
     } catch (const std::exception& ex) {
@@ -60,16 +64,22 @@ void RunPhase(EPlayerLoopPhase phase) {
 
 PlayerLoopHandle PlayerLoop::AddSystem(EPlayerLoopPhase phase, System system, int order) {
   Systems& s = Sys();
-  auto& list = s.phases[static_cast<std::size_t>(phase)];
+  auto& slot = s.phases[static_cast<std::size_t>(phase)];
+  auto list = slot ? std::make_shared<SystemList>(*slot) : std::make_shared<SystemList>();
   PlayerLoopHandle h = ++s.next;
-  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
-  list.insert(at, SystemEntry{h, order, std::move(system)});
+  auto at = std::upper_bound(list->begin(), list->end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
+  list->insert(at, SystemEntry{h, order, std::move(system)});
+  slot = std::move(list);
   return h;
 }
 
 void PlayerLoop::RemoveSystem(PlayerLoopHandle handle) {
-  for (auto& list : Sys().phases)
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const SystemEntry& e) { return e.handle == handle; }), list.end());
+  for (auto& slot : Sys().phases) {
+    if (!slot) continue;
+    auto list = std::make_shared<SystemList>(*slot);
+    list->erase(std::remove_if(list->begin(), list->end(), [&](const SystemEntry& e) { return e.handle == handle; }), list->end());
+    slot = std::move(list);
+  }
 }
 
 void PlayerLoop::Step(float realDeltaSeconds) {
