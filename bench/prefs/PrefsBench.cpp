@@ -88,7 +88,7 @@ void BM_Flush100(benchmark::State& state) {
     if (!engine::Prefs::Flush()) state.SkipWithError("flush failed");
   }
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file->File()));
-  engine::Prefs::SetStore(nullptr);
+  UseMemoryStore();
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_Flush100)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
