@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the advertise area's types.
+void RegisterAdvertiseTypes();
+
+}  // namespace framework

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Event.h"
+#include "framework/userdata/IUserData.h"
+
+namespace framework {
+
+// The ads-off flag.
+class AdvertiseUserData final : public IUserData {
+  HN_TYPE(AdvertiseUserData, IUserData)
+
+  static constexpr const char* IS_REMOVE_ADS_KEY = "AdvertiseUserData.IS_REMOVE_ADS_KEY";
+
+  engine::Event<bool> OnRemoveAdsChanged;
+
+  // Ads off: while set, neither the banner nor interstitials show; rewarded videos are not affected.
+  bool IsRemoveAds() const { return _isRemoveAds; }
+  void SetRemoveAds(bool value);
+
+  void SetMain(bool isMain) override { _isMain = isMain; }
+  void Save() override;
+  void Load() override;
+  void CopyFrom(const IUserData* other) override;
+  void WritePayload(nlohmann::ordered_json& element) const override;
+  void ReadPayload(const nlohmann::ordered_json& element) override;
+
+ private:
+  bool _isRemoveAds = false;
+  bool _isMain = false;
+};
+
+}  // namespace framework

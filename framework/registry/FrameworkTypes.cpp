@@ -1,0 +1,25 @@
+#include "framework/registry/FrameworkTypes.h"
+
+#include "engine/ui/UiTypes.h"
+#include "framework/advertise/AdvertiseTypes.h"
+#include "framework/audio/AudioTypes.h"
+#include "framework/level/LevelTypes.h"
+#include "framework/singleton/SingletonTypes.h"
+#include "framework/social/SocialTypes.h"
+#include "framework/userdata/UserDataTypes.h"
+#include "framework/vibrate/VibrateTypes.h"
+
+namespace framework {
+
+void RegisterFrameworkTypes() {
+  engine::RegisterUiTypes();
+  RegisterSingletonTypes();
+  RegisterUserDataTypes();
+  RegisterAdvertiseTypes();
+  RegisterAudioTypes();
+  RegisterLevelTypes();
+  RegisterSocialTypes();
+  RegisterVibrateTypes();
+}
+
+}  // namespace framework

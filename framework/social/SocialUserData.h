@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Event.h"
+#include "framework/userdata/IUserData.h"
+
+namespace framework {
+
+// The player's leaderboard score and rank, as last read.
+class SocialUserData final : public IUserData {
+  HN_TYPE(SocialUserData, IUserData)
+
+  static constexpr const char* SCORE_KEY = "SocialUserData.SCORE_KEY";
+  static constexpr const char* RANK_KEY = "SocialUserData.RANK_KEY";
+
+  engine::Event<std::int64_t> OnScoreChanged;
+  engine::Event<int> OnRankChanged;
+
+  // The player's score as last read from the leaderboard.
+  std::int64_t GetScore() const { return _score; }
+  void SetScore(std::int64_t value);
+  // The player's rank as last read from the leaderboard; 0 when none was read.
+  int GetRank() const { return _rank; }
+  void SetRank(int value);
+
+  void SetMain(bool isMain) override { _isMain = isMain; }
+  void Save() override;
+  void Load() override;
+  void CopyFrom(const IUserData* other) override;
+  void WritePayload(nlohmann::ordered_json& element) const override;
+  void ReadPayload(const nlohmann::ordered_json& element) override;
+
+ private:
+  std::int64_t _score = 0;
+  int _rank = 0;
+  bool _isMain = false;
+};
+
+}  // namespace framework

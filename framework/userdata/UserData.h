@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/Event.h"
+#include "framework/userdata/IUserData.h"
+
+namespace framework {
+
+// The general module: first play, last and best score, play time in whole seconds.
+class UserData final : public IUserData {
+  HN_TYPE(UserData, IUserData)
+
+  static constexpr const char* FIRST_TIME_PLAY_KEY = "UserData.FIRST_TIME_PLAY_KEY";
+  static constexpr const char* LAST_SCORE_KEY = "UserData.LAST_SCORE_KEY";
+  static constexpr const char* BEST_SCORE_KEY = "UserData.BEST_SCORE_KEY";
+  static constexpr const char* PLAY_TIME_KEY = "UserData.PLAY_TIME_KEY";
+
+  engine::Event<bool> OnFirstTimePlayChanged;
+  engine::Event<std::int64_t> OnLastScoreChanged;
+  engine::Event<std::int64_t> OnBestScoreChanged;
+  engine::Event<std::int64_t> OnPlayTimeChanged;
+
+  bool GetFirstTimePlay() const { return _firstTimePlay; }
+  void SetFirstTimePlay(bool value);
+  std::int64_t GetLastScore() const { return _lastScore; }
+  void SetLastScore(std::int64_t value);
+  std::int64_t GetBestScore() const { return _bestScore; }
+  void SetBestScore(std::int64_t value);
+  std::int64_t GetPlayTime() const { return _playTime; }
+  void SetPlayTime(std::int64_t value);
+
+  void SetMain(bool isMain) override { _isMain = isMain; }
+  void Save() override;
+  void Load() override;
+  void CopyFrom(const IUserData* other) override;
+  void WritePayload(nlohmann::ordered_json& element) const override;
+  void ReadPayload(const nlohmann::ordered_json& element) override;
+
+ private:
+  bool _firstTimePlay = true;
+  std::int64_t _lastScore = 0;
+  std::int64_t _bestScore = 0;
+  std::int64_t _playTime = 0;
+  bool _isMain = false;
+};
+
+}  // namespace framework

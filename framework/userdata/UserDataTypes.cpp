@@ -1,0 +1,14 @@
+#include "framework/userdata/UserDataTypes.h"
+
+#include "framework/singleton/HelperInitializeOrder.h"
+#include "framework/userdata/UserData.h"
+#include "framework/userdata/UserDataManager.h"
+
+namespace framework {
+
+void RegisterUserDataTypes() {
+  engine::TypeRegistry::Register<IUserData, UserData, UserDataManager>();
+  HelperInitializeOrder::RegisterManager<UserDataManager>(HelperInitializeOrder::USER_DATA_MANAGER);
+}
+
+}  // namespace framework

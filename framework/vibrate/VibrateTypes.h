@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the vibrate area's types.
+void RegisterVibrateTypes();
+
+}  // namespace framework
