@@ -50,5 +50,6 @@ class DataTool {
 // The command groups, each in its own file.
 void AddPrefsCommands(DataTool& tool);
 void AddCipherCommands(DataTool& tool);
+void AddPayloadCommands(DataTool& tool);
 
 }  // namespace tool

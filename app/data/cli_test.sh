@@ -65,6 +65,22 @@ unchanged 2 bogus
 unchanged 2 --no-such-option prefs dump
 unchanged 2
 
+# Payloads: the data of one folder moves to another; a bad payload changes nothing.
+expect 0 prefs set UserData.BEST_SCORE_KEY long 250
+expect 0 payload export "$DIR/payload.txt"
+expect 0 payload export --plain
+case $out in *'"BestScore":250'*) ;; *) fail "plain payload: $out" ;; esac
+OTHER=$(mktemp -d)
+"$TOOL" --data-dir "$OTHER" payload import "$DIR/payload.txt" || fail "import into a fresh folder"
+got=$("$TOOL" --data-dir "$OTHER" prefs get UserData.BEST_SCORE_KEY)
+case $got in *250*) ;; *) fail "imported best score: $got" ;; esac
+before=$(cksum < "$OTHER/prefs.dat")
+echo "garbage" | "$TOOL" --data-dir "$OTHER" payload import - 2>/dev/null && fail "garbage payload accepted"
+echo '[{"$type":"Nothing, AppModules"}]' | "$TOOL" --data-dir "$OTHER" payload import --plain - 2>/dev/null && fail "unknown module accepted"
+[ "$before" = "$(cksum < "$OTHER/prefs.dat")" ] || fail "a bad payload changed the data"
+rm -rf "$OTHER" "$DIR/payload.txt"
+unchanged 2 payload import
+
 # A preference file that cannot be read is reported and left exactly as it is.
 printf 'not a preference file' > "$FILE"
 unchanged 1 prefs dump

@@ -6,5 +6,6 @@ int main(int argc, char** argv) {
   tool::DataTool dataTool(std::cout, std::cerr, std::cin);
   tool::AddPrefsCommands(dataTool);
   tool::AddCipherCommands(dataTool);
+  tool::AddPayloadCommands(dataTool);
   return dataTool.Main(argc, argv);
 }
