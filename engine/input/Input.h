@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Vector2.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/input/PointerEvent.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+// Touches and the mouse as the frame sees them. Back ends (SDL, a scripted input file, tests) queue
+// raw pointer events at any time on the main thread; the input system turns them into touches once
+// per frame, in EarlyUpdate:
+//
+//   - a touch that ended or was cancelled in the previous frame is gone;
+//   - a pointer going down makes a touch that is `Began` in this frame, with the lowest free finger
+//     id (the mouse's left button is a finger like any other, finger 0 when nothing else is down);
+//   - a touch whose position changed is `Moved`, one that kept it `Stationary`;
+//   - a pointer going up makes its touch `Ended` (`Cancelled` when the back end cancelled it). A touch
+//     always lives for at least one frame: an up that arrives in the frame its touch began is kept
+//     for the next frame, so a quick tap is seen as `Began`, then `Ended`.
+//
+// With multi-touch off (Application::MultiTouchEnabled) only the first finger down is tracked;
+// fingers that go down while it is held are ignored until they lift.
+class Input {
+ public:
+  static int TouchCount() { return static_cast<int>(_touches.size()); }
+  // The touch at `index` (0 .. TouchCount() - 1); a default touch, with an error logged, otherwise.
+  static Touch GetTouch(int index);
+  static std::span<const Touch> Touches() { return _touches; }
+  static bool TouchSupported() { return true; }
+
+  // Mouse buttons 0 (left), 1 (right), 2 (middle): held, pressed in this frame, released in this frame.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  static Vector2 MousePosition() { return _mousePosition; }
+
+  // Back ends call these; the events take effect at the next frame's input update.
+  static void QueueEvent(const PointerEvent& event) { _queue.push_back(event); }
+  // Button presses of the mouse other than the left one, which is a touch.
+  static void QueueMouseButton(int button, bool down);
+
+  // Plays a scripted input file from now on (replacing one that is playing).
+  static void PlayScript(InputScript script);
+  static bool IsScriptPlaying() { return static_cast<bool>(_script); }
+  static void StopScript() { _script.reset(); }
+
+  // Adds the input system to EarlyUpdate (once; it stays across PlayerLoop::ResetForTests).
+  static void Install();
+  // What the input system runs each frame.
+  static void Update();
+  // Drops every touch, queued event and script.
+  static void Reset();
+
+ private:
+  struct Tracked {
+    EPointerSource source;
+    std::int64_t id;
+    Touch touch;
+    Vector2 previous;
+    bool changedThisFrame;
+  };
+  struct Ignored {
+    EPointerSource source;
+    std::int64_t id;
+  };
+  struct MouseButtons {
+    bool held = false;
+    bool down = false;
+    bool up = false;
+  };
+
+  static void Apply(const PointerEvent& e, std::vector<PointerEvent>& deferred);
+  static int LowestFreeFinger();
+
+  static std::vector<Touch> _touches;
+  static std::vector<Tracked> _tracked;
+  static std::vector<Ignored> _ignored;
+  static std::vector<PointerEvent> _queue;
+  static std::vector<PointerEvent> _working;
+  static std::vector<PointerEvent> _deferred;
+  static MouseButtons _buttons[3];
+  static std::vector<std::pair<int, bool>> _buttonQueue;
+  static Vector2 _mousePosition;
+  static std::unique_ptr<InputScriptPlayer> _script;
+  static bool _installed;
+};
+
+}  // namespace engine
