@@ -35,8 +35,8 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State();  // never destroyed, as the object table
+  return *s;
 }
 
 template <typename F>

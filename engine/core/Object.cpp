@@ -14,9 +14,10 @@ struct Table {
   std::vector<std::uint32_t> freeList;
   std::size_t live = 0;
 };
+// Never destroyed: objects still alive at exit may release their handles after other statics are gone.
 Table& GetTable() {
-  static Table table;
-  return table;
+  static Table* table = new Table();
+  return *table;
 }
 }  // namespace
 

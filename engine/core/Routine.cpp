@@ -21,8 +21,8 @@ struct Table {
 };
 
 Table& T() {
-  static Table t;
-  return t;
+  static Table* t = new Table();  // never destroyed, as the object table
+  return *t;
 }
 
 void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {

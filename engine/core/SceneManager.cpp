@@ -34,9 +34,11 @@ struct State {
   std::vector<PendingOp> pending;
 };
 
+// Never destroyed: scenes alive at exit are left to the process's end rather than torn down in an
+// unknown order against other statics.
 State& S() {
-  static State s;
-  return s;
+  static State* s = new State();
+  return *s;
 }
 
 std::filesystem::path FileOf(std::string_view name) {
