@@ -3,6 +3,8 @@
 #include "CoreFixture.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Layers.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneFile.h"
 
 using namespace engine;
@@ -121,4 +123,16 @@ TEST_F(CoreTest, SingletonStyleLookupFindsOnlyActiveObjects) {
   a->SetActive(false);
   EXPECT_EQ(SceneManager::FindObjectOfType<Recorder>(), nullptr);
   EXPECT_NE(SceneManager::FindObjectOfType<Recorder>(true), nullptr);
+}
+
+TEST_F(CoreTest, ProjectSettingsNameTheGameLayersAndSurviveResets) {
+  ASSERT_TRUE(ProjectSettings::Load());
+  EXPECT_EQ(Layers::NameToLayer("Environment"), 8);
+  EXPECT_EQ(Layers::NameToLayer("People"), 9);
+  PlayerLoop::ResetForTests();
+  EXPECT_EQ(Layers::NameToLayer("People"), 9);
+  EXPECT_EQ(Layers::GetMask({"Environment", "People"}), (1 << 8) | (1 << 9));
+  LogCapture log;
+  EXPECT_FALSE(ProjectSettings::Load("/nonexistent/Project.json"));
+  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
 }
