@@ -3,6 +3,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/advertise/AdvertiseTypes.h"
 #include "framework/audio/AudioTypes.h"
+#include "framework/general/GeneralTypes.h"
 #include "framework/level/LevelTypes.h"
 #include "framework/singleton/SingletonTypes.h"
 #include "framework/social/SocialTypes.h"
@@ -14,6 +15,7 @@ namespace framework {
 void RegisterFrameworkTypes() {
   engine::RegisterUiTypes();
   RegisterSingletonTypes();
+  RegisterGeneralTypes();
   RegisterUserDataTypes();
   RegisterAdvertiseTypes();
   RegisterAudioTypes();

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the general helpers' component types.
+void RegisterGeneralTypes();
+
+}  // namespace framework
