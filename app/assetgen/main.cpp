@@ -1,0 +1,37 @@
+// highnoon-assets: writes the generated assets. Run it after changing the generators and commit
+// what it writes:  highnoon-assets --out assets
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "app/assetgen/EnvironmentGenerator.h"
+
+int main(int argc, char** argv) {
+  std::filesystem::path out = "assets";
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "--out" && i + 1 < argc) {
+      out = argv[++i];
+    } else if (a == "--help" || a == "-h") {
+      std::puts("usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json");
+      return 0;
+    } else {
+      std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  std::filesystem::create_directories(out / "scenes");
+  for (int i = 0; i < assetgen::EnvironmentGenerator::COUNT; ++i) {
+    std::filesystem::path file = out / "scenes" / (assetgen::EnvironmentGenerator::SceneName(i) + ".json");
+    std::ofstream f(file);
+    f << assetgen::EnvironmentGenerator::Build(i).dump(1) << "\n";
+    if (!f) {
+      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+  }
+  return 0;
+}
