@@ -63,11 +63,21 @@ class SceneWriter {
                       {"localScale", Vec(scale)}};
     json components = json::array();
     components.push_back({{"type", "MeshFilter"}, {"fields", {{"_primitive", PrimitiveName(shape)}}}});
-    components.push_back({{"type", "MeshRenderer"}, {"fields", {{"_shader", "Standard"}, {"_color", Col(color)}}}});
+    json material = {{"_shader", "Standard"}, {"_color", Col(color)}};
+    if (_glowing) material["_emission"] = Col(color * 0.9f);
+    components.push_back({{"type", "MeshRenderer"}, {"fields", {{"_materials", json::array({material})}}}});
     if (solid) components.push_back({{"type", "BoxCollider"}, {"fields", {{"_size", Vec(colliderSize)}}}});
     o["components"] = std::move(components);
     _doc["objects"].push_back(std::move(o));
     return _doc["objects"].back();
+  }
+
+  // A shape that gives off its own light (lanterns, lit windows, the moon).
+  json& Glow(const std::string& name, EShape shape, Vector3 bottom, Vector3 size, Color color) {
+    _glowing = true;
+    json& o = Shape(name, shape, bottom, size, color, false);
+    _glowing = false;
+    return o;
   }
 
   void Raw(json object) { _doc["objects"].push_back(std::move(object)); }
@@ -75,6 +85,7 @@ class SceneWriter {
 
  private:
   json _doc;
+  bool _glowing = false;
 };
 
 // What makes one arena itself.
@@ -104,7 +115,7 @@ void Common(SceneWriter& w, const Look& look) {
   sun["transform"] = {{"localPosition", Vec({CENTER_X, 20, 40})}, {"localEulerAngles", Vec(look.sunEuler)}};
   sun["components"] = json::array(
       {{{"type", "Light"},
-        {"fields", {{"_type", 0}, {"_color", Col(look.sun)}, {"_intensity", look.sunIntensity}, {"_shadows", true}}}}});
+        {"fields", {{"_type", 1}, {"_color", Col(look.sun)}, {"_intensity", look.sunIntensity}, {"_shadows", 2}}}}});
   w.Raw(sun);
   // The walkable arena floor, a little larger than the sampled box.
   w.Shape("Floor", EShape::Cube, {CENTER_X, -0.5f, 43.5f}, {14.0f, 0.5f, 21.0f}, look.floor, true);
@@ -301,7 +312,7 @@ json GoldMine() {
     float x = -12.5f + 11.0f * static_cast<float>(i % 2);
     float z = 37.0f + 12.0f * static_cast<float>(i / 2);
     w.Shape("Post" + std::to_string(i), EShape::Cube, {x, 0, z}, {0.3f, 2.4f, 0.3f}, Rgb(100, 75, 50), true);
-    w.Shape("Lantern" + std::to_string(i), EShape::Sphere, {x, 2.4f, z}, {0.4f, 0.5f, 0.4f}, Rgb(255, 210, 120), false);
+    w.Glow("Lantern" + std::to_string(i), EShape::Sphere, {x, 2.4f, z}, {0.4f, 0.5f, 0.4f}, Rgb(255, 210, 120));
   }
   return w.Take();
 }
@@ -406,9 +417,9 @@ json GhostTown() {
   for (int i = 0; i < 6; ++i) {
     float x = i < 3 ? -14.45f : 0.45f;
     float z = 33.0f + 13.0f * static_cast<float>(i % 3);
-    w.Shape("LitWindow" + std::to_string(i), EShape::Cube, {x, 1.4f, z}, {0.1f, 1.0f, 1.2f}, Rgb(255, 200, 90), false);
+    w.Glow("LitWindow" + std::to_string(i), EShape::Cube, {x, 1.4f, z}, {0.1f, 1.0f, 1.2f}, Rgb(255, 200, 90));
   }
-  w.Shape("Moon", EShape::Sphere, {-22.0f, 30.0f, 110.0f}, {9.0f, 9.0f, 9.0f}, Rgb(235, 235, 210), false);
+  w.Glow("Moon", EShape::Sphere, {-22.0f, 30.0f, 110.0f}, {9.0f, 9.0f, 9.0f}, Rgb(235, 235, 210));
   return w.Take();
 }
 
@@ -456,7 +467,7 @@ json Canyon() {
   w.Shape("Hoodoo2Cap", EShape::Sphere, {-3.5f, 3.3f, 39.0f}, {1.6f, 0.7f, 1.6f}, Rgb(150, 70, 45), false);
   Rock(w, "Boulder1", -6.5f, 49.0f, {2.6f, 1.8f, 2.2f}, Rgb(160, 80, 55), true, 15);
   Rock(w, "Boulder2", -12.0f, 37.5f, {1.5f, 1.0f, 1.4f}, Rgb(155, 78, 52), true);
-  w.Shape("SunDisc", EShape::Sphere, {CENTER_X, 8.0f, 140.0f}, {18.0f, 18.0f, 4.0f}, Rgb(255, 200, 120), false);
+  w.Glow("SunDisc", EShape::Sphere, {CENTER_X, 8.0f, 140.0f}, {18.0f, 18.0f, 4.0f}, Rgb(255, 200, 120));
   w.Shape("FarButte", EShape::Cube, {CENTER_X, -1.0f, 85.0f}, {24.0f, 10.0f, 10.0f}, Rgb(140, 60, 50), false);
   return w.Take();
 }

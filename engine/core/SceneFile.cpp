@@ -263,6 +263,8 @@ struct Pending {
   const json* fields;
 };
 
+bool g_skipUnknownTypes = false;
+
 // Phase one: objects and components, without fields. Throws on a malformed document.
 SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolver& ids, std::vector<Pending>& pending) {
   if (!j.is_object()) throw std::runtime_error("an object entry is not a JSON object");
@@ -285,6 +287,10 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
     for (const json& cj : j["components"]) {
       std::string typeName = cj.at("type").get<std::string>();
       const TypeInfo* type = TypeRegistry::Find(typeName);
+      if (!type && g_skipUnknownTypes) {
+        Log::Warning("component type \"{}\" on \"{}\" skipped: not known to this program", typeName, o->GetName());
+        continue;
+      }
       if (!type) throw std::runtime_error("unknown component type \"" + typeName + "\"");
       Component* c = o->AddComponent(*type);
       if (!c) throw std::runtime_error("component type \"" + typeName + "\" cannot be created");
@@ -333,6 +339,8 @@ std::vector<SceneObject*> BuildAll(const json& objects, Scene& scene, Transform*
 }
 
 }  // namespace
+
+void SceneFile::SetSkipUnknownTypes(bool skip) { g_skipUnknownTypes = skip; }
 
 bool SceneFile::Load(Scene& scene, const json& document) {
   try {

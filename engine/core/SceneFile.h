@@ -24,6 +24,10 @@ class Transform;
 // TypeRegistry by name.
 class SceneFile {
  public:
+  // Tools that know only some component types (the navigation bake reads colliders, not
+  // renderers) may skip the unknown ones with a warning instead of failing the load.
+  static void SetSkipUnknownTypes(bool skip);
+
   // Builds the document's objects into `scene`. On a malformed document nothing is added, the error
   // is logged and false returned.
   static bool Load(Scene& scene, const nlohmann::json& document);
