@@ -1,0 +1,104 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/IGraphicsDevice.h"
+
+namespace engine {
+
+// The OpenGL ES 3.0 back end. It needs a current context (the window's, offscreen or on screen);
+// the same code runs on Android's EGL contexts. Programs are compiled on first use per shader
+// family and keyword set; state is cached so that unchanged state is not sent again.
+class GlesGraphicsDevice final : public IGraphicsDevice {
+ public:
+  // Checks the current context; nullptr with the reason in `error` when it is not OpenGL ES 3.
+  static std::unique_ptr<GlesGraphicsDevice> Create(std::string& error);
+  ~GlesGraphicsDevice() override;
+
+  bool IsNull() const override { return false; }
+  std::string Describe() const override { return _description; }
+
+  std::uint32_t CreateMesh() override;
+  void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) override;
+  void DestroyMesh(std::uint32_t mesh) override;
+  std::uint32_t CreateTexture() override;
+  void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels, const TextureSampling& sampling) override;
+  void DestroyTexture(std::uint32_t texture) override;
+  std::uint32_t CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) override;
+  std::uint32_t RenderTargetTexture(std::uint32_t target) const override;
+  void DestroyRenderTarget(std::uint32_t target) override;
+
+  void BeginFrame() override;
+  void SetRenderTarget(std::uint32_t target) override;
+  void SetViewport(int x, int y, int width, int height) override;
+  void Clear(bool color, bool depth, Color clearColor) override;
+  void SetFrameConstants(const FrameConstants& constants) override;
+  void DrawSky() override;
+  void Draw(const DrawCommand& command) override;
+  void BeginShadowMap(int size, const Matrix4x4& lightViewProjection) override;
+  void DrawShadowCaster(const DrawCommand& command) override;
+  void EndShadowMap() override;
+  void ReadPixels(int x, int y, int width, int height, Color32* out) override;
+  void Finish() override;
+
+ private:
+  struct Program;
+  struct MeshObject {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+  };
+  struct Target {
+    unsigned framebuffer = 0, depth = 0;
+    std::uint32_t texture = 0;  // an entry of _textures
+  };
+  struct State {
+    unsigned program = 0;
+    bool blend = false;
+    int src = -1, dst = -1;
+    int depthMask = -1;
+    int depthTest = -1;
+    int cull = -1;
+    int frontFace = -1;
+    unsigned texture0 = 0, texture1 = 0;
+    unsigned vao = 0;
+  };
+
+  GlesGraphicsDevice() = default;
+  Program& ProgramFor(EShaderKind kind, std::uint32_t keywords);
+  Program* Compile(const char* vertex, const char* fragment, const std::string& defines, const std::string& name);
+  void Use(Program& program);
+  void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t texture);
+  void ApplyRenderState(const MaterialState& material, bool mirrored, bool depthTest);
+  void BindTexture(int unit, unsigned texture);
+  void DrawGeometry(const DrawCommand& command);
+
+  std::string _description;
+  std::uint32_t _next = 0;
+  std::unordered_map<std::uint32_t, MeshObject> _meshes;
+  std::unordered_map<std::uint32_t, unsigned> _textures;
+  std::unordered_map<std::uint32_t, Target> _targets;
+  std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;
+  std::unique_ptr<Program> _sky;
+  std::unique_ptr<Program> _shadowCaster;
+  unsigned _white = 0;
+  unsigned _emptyVao = 0;
+  MeshObject _stream;
+  const void* _streamVertices = nullptr;
+  std::size_t _streamVertexCount = 0;
+  const void* _streamIndices = nullptr;
+  std::size_t _streamIndexCount = 0;
+  std::uint64_t _streamFrame = 0;
+  unsigned _shadowFramebuffer = 0, _shadowTexture = 0;
+  int _shadowSize = 0;
+  Matrix4x4 _lightViewProjection = Matrix4x4::Identity();
+  FrameConstants _frame;
+  std::uint64_t _frameVersion = 0;
+  std::uint32_t _currentTarget = 0;
+  unsigned _currentFramebuffer = 0;
+  int _viewport[4] = {0, 0, 0, 0};
+  State _state;
+};
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/MaterialField.h"
+
+#include <fmt/format.h>
+
+#include <unordered_map>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/ImageConversion.h"
+#include "engine/render/Material.h"
+#include "engine/render/ResourceRegistry.h"
+#include "engine/render/StandardShaderMode.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+std::unordered_map<std::string, std::weak_ptr<Material>>& Described() {
+  static auto* map = new std::unordered_map<std::string, std::weak_ptr<Material>>();
+  return *map;
+}
+
+std::unordered_map<std::string, std::weak_ptr<Texture2D>>& Textures() {
+  static auto* map = new std::unordered_map<std::string, std::weak_ptr<Texture2D>>();
+  return *map;
+}
+
+std::shared_ptr<Texture2D> LoadTexture(const std::string& name) {
+  auto& cache = Textures();
+  if (auto it = cache.find(name); it != cache.end())
+    if (auto t = it->second.lock()) return t;
+  auto t = ImageConversion::LoadTextureFile(Assets::Root() / "textures" / (name + ".png"));
+  if (t) cache[name] = t;
+  return t;
+}
+
+bool IsStandard(const Shader* s) { return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular; }
+
+}  // namespace
+
+void MaterialField::Fields(FieldVisitor& v) {
+  v("_ref", _ref);
+  v("_shader", _shader);
+  v("_color", _color);
+  v("_mode", _mode);
+  v("_glossiness", _glossiness);
+  v("_metallic", _metallic);
+  v("_emission", _emission);
+  v("_texture", _texture);
+}
+
+MaterialField MaterialField::From(const std::shared_ptr<Material>& m) {
+  MaterialField f;
+  if (!m) {
+    f._shader.clear();
+    return f;
+  }
+  f._ref = ResourceRegistry<Material>::Publish(m);
+  f._shader = m->GetShader()->GetName();
+  f._color = m->GetColor();
+  f._mode = m->HasProperty("_Mode") ? m->GetInt("_Mode") : 0;
+  if (m->HasProperty("_Glossiness")) f._glossiness = m->GetFloat("_Glossiness");
+  if (m->HasProperty("_Metallic")) f._metallic = m->GetFloat("_Metallic");
+  if (m->HasProperty("_EmissionColor")) f._emission = m->GetColor("_EmissionColor");
+  if (auto t = m->GetMainTexture()) f._texture = t->GetName();
+  return f;
+}
+
+std::shared_ptr<Material> MaterialField::Resolve() const {
+  if (auto live = ResourceRegistry<Material>::Resolve(_ref)) return live;
+  if (_shader.empty()) return nullptr;
+  const Shader* shader = Shader::Find(_shader);
+  if (!shader) {
+    Log::Error("no shader \"{}\"; the material uses \"Standard\"", _shader);
+    shader = Shader::Find("Standard");
+  }
+  std::string key = fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,
+                                _mode, _glossiness, _metallic, _emission.r, _emission.g, _emission.b, _texture);
+  auto& cache = Described();
+  if (auto it = cache.find(key); it != cache.end())
+    if (auto shared = it->second.lock()) return shared;
+  auto m = Material::Create(shader);
+  m->SetColor(_color);
+  if (IsStandard(shader) && _mode != 0) StandardShaderMode::Apply(*m, _mode);
+  if (_glossiness >= 0.0f && m->HasProperty("_Glossiness")) m->SetFloat("_Glossiness", _glossiness);
+  if (_metallic >= 0.0f && m->HasProperty("_Metallic")) m->SetFloat("_Metallic", _metallic);
+  if (m->HasProperty("_EmissionColor")) m->SetColor("_EmissionColor", _emission);
+  if (!_texture.empty())
+    if (auto t = LoadTexture(_texture)) m->SetMainTexture(t);
+  cache[key] = m;
+  return m;
+}
+
+}  // namespace engine

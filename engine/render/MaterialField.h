@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+class FieldVisitor;
+class Material;
+
+// How a scene file (or a component copy) writes a renderer's material:
+//   {"_shader": "Standard", "_color": "#C8A060", "_mode": 0, "_glossiness": 0.2, "_metallic": 0,
+//    "_emission": "#000000", "_texture": "name"}
+// Every key may be left out. Equal descriptions share one material. A copy also writes "_ref", the
+// live material's id, so that a copied renderer shares its original's material.
+struct MaterialField {
+  std::string _ref;
+  std::string _shader = "Standard";
+  Color _color = Color::White();
+  int _mode = 0;  // the Standard shaders' rendering mode, 0..3
+  float _glossiness = -1.0f;  // below 0: the shader's default
+  float _metallic = -1.0f;
+  Color _emission = Color::Black();
+  std::string _texture;  // an image file in assets/textures, without ".png"
+
+  void Fields(FieldVisitor& v);
+
+  static MaterialField From(const std::shared_ptr<Material>& material);
+  // The material described: the live one of `_ref`, or one made (or shared) from the values.
+  std::shared_ptr<Material> Resolve() const;
+};
+
+}  // namespace engine

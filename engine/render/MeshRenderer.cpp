@@ -1,0 +1,64 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+
+namespace engine {
+
+const std::shared_ptr<Material>& MeshRenderer::DefaultMaterial() {
+  static auto* material = new std::shared_ptr<Material>(Material::Create("Standard"));
+  return *material;
+}
+
+MeshFilter* MeshRenderer::Filter() const {
+  MeshFilter* f = _filter.Get();
+  if (!f || &f->GetSceneObject() != &GetSceneObject()) {
+    f = GetComponent<MeshFilter>();
+    _filter = f;
+  }
+  return f;
+}
+
+bool MeshRenderer::HasGeometry() const {
+  MeshFilter* f = Filter();
+  return f && f->GetSharedMesh() && f->GetSharedMesh()->VertexCount() > 0;
+}
+
+Bounds MeshRenderer::GetBounds() const {
+  MeshFilter* f = Filter();
+  if (!f || !f->GetSharedMesh()) return Bounds(GetTransform().GetPosition(), Vector3::Zero());
+  return GeometryUtility::TransformBounds(f->GetSharedMesh()->GetBounds(), GetTransform().LocalToWorldMatrix());
+}
+
+void MeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out) {
+  MeshFilter* f = Filter();
+  if (!f || !f->GetSharedMesh()) return;
+  const Mesh& mesh = *f->GetSharedMesh();
+  const auto& materials = GetSharedMaterials();
+  const Matrix4x4& model = GetTransform().LocalToWorldMatrix();
+  Vector3 center = GeometryUtility::TransformBounds(mesh.GetBounds(), model).center;
+  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+    Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
+    if (range.indexCount == 0) continue;
+    const Material* material = nullptr;
+    if (!materials.empty()) material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
+    if (!material) material = DefaultMaterial().get();
+    RenderItem item;
+    item.renderer = this;
+    item.mesh = &mesh;
+    item.indexStart = range.indexStart;
+    item.indexCount = range.indexCount;
+    item.topology = range.topology;
+    item.material = material;
+    item.model = model;
+    item.center = center;
+    item.castShadows = GetCastShadows();
+    item.receiveShadows = GetReceiveShadows();
+    out.push_back(item);
+  }
+}
+
+}  // namespace engine

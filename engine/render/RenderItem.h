@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/render/DrawCommand.h"
+
+namespace engine {
+
+class Mesh;
+class Material;
+class Renderer;
+
+// What a camera sees, as renderers need it to add their draws.
+struct RenderView {
+  Vector3 position;
+  Vector3 forward;
+  bool orthographic = false;
+  Matrix4x4 worldToCamera = Matrix4x4::Identity();
+};
+
+// One draw a renderer asks for: a sub-mesh (or inline vertices) with a material.
+struct RenderItem {
+  const Renderer* renderer = nullptr;
+  const Mesh* mesh = nullptr;  // nullptr: the inline vertices
+  std::span<const Vertex> vertices;
+  std::span<const std::uint32_t> indices;
+  int indexStart = 0;
+  int indexCount = 0;
+  EMeshTopology topology = EMeshTopology::Triangles;
+  const Material* material = nullptr;
+  Matrix4x4 model = Matrix4x4::Identity();
+  Vector3 center;  // world position the sort distance is measured to
+  bool castShadows = true;
+  bool receiveShadows = true;
+  // Filled by the pipeline.
+  float depth = 0.0f;
+  int queue = 0;
+};
+
+}  // namespace engine

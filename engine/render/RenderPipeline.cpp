@@ -1,0 +1,248 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Screen.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GeometryUtility.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/ScreenPosition.h"
+
+namespace engine {
+
+Event<ScreenBatch&> RenderPipeline::OnOverlay;
+
+namespace {
+
+// Scratch kept between frames so that a steady frame allocates nothing.
+struct Scratch {
+  std::vector<RenderItem> items;
+  std::vector<RenderItem> casters;
+  std::vector<Camera*> cameras;
+};
+Scratch& Work() {
+  static Scratch s;
+  return s;
+}
+
+bool InMask(int mask, int layer) { return ((static_cast<std::uint32_t>(mask) >> static_cast<std::uint32_t>(layer & 31)) & 1u) != 0; }
+
+float Determinant3(const Matrix4x4& m) {
+  return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+         m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+}
+
+DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
+  DrawCommand cmd;
+  const MaterialState& state = item.material->State();
+  if (item.mesh) {
+    cmd.mesh = item.mesh->Prepare(device);
+    cmd.indexStart = item.indexStart;
+    cmd.indexCount = item.indexCount;
+  } else {
+    cmd.vertices = item.vertices;
+    cmd.indices = item.indices;
+    cmd.indexStart = 0;
+    cmd.indexCount = static_cast<int>(item.indices.size());
+  }
+  cmd.topology = item.topology;
+  cmd.material = &state;
+  cmd.mainTexture = state.mainTexture ? state.mainTexture->Prepare(device) : 0;
+  cmd.model = item.model;
+  cmd.mirrored = Determinant3(item.model) < 0.0f;
+  cmd.receiveShadows = item.receiveShadows;
+  return cmd;
+}
+
+// The light's view and projection covering the camera's view up to `distance`, steady as the
+// camera moves (the box is a sphere's and its centre snaps to whole shadow-map texels).
+Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, float distance, int mapSize) {
+  float nearZ = camera.GetNearClipPlane();
+  float farZ = std::max(nearZ + 0.01f, std::min(camera.GetFarClipPlane(), distance));
+  Vector3 corners[8];
+  int k = 0;
+  for (float z : {nearZ, farZ})
+    for (float x : {0.0f, 1.0f})
+      for (float y : {0.0f, 1.0f}) corners[k++] = camera.ViewportToWorldPoint({x, y, z});
+  Vector3 center;
+  for (const Vector3& c : corners) center += c;
+  center /= 8.0f;
+  float radius = 0.0f;
+  for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
+  radius = std::ceil(radius * 16.0f) / 16.0f;
+  Vector3 up = std::fabs(lightDirection.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
+  Matrix4x4 lightView = Matrix4x4::TRS(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up), Vector3::One()).Inverse();
+  Vector3 c = lightView.MultiplyPoint3x4(center);
+  float texel = 2.0f * radius / static_cast<float>(mapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  // Casters up to 100 units towards the light still throw their shadows into the box.
+  constexpr float BEHIND = 100.0f;
+  Matrix4x4 projection = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - BEHIND, c.z + radius);
+  return projection * lightView;
+}
+
+Matrix4x4 ClipToTexture() {
+  Matrix4x4 m = Matrix4x4::Identity();
+  for (int i = 0; i < 3; ++i) {
+    m(i, i) = 0.5f;
+    m(i, 3) = 0.5f;
+  }
+  return m;
+}
+
+void SortItems(std::vector<RenderItem>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
+    bool aOpaque = a.queue <= OPAQUE_QUEUE_END, bOpaque = b.queue <= OPAQUE_QUEUE_END;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (aOpaque && bOpaque) {
+      if (a.depth != b.depth) return a.depth < b.depth;
+      return a.material < b.material;  // equal distances: keep one material's draws together
+    }
+    return a.depth > b.depth;
+  });
+}
+
+}  // namespace
+
+ScreenBatch& RenderPipeline::Overlay() {
+  static auto* batch = new ScreenBatch();
+  return *batch;
+}
+
+void RenderPipeline::RenderCamera(Camera& camera) { RenderCamera(Graphics::Device(), camera); }
+
+void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
+  Rect px = camera.PixelRect();
+  if (px.width < 1.0f || px.height < 1.0f) return;
+  Scratch& work = Work();
+  RenderStats& stats = device.Stats();
+  ++stats.cameras;
+
+  const Transform& ct = camera.GetTransform();
+  RenderView view;
+  view.position = ct.GetPosition();
+  view.forward = ct.Forward();
+  view.orthographic = camera.IsOrthographic();
+  view.worldToCamera = camera.WorldToCameraMatrix();
+  Matrix4x4 projection = camera.ProjectionMatrix();
+  Matrix4x4 viewProjection = projection * view.worldToCamera;
+  auto planes = GeometryUtility::CalculateFrustumPlanes(viewProjection);
+  int mask = camera.GetCullingMask();
+
+
+  const RenderEnvironment& env = RenderSettings::Current();
+  FrameConstants frame;
+  frame.view = view.worldToCamera;
+  frame.projection = projection;
+  frame.viewProjection = viewProjection;
+  frame.cameraPosition = view.position;
+  frame.ambientSky = env.ambientColor;
+  frame.ambientGround = env.ambientGroundColor;
+  frame.fogMode = env.fog ? env.fogMode : EFogMode::Off;
+  frame.fogColor = env.fogColor;
+  frame.fogDensity = env.fogDensity;
+  frame.fogStart = env.fogStartDistance;
+  frame.fogEnd = env.fogEndDistance;
+  frame.skyColor = env.skyColor;
+  frame.horizonColor = env.fogColor;
+  Light* light = Light::MainDirectional();
+  if (light) {
+    Vector3 travel = light->GetTransform().Forward();
+    frame.hasLight = true;
+    frame.lightDirection = -travel;
+    frame.lightColor = light->GetColor() * light->GetIntensity();
+    frame.lightColor.a = 1.0f;
+    if (light->GetShadows() != ELightShadows::None && env.shadowDistance > 0.0f) {
+      int size = Graphics::ShadowMapSize();
+      Matrix4x4 lightViewProjection = ShadowViewProjection(camera, travel, env.shadowDistance, size);
+      auto lightPlanes = GeometryUtility::CalculateFrustumPlanes(lightViewProjection);
+      work.casters.clear();
+      for (Renderer* r : Renderer::All()) {
+        if (!r->GetCastShadows() || !InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+        if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->GetBounds())) continue;
+        r->CollectDraws(view, work.casters);
+      }
+      device.BeginShadowMap(size, lightViewProjection);
+      for (const RenderItem& item : work.casters)
+        if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END) device.DrawShadowCaster(Command(device, item));
+      device.EndShadowMap();
+      frame.shadows = true;
+      frame.shadowMatrix = ClipToTexture() * lightViewProjection;
+      frame.shadowStrength = light->GetShadowStrength();
+      frame.softShadows = light->GetShadows() == ELightShadows::Soft;
+      frame.shadowMapSize = size;
+    }
+  }
+
+  // After the shadow pass: a renderer's inline geometry is built once per pass.
+  work.items.clear();
+  for (Renderer* r : Renderer::All()) {
+    if (!InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+    if (!GeometryUtility::TestPlanesAABB(planes, r->GetBounds())) {
+      ++stats.culledRenderers;
+      continue;
+    }
+    ++stats.visibleRenderers;
+    r->MarkVisible();
+    r->CollectDraws(view, work.items);
+  }
+  for (RenderItem& item : work.items) {
+    item.queue = item.material->GetRenderQueue();
+    item.depth = Vector3::Dot(item.center - view.position, view.forward);
+  }
+  SortItems(work.items);
+
+  const auto& target = camera.GetTargetTexture();
+  device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);
+  device.SetViewport(static_cast<int>(px.x), static_cast<int>(px.y), static_cast<int>(std::lround(px.width)),
+                     static_cast<int>(std::lround(px.height)));
+  device.SetFrameConstants(frame);
+  switch (camera.GetClearFlags()) {
+    case ECameraClearFlags::Skybox:
+      device.Clear(true, true, env.skyColor);
+      device.DrawSky();
+      break;
+    case ECameraClearFlags::SolidColor: device.Clear(true, true, camera.GetBackgroundColor()); break;
+    case ECameraClearFlags::Depth: device.Clear(false, true, Color::Black()); break;
+    case ECameraClearFlags::Nothing: break;
+  }
+  for (const RenderItem& item : work.items) device.Draw(Command(device, item));
+}
+
+void RenderPipeline::DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch) {
+  device.SetRenderTarget(0);
+  batch.Draw(device, Screen::Width(), Screen::Height());
+}
+
+void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
+  device.BeginFrame();
+  Renderer::NextFrame();
+  Scratch& work = Work();
+  work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
+  std::stable_sort(work.cameras.begin(), work.cameras.end(), [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+  bool screenCamera = std::any_of(work.cameras.begin(), work.cameras.end(), [](const Camera* c) { return !c->GetTargetTexture(); });
+  if (!screenCamera) {
+    device.SetRenderTarget(0);
+    device.SetViewport(0, 0, Screen::Width(), Screen::Height());
+    device.Clear(true, true, Color::Black());
+  }
+  for (Camera* c : work.cameras) RenderCamera(device, *c);
+
+  ScreenBatch& overlay = Overlay();
+  overlay.Clear();
+  ScreenPosition::AddLabels(overlay, Screen::Width(), Screen::Height());
+  OnOverlay.Raise(overlay);
+  DrawOverlay(device, overlay);
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/render/RenderItem.h"
+#include "engine/render/ScreenBatch.h"
+
+namespace engine {
+
+class Camera;
+class IGraphicsDevice;
+
+// The front end every device shares. For one camera:
+//   1. cull: enabled renderers whose layer is in the culling mask and whose bounds meet the frustum;
+//   2. shadows: the directional light's shadow map over the view up to the shadow distance;
+//   3. clear by the camera's flags (the sky gradient, a colour, depth only or nothing);
+//   4. draw opaque queues (up to 2500) front to back, then transparent ones back to front.
+// A frame draws every enabled camera by ascending depth, then the screen overlay.
+class RenderPipeline {
+ public:
+  static void RenderFrame(IGraphicsDevice& device);
+  static void RenderCamera(Camera& camera);
+  static void RenderCamera(IGraphicsDevice& device, Camera& camera);
+
+  // The screen-space batch drawn after the cameras; cleared every frame. Labels are added to it,
+  // then whoever listens to OnOverlay (the UI canvas) adds its quads.
+  static ScreenBatch& Overlay();
+  static Event<ScreenBatch&> OnOverlay;
+
+  // Draws `batch` onto the screen.
+  static void DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch);
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+std::uint64_t Renderer::_frameCounter = 1;
+
+namespace {
+std::vector<Renderer*>& Enabled() {
+  static std::vector<Renderer*> renderers;
+  return renderers;
+}
+}  // namespace
+
+Renderer::~Renderer() = default;
+
+const std::vector<Renderer*>& Renderer::All() { return Enabled(); }
+
+void Renderer::OnEnable() { Enabled().push_back(this); }
+void Renderer::OnDisable() { std::erase(Enabled(), this); }
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  _materials = std::move(materials);
+  _ownCopy.assign(_materials.size(), false);
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  if (_materials.empty()) {
+    _materials.push_back(std::move(material));
+    _ownCopy.push_back(false);
+  } else {
+    _materials[0] = std::move(material);
+    _ownCopy[0] = false;
+  }
+}
+
+std::shared_ptr<Material> Renderer::GetMaterial() {
+  if (_materials.empty()) return nullptr;
+  return GetMaterials().front();
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::GetMaterials() {
+  for (std::size_t i = 0; i < _materials.size(); ++i) {
+    if (_ownCopy[i] || !_materials[i]) continue;
+    auto copy = Material::Copy(*_materials[i]);
+    copy->SetName(_materials[i]->GetName() + " (Instance)");
+    _materials[i] = std::move(copy);
+    _ownCopy[i] = true;
+  }
+  return _materials;
+}
+
+void Renderer::Fields(FieldVisitor& v) {
+  Component::Fields(v);
+  std::vector<MaterialField> fields;
+  if (!v.IsReading())
+    for (const auto& m : _materials) fields.push_back(MaterialField::From(m));
+  v("_materials", fields);
+  if (v.IsReading()) {
+    std::vector<std::shared_ptr<Material>> materials;
+    for (const auto& f : fields) materials.push_back(f.Resolve());
+    if (!fields.empty()) SetSharedMaterials(std::move(materials));
+  }
+  v("_castShadows", _castShadows);
+  v("_receiveShadows", _receiveShadows);
+}
+
+}  // namespace engine

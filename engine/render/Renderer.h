@@ -1,0 +1,66 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Bounds.h"
+#include "engine/core/Component.h"
+#include "engine/render/MaterialField.h"
+#include "engine/render/RenderItem.h"
+
+namespace engine {
+
+class Material;
+
+// Base of what draws in the scene: materials (one per sub-mesh), shadow flags and the world-space
+// bounds cameras cull against. The materials are shared; GetMaterial gives this renderer a copy of
+// its own first.
+class Renderer : public Component {
+  HN_TYPE(Renderer, Component)
+
+  ~Renderer() override;
+
+  const std::vector<std::shared_ptr<Material>>& GetSharedMaterials() const { return _materials; }
+  void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+  std::shared_ptr<Material> GetSharedMaterial() const { return _materials.empty() ? nullptr : _materials.front(); }
+  void SetSharedMaterial(std::shared_ptr<Material> material);
+  // This renderer's own copy of its first material (made on first use, and kept).
+  std::shared_ptr<Material> GetMaterial();
+  // Own copies of every material.
+  std::vector<std::shared_ptr<Material>> GetMaterials();
+
+  bool GetCastShadows() const { return _castShadows; }
+  void SetCastShadows(bool cast) { _castShadows = cast; }
+  bool GetReceiveShadows() const { return _receiveShadows; }
+  void SetReceiveShadows(bool receive) { _receiveShadows = receive; }
+
+  // The world-space box around what it draws; empty when it draws nothing.
+  virtual Bounds GetBounds() const = 0;
+  virtual bool HasGeometry() const = 0;
+  // True when some camera drew it in the last frame.
+  bool IsVisible() const { return _visibleFrame == _frameCounter && _visibleFrame != 0; }
+
+  void Fields(FieldVisitor& v) override;
+
+  // The enabled renderers.
+  static const std::vector<Renderer*>& All();
+
+  // Adds this renderer's draws as seen by `view`.
+  virtual void CollectDraws(const RenderView& view, std::vector<RenderItem>& out) = 0;
+  void MarkVisible() { _visibleFrame = _frameCounter; }
+  static void NextFrame() { ++_frameCounter; }
+
+ protected:
+  Renderer() = default;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  std::vector<std::shared_ptr<Material>> _materials;
+  std::vector<bool> _ownCopy;
+  bool _castShadows = true;
+  bool _receiveShadows = true;
+  std::uint64_t _visibleFrame = 0;
+  static std::uint64_t _frameCounter;
+};
+
+}  // namespace engine

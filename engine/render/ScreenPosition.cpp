@@ -1,0 +1,44 @@
+#include "engine/render/ScreenPosition.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/render/Font.h"
+#include "engine/render/ScreenBatch.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+std::vector<ScreenPosition*>& Enabled() {
+  static std::vector<ScreenPosition*> all;
+  return all;
+}
+}  // namespace
+
+void ScreenPosition::OnEnable() { Enabled().push_back(this); }
+void ScreenPosition::OnDisable() { std::erase(Enabled(), this); }
+
+Vector2 ScreenPosition::ScreenPoint(int w, int h) const {
+  return {_anchor.x * static_cast<float>(w) + _offset.x, _anchor.y * static_cast<float>(h) + _offset.y};
+}
+
+void ScreenPosition::AddLabels(ScreenBatch& batch, int w, int h) {
+  if (Enabled().empty()) return;
+  const auto& font = Font::Default();
+  if (!font) return;
+  for (ScreenPosition* p : Enabled()) {
+    Text* text = p->GetComponent<Text>();
+    if (!text || !text->IsActiveAndEnabled() || text->GetText().empty()) continue;
+    batch.AddText(*font, text->GetText(), p->ScreenPoint(w, h), static_cast<float>(text->GetFontSize()), text->GetColor(), p->_pivot);
+  }
+}
+
+void ScreenPosition::Fields(FieldVisitor& v) {
+  Component::Fields(v);
+  v("_anchor", _anchor);
+  v("_offset", _offset);
+  v("_pivot", _pivot);
+}
+
+}  // namespace engine

@@ -1,0 +1,133 @@
+// Render targets, read-backs and screen captures.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Application.h"
+#include "engine/render/ImageConversion.h"
+#include "engine/render/NullGraphicsDevice.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ScreenCapture.h"
+#include "RenderFixture.h"
+
+using namespace engine;
+using testing_render::GpuTest;
+using testing_render::Near;
+
+namespace {
+
+std::filesystem::path TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / (std::string("hn-render-") + name + "-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(GpuTest, ARenderTargetReadsBackWhatItsCameraDrew) {
+  Camera* camera = MakeCamera({0, 0, -5}, Color::Blue());
+  auto target = RenderTexture::Create(32, 32);
+  camera->SetTargetTexture(target);
+  MakeShape(EPrimitiveType::Cube, Unlit(Color::Green()));
+
+  camera->Render();
+  std::vector<Color32> pixels = target->ReadPixels();
+  ASSERT_EQ(pixels.size(), 32u * 32u);
+  EXPECT_TRUE(Near(pixels[16 * 32 + 16], {0, 255, 0}));
+  EXPECT_TRUE(Near(pixels[0], {0, 0, 255}));
+
+  // The same through the active target and a CPU texture, into a corner of it.
+  auto copy = Texture2D::Create(8, 8);
+  RenderTexture::SetActive(target.get());
+  copy->ReadPixels(Rect(14, 14, 4, 4), 2, 2);
+  RenderTexture::SetActive(nullptr);
+  EXPECT_TRUE(Near(Color32::From(copy->GetPixel(3, 3)), {0, 255, 0}));
+  EXPECT_EQ(copy->GetPixel(0, 0), Color(0, 0, 0, 0));  // outside the copied block
+
+  // A frame of the loop draws it too, and the screen (no camera on it) stays black.
+  target->Release();
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(target->ReadPixels()[16 * 32 + 16], {0, 255, 0}));
+  EXPECT_TRUE(Near(Center(), {0, 0, 0}));
+
+  // A texture drawn into a target by a blit comes back unchanged.
+  auto source = Texture2D::Create(4, 4);
+  std::vector<Color> colors(16, Color(1, 0.5f, 0, 1));
+  source->SetPixels(colors);
+  source->SetFilterMode(EFilterMode::Point);
+  source->Apply();
+  auto blitted = RenderTexture::Create(4, 4, 0);
+  Graphics::Blit(*source, blitted.get());
+  EXPECT_TRUE(Near(blitted->ReadPixels()[5], {255, 128, 0}, 1));
+}
+
+TEST_F(GpuTest, AScreenCaptureLandsAtTheEndOfTheFrameAsAPngOfTheFrame) {
+  auto dir = TempDir("capture");
+  ::setenv("HIGHNOON_DATA_DIR", dir.c_str(), 1);
+  MakeCamera({0, 0, -5}, Color(0.2f, 0.4f, 0.6f, 1));
+  MakeShape(EPrimitiveType::Sphere, Unlit(Color::Red()));
+
+  ScreenCapture::CaptureScreenshot("shot.png");  // a bare name: the persistent data folder
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+  PlayerLoop::Step(0.016f);
+  ASSERT_TRUE(std::filesystem::exists(dir / "shot.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png.part"));
+
+  auto image = ImageConversion::Decode(ReadFile(dir / "shot.png"));
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->width, Screen::Width());
+  ASSERT_EQ(image->height, Screen::Height());
+  // Every pixel as the frame has it, bottom row first like the screen.
+  std::vector<Color32> screen(image->pixels.size());
+  Graphics::Device().SetRenderTarget(0);
+  Graphics::Device().ReadPixels(0, 0, image->width, image->height, screen.data());
+  int differing = 0;
+  for (std::size_t i = 0; i < screen.size(); ++i)
+    differing += !(screen[i].r == image->pixels[i].r && screen[i].g == image->pixels[i].g && screen[i].b == image->pixels[i].b);
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(Near(image->pixels[static_cast<std::size_t>(image->height / 2 * image->width + image->width / 2)], {255, 0, 0}));
+  EXPECT_TRUE(Near(image->pixels[0], {51, 102, 153}));
+  ::unsetenv("HIGHNOON_DATA_DIR");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) {
+  PlayerLoop::ResetForTests();
+  RegisterRenderTypes();
+  GraphicsSettings settings;
+  settings.mode = EGraphicsMode::Null;
+  ASSERT_TRUE(Graphics::Start(settings));
+  EXPECT_TRUE(Graphics::IsNull());
+  SceneManager::CreateScene("Headless");
+  auto dir = TempDir("null");
+  auto* o = SceneObject::Create("Camera");
+  o->AddComponent<Camera>();
+  PlayerLoop::StepFrames(3, 0.016f);  // nothing is drawn in a headless frame
+  EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 0);
+
+  ScreenCapture::CaptureScreenshot((dir / "headless.png").string());
+  PlayerLoop::Step(0.016f);
+  auto image = ImageConversion::Decode(ReadFile(dir / "headless.png"));
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 540);
+  EXPECT_EQ(image->height, 960);
+  EXPECT_EQ(image->pixels[0], Color32(0, 0, 0, 255));
+
+  // A render texture read on the null device gives the colour its camera cleared to.
+  o->GetComponent<Camera>()->SetClearFlags(ECameraClearFlags::SolidColor);
+  o->GetComponent<Camera>()->SetBackgroundColor(Color::Red());
+  auto target = RenderTexture::Create(4, 4);
+  o->GetComponent<Camera>()->SetTargetTexture(target);
+  o->GetComponent<Camera>()->Render();
+  EXPECT_EQ(target->ReadPixels()[0], Color32(255, 0, 0, 255));
+  Graphics::Shutdown();
+  PlayerLoop::ResetForTests();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
