@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/services/IAdsSdk.h"
+
+namespace engine {
+
+// The back end of a build without an ad network: consent steps succeed, ad requests are never
+// allowed, every load fails and nothing ever shows. Answers come at once.
+class NoAdsSdk final : public IAdsSdk {
+ public:
+  static constexpr int NO_NETWORK_ERROR = 1;
+
+  void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) override;
+  void LoadAndShowConsentFormIfRequired(ErrorCallback done) override;
+  bool CanRequestAds() const override { return false; }
+  void ResetConsent() override {}
+
+  void SetEventsOnMainThread(bool) override {}
+  void SetTestDeviceIds(const std::vector<std::string>&) override {}
+  void Initialize(std::function<void()> done) override;
+
+  AdHandle CreateBanner(const std::string& adUnitId, AdSize size, EBannerPosition position,
+                        std::function<void()> onLoaded, std::function<void(const AdError&)> onLoadFailed) override;
+  void LoadBanner(AdHandle) override {}
+  void ShowBanner(AdHandle) override {}
+  void HideBanner(AdHandle) override {}
+  float GetBannerHeightInPixels(AdHandle) const override { return 0.0f; }
+
+  void LoadInterstitial(const std::string& adUnitId, LoadCallback done) override;
+  void LoadRewarded(const std::string& adUnitId, LoadCallback done) override;
+  bool CanShowAd(AdHandle) const override { return false; }
+  void ShowInterstitial(AdHandle ad, FullScreenAdCallbacks ends) override;
+  void ShowRewarded(AdHandle ad, std::function<void(const AdReward&)> onEarned, FullScreenAdCallbacks ends) override;
+  void DestroyAd(AdHandle) override {}
+
+  static AdError NoNetwork();
+};
+
+}  // namespace engine

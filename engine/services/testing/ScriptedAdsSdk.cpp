@@ -1,0 +1,257 @@
+#include "engine/services/testing/ScriptedAdsSdk.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+
+AdHandle ScriptedAdsSdk::NewAd(EAdFormat format, const std::string& adUnitId) {
+  std::uint32_t index;
+  if (!_freeSlots.empty()) {
+    index = _freeSlots.back();
+    _freeSlots.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(_slots.size());
+    _slots.emplace_back();
+  }
+  Slot& s = _slots[index];
+  std::uint32_t generation = s.generation + 1;
+  s = Slot{};
+  s.generation = generation;
+  s.live = true;
+  s.format = format;
+  s.adUnitId = adUnitId;
+  return {index, generation};
+}
+
+ScriptedAdsSdk::Slot* ScriptedAdsSdk::Find(AdHandle ad) {
+  if (ad.IsNone() || ad.index >= _slots.size()) return nullptr;
+  Slot& s = _slots[ad.index];
+  return s.live && s.generation == ad.generation ? &s : nullptr;
+}
+
+const ScriptedAdsSdk::Slot* ScriptedAdsSdk::Find(AdHandle ad) const {
+  return const_cast<ScriptedAdsSdk*>(this)->Find(ad);
+}
+
+std::size_t ScriptedAdsSdk::LiveAds() const {
+  return static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.live; }));
+}
+
+const std::string* ScriptedAdsSdk::AdUnitId(AdHandle ad) const {
+  const Slot* s = Find(ad);
+  return s ? &s->adUnitId : nullptr;
+}
+
+// Consent and start.
+
+void ScriptedAdsSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) {
+  _calls.push_back("RequestConsentInfoUpdate");
+  _consentParameters = parameters;
+  if (done) done(_consentUpdateError);
+}
+
+void ScriptedAdsSdk::LoadAndShowConsentFormIfRequired(ErrorCallback done) {
+  _calls.push_back("LoadAndShowConsentFormIfRequired");
+  if (done) done(_consentFormError);
+}
+
+void ScriptedAdsSdk::ResetConsent() {
+  _calls.push_back("ResetConsent");
+  ++_consentResets;
+}
+
+void ScriptedAdsSdk::SetEventsOnMainThread(bool onMainThread) {
+  _calls.push_back("SetEventsOnMainThread");
+  _eventsOnMainThread = onMainThread;
+}
+
+void ScriptedAdsSdk::SetTestDeviceIds(const std::vector<std::string>& hashedIds) {
+  _calls.push_back("SetTestDeviceIds");
+  _testDeviceIds = hashedIds;
+}
+
+void ScriptedAdsSdk::Initialize(std::function<void()> done) {
+  _calls.push_back("Initialize");
+  _initialized = true;
+  if (done) done();
+}
+
+// Banners.
+
+AdHandle ScriptedAdsSdk::CreateBanner(const std::string& adUnitId, AdSize, EBannerPosition,
+                                      std::function<void()> onLoaded,
+                                      std::function<void(const AdError&)> onLoadFailed) {
+  _calls.push_back("CreateBanner");
+  AdHandle h = NewAd(EAdFormat::Banner, adUnitId);
+  Slot& s = _slots[h.index];
+  s.onBannerLoaded = std::move(onLoaded);
+  s.onBannerLoadFailed = std::move(onLoadFailed);
+  return h;
+}
+
+void ScriptedAdsSdk::LoadBanner(AdHandle banner) {
+  _calls.push_back("LoadBanner");
+  if (Slot* s = Find(banner); s && s->format == EAdFormat::Banner) ++s->pendingBannerLoads;
+}
+
+std::size_t ScriptedAdsSdk::PendingBannerLoads(AdHandle banner) const {
+  const Slot* s = Find(banner);
+  return s ? static_cast<std::size_t>(s->pendingBannerLoads) : 0;
+}
+
+bool ScriptedAdsSdk::FillBanner(AdHandle banner) {
+  Slot* s = Find(banner);
+  if (!s || s->pendingBannerLoads == 0) return false;
+  --s->pendingBannerLoads;
+  std::function<void()> done = s->onBannerLoaded;
+  if (done) done();
+  return true;
+}
+
+bool ScriptedAdsSdk::FailBanner(AdHandle banner, const AdError& error) {
+  Slot* s = Find(banner);
+  if (!s || s->pendingBannerLoads == 0) return false;
+  --s->pendingBannerLoads;
+  std::function<void(const AdError&)> done = s->onBannerLoadFailed;
+  if (done) done(error);
+  return true;
+}
+
+void ScriptedAdsSdk::ShowBanner(AdHandle banner) {
+  _calls.push_back("ShowBanner");
+  if (Slot* s = Find(banner)) s->visible = true;
+}
+
+void ScriptedAdsSdk::HideBanner(AdHandle banner) {
+  _calls.push_back("HideBanner");
+  if (Slot* s = Find(banner)) s->visible = false;
+}
+
+bool ScriptedAdsSdk::IsBannerVisible(AdHandle banner) const {
+  const Slot* s = Find(banner);
+  return s && s->visible;
+}
+
+float ScriptedAdsSdk::GetBannerHeightInPixels(AdHandle banner) const { return Find(banner) ? _bannerHeight : 0.0f; }
+
+// Full-screen ads.
+
+void ScriptedAdsSdk::LoadInterstitial(const std::string& adUnitId, LoadCallback done) {
+  _calls.push_back("LoadInterstitial");
+  _pendingLoads.push_back({EAdFormat::Interstitial, adUnitId, std::move(done)});
+}
+
+void ScriptedAdsSdk::LoadRewarded(const std::string& adUnitId, LoadCallback done) {
+  _calls.push_back("LoadRewarded");
+  _pendingLoads.push_back({EAdFormat::Rewarded, adUnitId, std::move(done)});
+}
+
+std::size_t ScriptedAdsSdk::PendingLoads(EAdFormat format) const {
+  return static_cast<std::size_t>(std::count_if(_pendingLoads.begin(), _pendingLoads.end(),
+                                                [&](const PendingLoad& p) { return p.format == format; }));
+}
+
+std::optional<ScriptedAdsSdk::PendingLoad> ScriptedAdsSdk::TakeLoad(EAdFormat format) {
+  auto it = std::find_if(_pendingLoads.begin(), _pendingLoads.end(),
+                         [&](const PendingLoad& p) { return p.format == format; });
+  if (it == _pendingLoads.end()) return std::nullopt;
+  PendingLoad load = std::move(*it);
+  _pendingLoads.erase(it);
+  return load;
+}
+
+AdHandle ScriptedAdsSdk::FillLoad(EAdFormat format) {
+  std::optional<PendingLoad> load = TakeLoad(format);
+  if (!load) return {};
+  AdHandle ad = NewAd(format, load->adUnitId);
+  if (load->done) load->done(ad, std::nullopt);
+  return ad;
+}
+
+bool ScriptedAdsSdk::FailLoad(EAdFormat format, const AdError& error) {
+  std::optional<PendingLoad> load = TakeLoad(format);
+  if (!load) return false;
+  if (load->done) load->done(AdHandle{}, error);
+  return true;
+}
+
+void ScriptedAdsSdk::Expire(AdHandle ad) {
+  if (Slot* s = Find(ad)) s->expired = true;
+}
+
+bool ScriptedAdsSdk::CanShowAd(AdHandle ad) const {
+  const Slot* s = Find(ad);
+  return s && s->format != EAdFormat::Banner && !s->shown && !s->expired;
+}
+
+void ScriptedAdsSdk::Show(AdHandle ad, EAdFormat format, std::function<void(const AdReward&)> onEarned,
+                          FullScreenAdCallbacks ends) {
+  Slot* s = Find(ad);
+  if (!s || s->format != format || !CanShowAd(ad) || !_showing.IsNone()) {
+    AdError error = _showing.IsNone() ? AdError{NOT_READY_ERROR, "the ad is not ready"}
+                                      : AdError{BUSY_ERROR, "another ad is on screen"};
+    if (ends.onFailedToShow) ends.onFailedToShow(error);
+    return;
+  }
+  s->shown = true;
+  s->onEarned = std::move(onEarned);
+  s->ends = std::move(ends);
+  _showing = ad;
+}
+
+void ScriptedAdsSdk::ShowInterstitial(AdHandle ad, FullScreenAdCallbacks ends) {
+  _calls.push_back("ShowInterstitial");
+  Show(ad, EAdFormat::Interstitial, nullptr, std::move(ends));
+}
+
+void ScriptedAdsSdk::ShowRewarded(AdHandle ad, std::function<void(const AdReward&)> onEarned,
+                                  FullScreenAdCallbacks ends) {
+  _calls.push_back("ShowRewarded");
+  Show(ad, EAdFormat::Rewarded, std::move(onEarned), std::move(ends));
+}
+
+std::optional<FullScreenAdCallbacks> ScriptedAdsSdk::EndShowing() {
+  AdHandle ad = std::exchange(_showing, AdHandle{});
+  Slot* s = Find(ad);
+  if (!s) return std::nullopt;
+  s->onEarned = nullptr;
+  return std::exchange(s->ends, FullScreenAdCallbacks{});
+}
+
+bool ScriptedAdsSdk::EarnReward(const AdReward& reward) {
+  Slot* s = Find(_showing);
+  if (!s || s->format != EAdFormat::Rewarded) return false;
+  std::function<void(const AdReward&)> earned = s->onEarned;
+  if (earned) earned(reward);
+  return true;
+}
+
+bool ScriptedAdsSdk::CloseAd() {
+  std::optional<FullScreenAdCallbacks> ends = EndShowing();
+  if (!ends) return false;
+  if (ends->onClosed) ends->onClosed();
+  return true;
+}
+
+bool ScriptedAdsSdk::FailToShow(const AdError& error) {
+  std::optional<FullScreenAdCallbacks> ends = EndShowing();
+  if (!ends) return false;
+  if (ends->onFailedToShow) ends->onFailedToShow(error);
+  return true;
+}
+
+void ScriptedAdsSdk::DestroyAd(AdHandle ad) {
+  _calls.push_back("DestroyAd");
+  Slot* s = Find(ad);
+  if (!s) return;
+  if (_showing == ad) _showing = {};
+  s->live = false;
+  s->onBannerLoaded = nullptr;
+  s->onBannerLoadFailed = nullptr;
+  s->onEarned = nullptr;
+  s->ends = {};
+  _freeSlots.push_back(ad.index);
+}
+
+}  // namespace engine

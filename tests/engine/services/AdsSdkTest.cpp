@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/services/Ads.h"
+#include "engine/services/NoAdsSdk.h"
+#include "engine/services/testing/ScriptedAdsSdk.h"
+
+using namespace engine;
+
+TEST(AdsSdkTest, AStaleHandleNamesNoAdAfterItsSlotWasReused) {
+  ScriptedAdsSdk sdk;
+  sdk.LoadRewarded("first", nullptr);
+  AdHandle first = sdk.FillLoad(EAdFormat::Rewarded);
+  ASSERT_TRUE(sdk.CanShowAd(first));
+  sdk.DestroyAd(first);
+  sdk.LoadRewarded("second", nullptr);
+  AdHandle second = sdk.FillLoad(EAdFormat::Rewarded);
+  EXPECT_EQ(second.index, first.index) << "the slot is reused";
+  EXPECT_FALSE(sdk.CanShowAd(first));
+  EXPECT_EQ(sdk.AdUnitId(first), nullptr);
+  EXPECT_EQ(*sdk.AdUnitId(second), "second");
+
+  std::vector<std::string> ends;
+  FullScreenAdCallbacks callbacks{[&] { ends.push_back("closed"); },
+                                  [&](const AdError& e) { ends.push_back(e.message); }};
+  sdk.ShowRewarded(first, nullptr, callbacks);
+  EXPECT_EQ(ends, (std::vector<std::string>{"the ad is not ready"}));
+  EXPECT_TRUE(sdk.CanShowAd(second)) << "the stale handle touched nothing";
+}
+
+TEST(AdsSdkTest, WithoutANetworkConsentPassesAdsAreNeverAllowedAndEveryRequestEndsAtOnce) {
+  std::unique_ptr<IAdsSdk> previous = Ads::SetSdk(nullptr);
+  IAdsSdk& sdk = Ads::Sdk();
+  ASSERT_NE(dynamic_cast<NoAdsSdk*>(&sdk), nullptr) << "the default back end";
+
+  std::vector<std::string> heard;
+  auto errorText = [&](const std::optional<AdError>& e) { heard.push_back(e ? e->message : "ok"); };
+  sdk.RequestConsentInfoUpdate({}, errorText);
+  sdk.LoadAndShowConsentFormIfRequired(errorText);
+  EXPECT_FALSE(sdk.CanRequestAds());
+  sdk.Initialize([&] { heard.push_back("initialised"); });
+  auto loaded = [&](AdHandle ad, const std::optional<AdError>& e) {
+    heard.push_back(ad.IsNone() && e ? "no ad" : "ad");
+  };
+  sdk.LoadInterstitial("", loaded);
+  sdk.LoadRewarded("", loaded);
+  AdHandle banner = sdk.CreateBanner("", AdSize::AnchoredAdaptive(), EBannerPosition::Bottom, nullptr, nullptr);
+  EXPECT_TRUE(banner.IsNone());
+  EXPECT_EQ(sdk.GetBannerHeightInPixels(banner), 0.0f);
+  FullScreenAdCallbacks ends{[&] { heard.push_back("closed"); }, [&](const AdError&) { heard.push_back("failed"); }};
+  sdk.ShowInterstitial({}, ends);
+  sdk.ShowRewarded(
+      {}, [&](const AdReward&) { heard.push_back("reward"); }, ends);
+  EXPECT_EQ(heard, (std::vector<std::string>{"ok", "ok", "initialised", "no ad", "no ad", "failed", "failed"}));
+  Ads::SetSdk(std::move(previous));
+}
