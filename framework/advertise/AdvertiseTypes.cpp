@@ -1,9 +1,14 @@
 #include "framework/advertise/AdvertiseTypes.h"
 
+#include "framework/advertise/AdvertiseManager.h"
 #include "framework/advertise/AdvertiseUserData.h"
+#include "framework/singleton/HelperInitializeOrder.h"
 
 namespace framework {
 
-void RegisterAdvertiseTypes() { engine::TypeRegistry::Register<AdvertiseUserData>(); }
+void RegisterAdvertiseTypes() {
+  engine::TypeRegistry::Register<AdvertiseUserData, AdvertiseManager>();
+  HelperInitializeOrder::RegisterManager<AdvertiseManager>(HelperInitializeOrder::ADVERTISE_MANAGER);
+}
 
 }  // namespace framework
