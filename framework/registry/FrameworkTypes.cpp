@@ -3,6 +3,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/advertise/AdvertiseTypes.h"
 #include "framework/audio/AudioTypes.h"
+#include "framework/difficult/DifficultTypes.h"
 #include "framework/general/GeneralTypes.h"
 #include "framework/level/LevelTypes.h"
 #include "framework/singleton/SingletonTypes.h"
@@ -19,6 +20,7 @@ void RegisterFrameworkTypes() {
   RegisterUserDataTypes();
   RegisterAdvertiseTypes();
   RegisterAudioTypes();
+  RegisterDifficultTypes();
   RegisterLevelTypes();
   RegisterSocialTypes();
   RegisterVibrateTypes();

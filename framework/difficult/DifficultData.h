@@ -1,0 +1,25 @@
+#pragma once
+#include "engine/core/Reflection.h"
+
+namespace framework {
+
+// One step of difficulty: the numbers a level is played with. Authored as data with the scene.
+struct DifficultData {
+  int PeopleCount = 0;               // attackers to shoot in a level; the divisor of its completion
+  float PeopleMinInterval = 0.0f;    // shortest wait between two spawns, seconds
+  float PeopleMaxInterval = 0.0f;    // longest wait between two spawns, seconds
+  int AllowGoodPeopleDeadCount = 0;  // protected people that may be lost before the level is lost
+  int ScoreMultiplier = 0;           // score for each attacker shot
+
+  void Fields(engine::FieldVisitor& v) {
+    v("PeopleCount", PeopleCount);
+    v("PeopleMinInterval", PeopleMinInterval);
+    v("PeopleMaxInterval", PeopleMaxInterval);
+    v("AllowGoodPeopleDeadCount", AllowGoodPeopleDeadCount);
+    v("ScoreMultiplier", ScoreMultiplier);
+  }
+
+  bool operator==(const DifficultData&) const = default;
+};
+
+}  // namespace framework
