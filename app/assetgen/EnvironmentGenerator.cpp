@@ -194,8 +194,8 @@ json MainStreet() {
   Barrel(w, "Barrel2", -3.3f, 38.2f, Rgb(150, 95, 55));
   Barrel(w, "Barrel3", -11.5f, 50.5f, Rgb(150, 95, 55));
   w.Shape("Wagon", EShape::Cube, {-7.5f, 0.4f, 44.0f}, {1.8f, 1.0f, 3.4f}, Rgb(160, 110, 60), true, 12);
-  w.Shape("WagonWheelA", EShape::Cylinder, {-8.5f, 0, 43.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
-  w.Shape("WagonWheelB", EShape::Cylinder, {-6.5f, 0, 45.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
+  w.Shape("WagonWheelA", EShape::Cylinder, {-8.5f, 0.42f, 43.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
+  w.Shape("WagonWheelB", EShape::Cylinder, {-6.5f, 0.42f, 45.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
   w.Shape("HitchRail", EShape::Cube, {-12.3f, 0, 45.0f}, {0.2f, 1.0f, 3.0f}, wood, true);
   Street(w, "StoreWest", -17.5f, 30.0f, 62.0f, Rgb(196, 140, 90), Rgb(170, 110, 70), Rgb(110, 60, 40), 0);
   Street(w, "StoreEast", 3.5f, 30.0f, 62.0f, Rgb(205, 160, 110), Rgb(160, 100, 65), Rgb(95, 55, 35), 0);
@@ -403,7 +403,7 @@ json GhostTown() {
   SceneWriter w("Environment_07");
   Common(w, look);
   w.Shape("BrokenWagon", EShape::Cube, {-9.0f, 0, 46.0f}, {2.0f, 0.9f, 3.2f}, Rgb(90, 70, 55), true, 35, {0, 0, 8});
-  w.Shape("BrokenWheel", EShape::Cylinder, {-10.6f, 0, 44.5f}, {1.1f, 0.15f, 1.1f}, Rgb(60, 45, 35), false, 35, {90, 0, 0});
+  w.Shape("BrokenWheel", EShape::Cylinder, {-10.6f, 0.45f, 44.5f}, {1.1f, 0.15f, 1.1f}, Rgb(60, 45, 35), false, 35, {90, 0, 0});
   w.Shape("FallenSign", EShape::Cube, {-3.0f, 0, 41.0f}, {2.6f, 0.25f, 1.0f}, Rgb(110, 90, 70), true, -25);
   for (int i = 0; i < 4; ++i)
     w.Shape("Tumbleweed" + std::to_string(i), EShape::Sphere,
@@ -411,6 +411,8 @@ json GhostTown() {
             Rgb(120, 100, 70), i % 2 == 0);
   Barrel(w, "OldBarrel", -5.0f, 51.0f, Rgb(90, 65, 45));
   w.Shape("Well", EShape::Cylinder, {-6.5f, 0, 42.0f}, {1.8f, 0.9f, 1.8f}, Rgb(100, 100, 110), true);
+  w.Shape("WellPostA", EShape::Cube, {-7.3f, 0.9f, 42.0f}, {0.15f, 1.2f, 0.15f}, Rgb(70, 55, 50), false);
+  w.Shape("WellPostB", EShape::Cube, {-5.7f, 0.9f, 42.0f}, {0.15f, 1.2f, 0.15f}, Rgb(70, 55, 50), false);
   w.Shape("WellRoof", EShape::Cone, {-6.5f, 2.0f, 42.0f}, {2.4f, 0.9f, 2.4f}, Rgb(70, 55, 50), false);
   Street(w, "RuinWest", -17.5f, 30.0f, 62.0f, Rgb(70, 65, 75), Rgb(60, 55, 65), Rgb(40, 38, 45), 0);
   Street(w, "RuinEast", 3.5f, 30.0f, 62.0f, Rgb(75, 70, 80), Rgb(55, 52, 62), Rgb(38, 36, 44), 0);
