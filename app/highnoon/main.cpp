@@ -1,9 +1,10 @@
-// highnoon: the game's executable. The arena, the window and the renderer arrive with the gameplay;
-// until then it runs the application frame (start-up defaults, initialisation order, dispatcher)
-// over the player loop and reports what ran.
+// highnoon: the game's executable. It opens the window (or runs headless), loads a scene and runs
+// the player loop. The arena arrives with the gameplay; until then any scene file can be shown,
+// and the application frame (start-up defaults, initialisation order, dispatcher) runs as before.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -12,28 +13,46 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/ScreenCapture.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/singleton/SingletonTypes.h"
 
 namespace {
 
 struct Options {
-  bool headless = true;
-  int frames = 180;
+  bool headless = false;
+  bool offscreen = false;
+  int frames = -1;  // -1: the mode's default
   bool seeded = false;
   int seed = 0;
   std::string scene = "Main";
+  std::string screenshot;
+  std::string input;
+  int width = 540;
+  int height = 960;
+  bool sized = false;
 };
 
 void Usage() {
   std::puts(
-      "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--verbose] [--help]\n"
-      "  --headless    run without a window (the only mode until the renderer lands)\n"
-      "  --frames N    stop after N frames (default 180; 0 runs until quit)\n"
-      "  --seed S      seed the shared random generator after start-up\n"
-      "  --scene NAME  the scene to load (default Main)\n"
-      "  --verbose     print info lines of the log");
+      "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
+      "                [--window WxH] [--input FILE] [--offscreen] [--verbose] [--help]\n"
+      "  --headless         run without a window: the null renderer and no audio\n"
+      "  --frames N         stop after N frames (headless default 180, window default: until closed;\n"
+      "                     0 runs until quit)\n"
+      "  --seed S           seed the shared random generator after start-up\n"
+      "  --scene NAME       the scene to load (default Main; any file of assets/scenes)\n"
+      "  --screenshot FILE  write frame N (default 60) as a PNG file and exit\n"
+      "  --window WxH       the window's size in pixels (default 540x960, portrait)\n"
+      "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md)\n"
+      "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
+      "  --verbose          print info lines of the log\n"
+      "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -43,6 +62,12 @@ bool ParseInt(std::string_view text, int& out) {
   if (s.empty() || *end != '\0') return false;
   out = static_cast<int>(v);
   return true;
+}
+
+bool ParseSize(std::string_view text, int& width, int& height) {
+  std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return false;
+  return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width > 0 && height > 0;
 }
 
 }  // namespace
@@ -58,18 +83,39 @@ int main(int argc, char** argv) {
       }
       ++i;
     };
+    auto text = [&](std::string& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "highnoon: %s needs a value\n", argv[i]);
+        std::exit(2);
+      }
+      out = argv[++i];
+    };
     if (a == "--help" || a == "-h") {
       Usage();
       return 0;
     } else if (a == "--headless") {
       options.headless = true;
+    } else if (a == "--offscreen") {
+      options.offscreen = true;
     } else if (a == "--frames") {
       next(options.frames);
     } else if (a == "--seed") {
       next(options.seed);
       options.seeded = true;
-    } else if (a == "--scene" && i + 1 < argc) {
-      options.scene = argv[++i];
+    } else if (a == "--scene") {
+      text(options.scene);
+    } else if (a == "--screenshot") {
+      text(options.screenshot);
+    } else if (a == "--input") {
+      text(options.input);
+    } else if (a == "--window") {
+      std::string size;
+      text(size);
+      if (!ParseSize(size, options.width, options.height)) {
+        std::fprintf(stderr, "highnoon: --window needs WIDTHxHEIGHT, e.g. 540x960\n");
+        return 2;
+      }
+      options.sized = true;
     } else if (a == "--verbose") {
       engine::Log::SetVerbose(true);
     } else {
@@ -77,22 +123,73 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (options.frames < 0) options.frames = options.headless ? 180 : (options.screenshot.empty() ? 0 : 60);
+  if (!options.screenshot.empty() && options.frames == 0) options.frames = 60;
 
   auto start = std::chrono::steady_clock::now();
   engine::RegisterUiTypes();
+  engine::RegisterRenderTypes();
   framework::RegisterSingletonTypes();
-  std::printf("High Noon %s: no arena yet; running the application frame headless.\n",
-              engine::Application::Version().c_str());
-  if (!engine::SceneManager::LoadScene(options.scene)) return 1;
+  engine::Input::Install();
+
+  engine::GraphicsSettings graphics;
+  graphics.mode = options.headless ? engine::EGraphicsMode::Null
+                                   : (options.offscreen ? engine::EGraphicsMode::Offscreen : engine::EGraphicsMode::Window);
+  graphics.window.width = options.width;
+  graphics.window.height = options.height;
+  if (!engine::Graphics::Start(graphics)) {
+    std::fprintf(stderr, "highnoon: no graphics: %s (try --headless)\n", engine::Graphics::LastError().c_str());
+    return 1;
+  }
+  if (options.headless) {
+    if (options.sized) engine::Screen::SetSize(options.width, options.height);
+    std::printf("High Noon %s: no arena yet; running the application frame headless.\n", engine::Application::Version().c_str());
+  } else {
+    std::printf("High Noon %s: %s, %d x %d\n", engine::Application::Version().c_str(), engine::Graphics::Device().Describe().c_str(),
+                engine::Screen::Width(), engine::Screen::Height());
+    engine::PlayerLoop::SetTargetFrameRate(60);
+  }
+
+  if (!engine::SceneManager::LoadScene(options.scene)) {
+    engine::Graphics::Shutdown();
+    return 1;
+  }
   if (options.seeded) engine::Random::InitState(options.seed);
+  if (!options.input.empty()) {
+    auto script = engine::InputScript::Load(options.input);
+    if (!script) {
+      engine::Graphics::Shutdown();
+      return 1;
+    }
+    engine::Input::PlayScript(std::move(*script));
+  }
+  std::filesystem::path screenshot;
+  if (!options.screenshot.empty()) {
+    screenshot = std::filesystem::absolute(options.screenshot);
+    // Asked for during the last frame; the capture is written at its end.
+    int last = options.frames;
+    engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate, [last, screenshot] {
+      if (engine::Time::FrameCount() == last) engine::ScreenCapture::CaptureScreenshot(screenshot.string());
+    });
+  }
   auto loaded = std::chrono::steady_clock::now();
-  engine::PlayerLoop::SetTargetFrameRate(-1);  // headless: as fast as the loop goes
+  // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate.
+  if (options.headless || !screenshot.empty()) engine::PlayerLoop::SetTargetFrameRate(-1);
   engine::PlayerLoop::Run(options.frames);
   auto end = std::chrono::steady_clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("scene \"%s\" loaded in %.2f ms; %lld frames in %.2f ms; %zu objects alive\n", options.scene.c_str(),
-              ms(loaded - start), static_cast<long long>(engine::Time::FrameCount()), ms(end - loaded),
-              engine::Object::LiveCount());
+              ms(loaded - start), static_cast<long long>(engine::Time::FrameCount()), ms(end - loaded), engine::Object::LiveCount());
+  int status = 0;
+  if (!screenshot.empty()) {
+    if (std::filesystem::exists(screenshot)) {
+      std::printf("screenshot written to %s\n", screenshot.string().c_str());
+    } else {
+      std::fprintf(stderr, "highnoon: the screenshot %s was not written\n", screenshot.string().c_str());
+      status = 1;
+    }
+  }
   engine::Application::Quit();
-  return 0;
+  engine::Graphics::Shutdown();
+  return status;
 }

@@ -31,6 +31,7 @@ struct FrameConstants {
   bool shadows = false;
   Matrix4x4 shadowMatrix = Matrix4x4::Identity();  // world to shadow map [0, 1]^3
   float shadowStrength = 1.0f;
+  float shadowBias = 0.0f;  // in the shadow map's depth units
   bool softShadows = true;
   int shadowMapSize = 1024;
   Color skyColor{0.5f, 0.7f, 0.9f, 1};

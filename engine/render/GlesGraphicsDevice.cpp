@@ -40,6 +40,7 @@ enum EUniform {
   U_SKY_COLOR,
   U_HORIZON_COLOR,
   U_LIGHT_VIEW_PROJECTION,
+  U_SHADOW_BIAS,
   U_COUNT
 };
 
@@ -48,7 +49,7 @@ constexpr const char* UNIFORM_NAMES[U_COUNT] = {
     "uColor",         "uMainTex",        "uShadowMap",       "uLightDirection", "uLightColor",  "uAmbientSky",
     "uAmbientGround", "uCameraPosition", "uGlossiness",      "uMetallic",     "uSpecColor",     "uEmission",
     "uCutoff",        "uFogColor",       "uFogParams",       "uShadowParams", "uReceiveShadows", "uInverseViewProjection",
-    "uSkyColor",      "uHorizonColor",   "uLightViewProjection"};
+    "uSkyColor",      "uHorizonColor",   "uLightViewProjection", "uShadowBias"};
 
 GLenum Factor(EBlendFactor f) {
   switch (f) {
@@ -273,6 +274,7 @@ void GlesGraphicsDevice::Use(Program& p) {
   Vec4(u[U_FOG_PARAMS], {static_cast<float>(_frame.fogMode), _frame.fogDensity, _frame.fogStart, _frame.fogEnd});
   Vec4(u[U_SHADOW_PARAMS], {_frame.shadows ? 1.0f : 0.0f, _frame.shadowStrength, 1.0f / static_cast<float>(_frame.shadowMapSize > 0 ? _frame.shadowMapSize : 1),
                             _frame.softShadows ? 1.0f : 0.0f});
+  Float(u[U_SHADOW_BIAS], _frame.shadowBias);
   Matrix(u[U_INVERSE_VIEW_PROJECTION], _frame.viewProjection.Inverse());
   Rgb(u[U_SKY_COLOR], _frame.skyColor);
   Rgb(u[U_HORIZON_COLOR], _frame.horizonColor);
@@ -509,7 +511,7 @@ void GlesGraphicsDevice::DrawSky() {
   MaterialState sky;
   sky.zWrite = false;
   sky.cull = ECullMode::Off;
-  ApplyRenderState(sky, false, false);
+  ApplyRenderState(sky, false, true);
   if (_state.vao != _emptyVao) {
     glBindVertexArray(_emptyVao);
     _state.vao = _emptyVao;
@@ -607,7 +609,7 @@ void GlesGraphicsDevice::BeginShadowMap(int size, const Matrix4x4& lightViewProj
   _state.depthMask = 1;
   glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.5f, 3.0f);
+  glPolygonOffset(1.0f, 1.0f);
   Use(*_shadowCaster);
   Matrix(_shadowCaster->uniforms[U_LIGHT_VIEW_PROJECTION], lightViewProjection);
 }

@@ -57,13 +57,14 @@ uniform vec4 uFogColor;
 uniform vec4 uFogParams;    // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
 uniform vec4 uShadowParams; // on, strength, texel size, soft
 uniform float uReceiveShadows;
+uniform float uShadowBias;
 out vec4 fragColor;
 
 float Shadow() {
   if (uShadowParams.x < 0.5 || uReceiveShadows < 0.5) return 1.0;
   vec3 p = vShadowPosition.xyz / vShadowPosition.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  p.z -= 0.0015;
+  p.z -= uShadowBias;
   float lit;
   if (uShadowParams.w > 0.5) {
     lit = 0.0;
@@ -188,7 +189,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
@@ -204,7 +205,7 @@ void main() {
   vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
   vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
-  float t = pow(clamp(dir.y, 0.0, 1.0), 0.55);
+  float t = 1.0 - pow(1.0 - clamp(dir.y, 0.0, 1.0), 7.0);
   fragColor = vec4(mix(uHorizonColor, uSkyColor, t), 1.0);
 }
 )";

@@ -56,7 +56,8 @@ class IGraphicsDevice {
   // Clears within the viewport.
   virtual void Clear(bool color, bool depth, Color clearColor) = 0;
   virtual void SetFrameConstants(const FrameConstants& constants) = 0;
-  // A gradient from the horizon colour to the sky colour behind everything, over the viewport.
+  // A gradient from the horizon colour to the sky colour on the far plane: drawn after the opaque
+  // draws, it fills only what they left empty.
   virtual void DrawSky() = 0;
   virtual void Draw(const DrawCommand& command) = 0;
 

@@ -30,11 +30,11 @@ class NullGraphicsDevice final : public IGraphicsDevice {
     if (color) _cleared[_target] = Color32::From(clearColor);
   }
   void SetFrameConstants(const FrameConstants&) override {}
-  void DrawSky() override {}
+  void DrawSky() override { ++_stats.drawCalls; }
   void Draw(const DrawCommand& command) override;
   void BeginShadowMap(int, const Matrix4x4&) override {}
-  void DrawShadowCaster(const DrawCommand&) override {
-    ++_stats.drawCalls;
+  void DrawShadowCaster(const DrawCommand& command) override {
+    Draw(command);
     ++_stats.shadowCasterDraws;
   }
   void EndShadowMap() override {}

@@ -65,7 +65,12 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
 
 // The light's view and projection covering the camera's view up to `distance`, steady as the
 // camera moves (the box is a sphere's and its centre snaps to whole shadow-map texels).
-Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, float distance, int mapSize) {
+// Casters up to this far towards the light still throw their shadows into the box.
+constexpr float SHADOW_BEHIND = 60.0f;
+// How far behind a surface a caster must lie to shadow it, in world units.
+constexpr float SHADOW_BIAS = 0.03f;
+
+Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, float distance, int mapSize, float& depthRange) {
   float nearZ = camera.GetNearClipPlane();
   float farZ = std::max(nearZ + 0.01f, std::min(camera.GetFarClipPlane(), distance));
   Vector3 corners[8];
@@ -85,9 +90,9 @@ Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, flo
   float texel = 2.0f * radius / static_cast<float>(mapSize);
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
-  // Casters up to 100 units towards the light still throw their shadows into the box.
-  constexpr float BEHIND = 100.0f;
-  Matrix4x4 projection = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - BEHIND, c.z + radius);
+  depthRange = 2.0f * radius + SHADOW_BEHIND;
+  Matrix4x4 projection =
+      Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - SHADOW_BEHIND, c.z + radius);
   return projection * lightView;
 }
 
@@ -164,7 +169,8 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
     frame.lightColor.a = 1.0f;
     if (light->GetShadows() != ELightShadows::None && env.shadowDistance > 0.0f) {
       int size = Graphics::ShadowMapSize();
-      Matrix4x4 lightViewProjection = ShadowViewProjection(camera, travel, env.shadowDistance, size);
+      float depthRange = 1.0f;
+      Matrix4x4 lightViewProjection = ShadowViewProjection(camera, travel, env.shadowDistance, size, depthRange);
       auto lightPlanes = GeometryUtility::CalculateFrustumPlanes(lightViewProjection);
       work.casters.clear();
       for (Renderer* r : Renderer::All()) {
@@ -179,6 +185,7 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
       frame.shadows = true;
       frame.shadowMatrix = ClipToTexture() * lightViewProjection;
       frame.shadowStrength = light->GetShadowStrength();
+      frame.shadowBias = SHADOW_BIAS / depthRange;
       frame.softShadows = light->GetShadows() == ELightShadows::Soft;
       frame.shadowMapSize = size;
     }
@@ -208,15 +215,20 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
                      static_cast<int>(std::lround(px.height)));
   device.SetFrameConstants(frame);
   switch (camera.GetClearFlags()) {
-    case ECameraClearFlags::Skybox:
-      device.Clear(true, true, env.skyColor);
-      device.DrawSky();
-      break;
+    case ECameraClearFlags::Skybox: device.Clear(true, true, env.skyColor); break;
     case ECameraClearFlags::SolidColor: device.Clear(true, true, camera.GetBackgroundColor()); break;
     case ECameraClearFlags::Depth: device.Clear(false, true, Color::Black()); break;
     case ECameraClearFlags::Nothing: break;
   }
-  for (const RenderItem& item : work.items) device.Draw(Command(device, item));
+  bool sky = camera.GetClearFlags() == ECameraClearFlags::Skybox;
+  for (const RenderItem& item : work.items) {
+    if (sky && item.queue > OPAQUE_QUEUE_END) {
+      device.DrawSky();
+      sky = false;
+    }
+    device.Draw(Command(device, item));
+  }
+  if (sky) device.DrawSky();
 }
 
 void RenderPipeline::DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch) {

@@ -13,8 +13,9 @@ class IGraphicsDevice;
 // The front end every device shares. For one camera:
 //   1. cull: enabled renderers whose layer is in the culling mask and whose bounds meet the frustum;
 //   2. shadows: the directional light's shadow map over the view up to the shadow distance;
-//   3. clear by the camera's flags (the sky gradient, a colour, depth only or nothing);
-//   4. draw opaque queues (up to 2500) front to back, then transparent ones back to front.
+//   3. clear by the camera's flags (for the sky, a colour, depth only or nothing);
+//   4. draw opaque queues (up to 2500) front to back, the sky gradient where they left the far
+//      plane, then transparent queues back to front.
 // A frame draws every enabled camera by ascending depth, then the screen overlay.
 class RenderPipeline {
  public:

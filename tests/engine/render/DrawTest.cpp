@@ -151,3 +151,34 @@ TEST_F(GpuTest, ATextWithAScreenPositionIsDrawnAsALabel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GpuTest, TheSkyFillsWhatNothingCoversAndFogHidesTheDistance) {
+  Camera* camera = MakeCamera({0, 0, -5});
+  camera->SetClearFlags(ECameraClearFlags::Skybox);
+  auto* o = SceneObject::Create("Environment");
+  auto* settings = o->AddComponent<RenderSettings>();
+  RenderEnvironment& env = settings->Environment();
+  env.skyColor = Color(0, 0, 1);
+  env.fogColor = Color(1, 0.5f, 0);  // the horizon takes it too
+  env.fog = true;
+  env.fogMode = EFogMode::Linear;
+  env.fogStartDistance = 10;
+  env.fogEndDistance = 20;
+  auto* near = MakeShape(EPrimitiveType::Cube, Unlit(Color::White()), {0, 0, 0});
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(Center(), {255, 255, 255}));  // 5 units away: before the fog starts
+  // Looking level, the top of the view is sky blue; at and below the horizon it is the fog's colour.
+  Color32 top = ScreenPixel(2, testing_render::SCREEN_H - 2), middle = ScreenPixel(2, testing_render::SCREEN_H / 2 - 3);
+  EXPECT_GT(top.b, middle.b);
+  EXPECT_LT(top.r, middle.r);
+  EXPECT_TRUE(Near(middle, {255, 128, 0}, 3));
+
+  near->GetTransform().SetPosition({0, 0, 25});  // 30 away: past the fog's end
+  near->GetTransform().SetLocalScale({6, 6, 6});
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(Center(), {255, 128, 0}, 2));
+}
+
+}  // namespace

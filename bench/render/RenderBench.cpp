@@ -1,0 +1,71 @@
+// Costs of drawing the demo scene: the renderer's CPU work per frame (culling, sorting, commands)
+// on the null device, and whole frames on the OpenGL ES device offscreen at the phone size.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UiTypes.h"
+
+using namespace engine;
+
+namespace {
+
+bool LoadDemo(EGraphicsMode mode, benchmark::State& state) {
+  PlayerLoop::ResetForTests();
+  RegisterUiTypes();
+  RegisterRenderTypes();
+  GraphicsSettings settings;
+  settings.mode = mode;
+  settings.window.width = 540;
+  settings.window.height = 960;
+  settings.window.msaaSamples = static_cast<int>(state.range(0));
+  Graphics::Shutdown();
+  if (!Graphics::Start(settings)) {
+    state.SkipWithError(("no graphics: " + Graphics::LastError()).c_str());
+    return false;
+  }
+  if (!SceneManager::LoadScene("RenderDemo")) {
+    state.SkipWithError("the RenderDemo scene does not load");
+    return false;
+  }
+  PlayerLoop::StepFrames(3, 1.0f / 60.0f);  // programs compiled, meshes uploaded
+  return true;
+}
+
+void Report(benchmark::State& state) {
+  const RenderStats& s = Graphics::LastFrameStats();
+  state.counters["draw_calls"] = s.drawCalls;
+  state.counters["shadow_draws"] = s.shadowCasterDraws;
+  state.counters["visible"] = s.visibleRenderers;
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The front end alone: what a frame of the demo costs the main thread before any GPU work.
+void BM_DemoFrameRendererCpu(benchmark::State& state) {
+  if (!LoadDemo(EGraphicsMode::Null, state)) return;
+  for (auto _ : state) Graphics::RenderFrame();
+  Report(state);
+  Graphics::Shutdown();
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_DemoFrameRendererCpu)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Whole frames of the loop offscreen at 540 x 960, waiting for the GPU to finish each one
+// (Mesa's software rasteriser here, so this is a CPU figure as well). The argument is the
+// multisampling count.
+void BM_DemoFrameOffscreen(benchmark::State& state) {
+  if (!LoadDemo(EGraphicsMode::Offscreen, state)) return;
+  for (auto _ : state) {
+    PlayerLoop::Step(1.0f / 60.0f);
+    Graphics::Device().Finish();
+  }
+  Report(state);
+  Graphics::Shutdown();
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_DemoFrameOffscreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
