@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the physics component types for scene files.
+void RegisterPhysicsTypes();
+
+}  // namespace engine
