@@ -35,6 +35,13 @@ TEST_F(PhysicsTest, ADynamicBoxFallsOntoAStaticBoxAndGoesToSleep) {
   EXPECT_FALSE(body->IsSleeping());
   body->Sleep();
   EXPECT_TRUE(body->IsSleeping());
+
+  // Taking the ground away wakes what rested on it.
+  const float resting = crate->GetTransform().GetPosition().y;
+  SceneObject::Find("Ground")->SetActive(false);
+  Step(10);
+  EXPECT_FALSE(body->IsSleeping());
+  EXPECT_LT(crate->GetTransform().GetPosition().y, resting - 0.1f);
 }
 
 TEST_F(PhysicsTest, BodiesThatAreHeldStayPut) {
