@@ -47,7 +47,10 @@ struct Color32 {
     auto q = [](float v) { return static_cast<std::uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(v) * 255.0f)); };
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
   }
-  constexpr Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+  constexpr Color ToColor() const {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+            static_cast<float>(a) / 255.0f};
+  }
   constexpr bool operator==(const Color32&) const = default;
 };
 
