@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the navigation component types for scene files.
+void RegisterNavigationTypes();
+
+}  // namespace engine
