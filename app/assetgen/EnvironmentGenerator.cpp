@@ -67,6 +67,12 @@ class SceneWriter {
     if (_glowing) material["_emission"] = Col(color * 0.9f);
     components.push_back({{"type", "MeshRenderer"}, {"fields", {{"_materials", json::array({material})}}}});
     if (solid) components.push_back({{"type", "BoxCollider"}, {"fields", {{"_size", Vec(colliderSize)}}}});
+    // Everything solid but the ground carves the walkable surface, so no top of a prop becomes a
+    // place to stand.
+    bool ground = name.rfind("Floor", 0) == 0 || name.rfind("Porch", 0) == 0 || name.rfind("Bridge", 0) == 0;
+    if (solid && !ground)
+      components.push_back({{"type", "NavMeshObstacle"},
+                            {"fields", {{"_shape", 1}, {"_size", Vec(colliderSize)}, {"_carving", true}}}});
     o["components"] = std::move(components);
     _doc["objects"].push_back(std::move(o));
     return _doc["objects"].back();
