@@ -1,0 +1,109 @@
+#include "game/arena/NavMeshManager.h"
+
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/navigation/NavMesh.h"
+
+namespace game {
+
+using engine::Vector3;
+
+NavMeshManager::NavMeshManager() {
+  for (int t = 1; t < EnvironmentManager::TYPE_COUNT; ++t)
+    _navMeshDatas.push_back(EnvironmentManager::SceneName(static_cast<EnvironmentManager::EType>(t)));
+}
+
+NavMeshManager::~NavMeshManager() { EnvironmentManager::OnTypeChanged.Remove(_typeSubscription); }
+
+void NavMeshManager::InitCore() {
+  engine::NavMesh::SetAvoidancePredictionTime(AVOIDANCE_PREDICTION_TIME);
+  engine::NavMesh::SetPathfindingIterationsPerFrame(PATHFINDING_ITERATIONS_PER_FRAME);
+  Rebuild(EnvironmentManager::Instance()->GetEnvironmentType());
+  _typeSubscription = EnvironmentManager::OnTypeChanged.Add(this, &NavMeshManager::HandleTypeChanged);
+}
+
+void NavMeshManager::OnApplicationQuit() { engine::NavMesh::RemoveAllNavMeshData(); }
+
+void NavMeshManager::HandleTypeChanged(EnvironmentManager::EType type) { Rebuild(type); }
+
+const engine::NavMeshData* NavMeshManager::DataOf(EnvironmentManager::EType type) {
+  auto index = static_cast<std::size_t>(static_cast<int>(type) - 1);
+  if (index >= _navMeshDatas.size()) return nullptr;
+  if (_loaded.size() != _navMeshDatas.size()) _loaded.assign(_navMeshDatas.size(), std::nullopt);
+  if (!_loaded[index]) _loaded[index] = engine::NavMeshData::LoadBaked(_navMeshDatas[index]);
+  return _loaded[index] ? &*_loaded[index] : nullptr;
+}
+
+void NavMeshManager::Rebuild(EnvironmentManager::EType type) {
+  engine::NavMesh::RemoveAllNavMeshData();
+  _positions.clear();
+  if (type == EnvironmentManager::EType::None) return;
+  const engine::NavMeshData* data = DataOf(type);
+  if (!data) return;
+  engine::NavMesh::AddNavMeshData(*data);
+  if (_step <= 0.0f || _minPosition.x > _maxPosition.x) return;
+  // Grid coordinates from the corner and an index, so that float steps do not drift past the end.
+  auto count = [this](float from, float to) { return to < from ? 0 : static_cast<int>(std::floor((to - from) / _step + 1e-4f)) + 1; };
+  int nx = count(_minPosition.x, _maxPosition.x);
+  int ny = count(_minPosition.y, _maxPosition.y);
+  int nz = count(_minPosition.z, _maxPosition.z);
+  _positions.reserve(static_cast<std::size_t>(nx * ny * nz));
+  for (int ix = 0; ix < nx; ++ix)
+    for (int iy = 0; iy < ny; ++iy)
+      for (int iz = 0; iz < nz; ++iz) {
+        Vector3 p{_minPosition.x + _step * static_cast<float>(ix), _minPosition.y + _step * static_cast<float>(iy),
+                  _minPosition.z + _step * static_cast<float>(iz)};
+        if (auto hit = engine::NavMesh::SamplePosition(p, SAMPLE_DISTANCE)) _positions.push_back(hit->position);
+      }
+}
+
+std::vector<Vector3> NavMeshManager::GetNeighbours(Vector3 position) const { return GetPositionsByRadius(position, _step); }
+
+std::vector<Vector3> NavMeshManager::GetPositionsByRadius(Vector3 position, float radius) const {
+  std::vector<Vector3> out;
+  for (const Vector3& p : _positions)
+    if (Vector3::Distance(p, position) <= radius) out.push_back(p);
+  return out;
+}
+
+std::vector<Vector3> NavMeshManager::GetPositionsByAngle(Vector3 position, Vector3 direction, float maxDeltaAngle) const {
+  std::vector<Vector3> out;
+  float limit = std::fabs(maxDeltaAngle);
+  float dirLength = direction.Magnitude();
+  for (const Vector3& p : _positions) {
+    Vector3 d = p - position;
+    float denominator = dirLength * d.Magnitude();
+    float angle = 0.0f;
+    if (denominator >= 1e-15f)
+      angle = std::acos(engine::Mathf::Clamp(Vector3::Dot(direction, d) / denominator, -1.0f, 1.0f)) * engine::Mathf::RAD2DEG;
+    if (angle <= limit) out.push_back(p);
+  }
+  return out;
+}
+
+Vector3 NavMeshManager::Pick(const std::vector<Vector3>& list) {
+  if (list.empty()) return Vector3::Zero();
+  return list[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+}
+
+Vector3 NavMeshManager::RandomPosition() const { return Pick(_positions); }
+Vector3 NavMeshManager::RandomNeighbour(Vector3 position) const { return Pick(GetNeighbours(position)); }
+Vector3 NavMeshManager::RandomPositionByRadius(Vector3 position, float radius) const {
+  return Pick(GetPositionsByRadius(position, radius));
+}
+Vector3 NavMeshManager::RandomPositionByAngle(Vector3 position, Vector3 direction, float maxDeltaAngle) const {
+  return Pick(GetPositionsByAngle(position, direction, maxDeltaAngle));
+}
+
+void NavMeshManager::Fields(engine::FieldVisitor& v) {
+  MonoSingleton::Fields(v);
+  v("_step", _step);
+  v("_minPosition", _minPosition);
+  v("_maxPosition", _maxPosition);
+  v("_navMeshDatas", _navMeshDatas);
+}
+
+}  // namespace game
