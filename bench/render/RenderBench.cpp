@@ -2,6 +2,10 @@
 // on the null device, and whole frames on the OpenGL ES device offscreen at the phone size.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Graphics.h"
@@ -9,6 +13,24 @@
 #include "engine/ui/UiTypes.h"
 
 using namespace engine;
+
+// Every heap allocation of the program, to show what a steady frame allocates.
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+// The replacements pair malloc with free; g++ cannot see that through inlining.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+  ++g_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -46,7 +68,9 @@ void Report(benchmark::State& state) {
 // The front end alone: what a frame of the demo costs the main thread before any GPU work.
 void BM_DemoFrameRendererCpu(benchmark::State& state) {
   if (!LoadDemo(EGraphicsMode::Null, state)) return;
+  long long before = g_allocations.load();
   for (auto _ : state) Graphics::RenderFrame();
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
   PlayerLoop::ResetForTests();

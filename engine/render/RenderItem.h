@@ -36,6 +36,7 @@ struct RenderItem {
   // Filled by the pipeline.
   float depth = 0.0f;
   int queue = 0;
+  int sequence = 0;  // collection order, the last tie-break
 };
 
 }  // namespace engine

@@ -105,15 +105,13 @@ Matrix4x4 ClipToTexture() {
   return m;
 }
 
+// A total order (the collection sequence breaks ties), so an unstable sort, which allocates
+// nothing, gives the same order every frame.
 void SortItems(std::vector<RenderItem>& items) {
-  std::stable_sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
-    bool aOpaque = a.queue <= OPAQUE_QUEUE_END, bOpaque = b.queue <= OPAQUE_QUEUE_END;
+  std::sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (aOpaque && bOpaque) {
-      if (a.depth != b.depth) return a.depth < b.depth;
-      return a.material < b.material;  // equal distances: keep one material's draws together
-    }
-    return a.depth > b.depth;
+    if (a.depth != b.depth) return a.queue <= OPAQUE_QUEUE_END ? a.depth < b.depth : a.depth > b.depth;
+    return a.sequence < b.sequence;
   });
 }
 
@@ -203,7 +201,9 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
     r->MarkVisible();
     r->CollectDraws(view, work.items);
   }
+  int sequence = 0;
   for (RenderItem& item : work.items) {
+    item.sequence = sequence++;
     item.queue = item.material->GetRenderQueue();
     item.depth = Vector3::Dot(item.center - view.position, view.forward);
   }
@@ -241,7 +241,11 @@ void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   Renderer::NextFrame();
   Scratch& work = Work();
   work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
-  std::stable_sort(work.cameras.begin(), work.cameras.end(), [](const Camera* a, const Camera* b) { return a->GetDepth() < b->GetDepth(); });
+  // By depth, cameras of equal depth in the order they were enabled (an insertion sort: a handful
+  // of cameras, and no allocation).
+  for (std::size_t i = 1; i < work.cameras.size(); ++i)
+    for (std::size_t j = i; j > 0 && work.cameras[j]->GetDepth() < work.cameras[j - 1]->GetDepth(); --j)
+      std::swap(work.cameras[j], work.cameras[j - 1]);
   bool screenCamera = std::any_of(work.cameras.begin(), work.cameras.end(), [](const Camera* c) { return !c->GetTargetTexture(); });
   if (!screenCamera) {
     device.SetRenderTarget(0);
