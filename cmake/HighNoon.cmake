@@ -4,6 +4,10 @@
 function(hn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough)
+  # g++ 12 reports false overlaps in std::string's inlined copies at -O2 and above.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(HN_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
