@@ -11,6 +11,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
@@ -142,6 +143,17 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
                                  {{1, 1, 0}, {0, 0, -1}, {255, 255, 255, 255}, {1, 1}},
                                  {{1, -1, 0}, {0, 0, -1}, {255, 255, 255, 255}, {1, 0}}};
   static const std::uint32_t INDICES[6] = {0, 1, 2, 0, 2, 3};
+  if (auto* null = dynamic_cast<NullGraphicsDevice*>(&device)) {
+    // No GPU: the copy is made on the CPU.
+    if (const auto* texture = dynamic_cast<const Texture2D*>(&source)) {
+      null->FillTarget(texture->Width(), texture->Height(), texture->RawPixels().data());
+    } else if (const auto* rt = dynamic_cast<const RenderTexture*>(&source)) {
+      std::vector<Color32> pixels = rt->ReadPixels();
+      device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);
+      null->FillTarget(rt->Width(), rt->Height(), pixels.data());
+    }
+    return;
+  }
   MaterialState state = (*material)->State();
   state.cull = ECullMode::Off;
   state.zWrite = false;

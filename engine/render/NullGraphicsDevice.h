@@ -1,13 +1,15 @@
 #pragma once
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/IGraphicsDevice.h"
 
 namespace engine {
 
-// The device of headless runs: no GPU and no window. It hands out ids, counts draws and remembers
-// what each target was last cleared to, so a read-back (a capture, a render target read) yields
-// that colour: a headless screenshot is a frame of the right size in the background colour.
+// The device of headless runs: no GPU and no window. It hands out ids and counts draws; it keeps
+// the pixels of its render targets on the CPU, so clears, blits of textures and read-backs work
+// (geometry is not rasterised). The screen reads back as the colour it was last cleared to: a
+// headless screenshot is a frame of the right size in the background colour.
 class NullGraphicsDevice final : public IGraphicsDevice {
  public:
   bool IsNull() const override { return true; }
@@ -19,16 +21,14 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   std::uint32_t CreateTexture() override { return ++_next; }
   void UpdateTexture(std::uint32_t, int, int, const Color32*, const TextureSampling&) override {}
   void DestroyTexture(std::uint32_t) override {}
-  std::uint32_t CreateRenderTarget(int, int, int, const TextureSampling&) override { return ++_next; }
+  std::uint32_t CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) override;
   std::uint32_t RenderTargetTexture(std::uint32_t target) const override { return target; }
-  void DestroyRenderTarget(std::uint32_t target) override { _cleared.erase(target); }
+  void DestroyRenderTarget(std::uint32_t target) override { _targets.erase(target); }
 
   void BeginFrame() override { _stats = {}; }
   void SetRenderTarget(std::uint32_t target) override { _target = target; }
-  void SetViewport(int, int, int, int) override {}
-  void Clear(bool color, bool, Color clearColor) override {
-    if (color) _cleared[_target] = Color32::From(clearColor);
-  }
+  void SetViewport(int x, int y, int width, int height) override;
+  void Clear(bool color, bool depth, Color clearColor) override;
   void SetFrameConstants(const FrameConstants&) override {}
   void DrawSky() override { ++_stats.drawCalls; }
   void Draw(const DrawCommand& command) override;
@@ -41,10 +41,21 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   void ReadPixels(int x, int y, int width, int height, Color32* out) override;
   void Finish() override {}
 
+  // Copies pixels (rows from the bottom up) over the whole of the current render target, scaled by
+  // nearest sampling: what a blit does on a GPU.
+  void FillTarget(int width, int height, const Color32* pixels);
+
  private:
+  struct Target {
+    int width = 0;
+    int height = 0;
+    std::vector<Color32> pixels;
+  };
   std::uint32_t _next = 0;
   std::uint32_t _target = 0;
-  std::unordered_map<std::uint32_t, Color32> _cleared;
+  int _viewport[4] = {0, 0, 0, 0};
+  Color32 _screen{0, 0, 0, 255};
+  std::unordered_map<std::uint32_t, Target> _targets;
 };
 
 }  // namespace engine

@@ -125,6 +125,19 @@ TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) 
   o->GetComponent<Camera>()->SetTargetTexture(target);
   o->GetComponent<Camera>()->Render();
   EXPECT_EQ(target->ReadPixels()[0], Color32(255, 0, 0, 255));
+
+  // A blit of a texture into a target and a read-back, as a GPU copy would do.
+  auto source = Texture2D::Create(2, 2);
+  source->SetPixels32(std::vector<Color32>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}});
+  auto copy = RenderTexture::GetTemporary(4, 4);
+  Graphics::Blit(*source, copy.get());
+  RenderTexture::SetActive(copy.get());
+  auto back = Texture2D::Create(4, 4);
+  back->ReadPixels(Rect(0, 0, 4, 4), 0, 0);
+  RenderTexture::SetActive(nullptr);
+  RenderTexture::ReleaseTemporary(copy);
+  EXPECT_EQ(back->RawPixels()[0], Color32(1, 2, 3, 4));
+  EXPECT_EQ(back->RawPixels()[15], Color32(13, 14, 15, 16));
   Graphics::Shutdown();
   PlayerLoop::ResetForTests();
   std::filesystem::remove_all(dir);
