@@ -49,7 +49,8 @@ void Usage() {
       "  --scene NAME       the scene to load (default Main; any file of assets/scenes)\n"
       "  --screenshot FILE  write frame N (default 60) as a PNG file and exit\n"
       "  --window WxH       the window's size in pixels (default 540x960, portrait)\n"
-      "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md)\n"
+      "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
+      "                     headless, frames then last a 60th of a second each\n"
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
       "  --verbose          print info lines of the log\n"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.");
@@ -175,7 +176,14 @@ int main(int argc, char** argv) {
   auto loaded = std::chrono::steady_clock::now();
   // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate.
   if (options.headless || !screenshot.empty()) engine::PlayerLoop::SetTargetFrameRate(-1);
-  engine::PlayerLoop::Run(options.frames);
+  if (options.headless && !options.input.empty()) {
+    // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
+    // that a scripted run is the same run every time however fast the machine is.
+    for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
+      engine::PlayerLoop::Step(1.0f / 60.0f);
+  } else {
+    engine::PlayerLoop::Run(options.frames);
+  }
   auto end = std::chrono::steady_clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("scene \"%s\" loaded in %.2f ms; %lld frames in %.2f ms; %zu objects alive\n", options.scene.c_str(),
