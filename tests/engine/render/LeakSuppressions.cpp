@@ -13,8 +13,10 @@
 
 #ifdef HN_ASAN
 extern "C" const char* __lsan_default_suppressions() {  // NOLINT(readability-identifier-naming)
-  return "leak:__interceptor_strdup\n"
-         "leak:__interceptor_calloc\n"
-         "leak:__interceptor_realloc\n";
+  // Patterns match within frame names: both "strdup" and "__interceptor_strdup", as the gcc and
+  // clang runtimes name them.
+  return "leak:strdup\n"
+         "leak:calloc\n"
+         "leak:realloc\n";
 }
 #endif
