@@ -114,8 +114,8 @@ void main() {
   vec3 v = normalize(uCameraPosition - vWorldPosition);
   vec3 h = normalize(uLightDirection + v);
   float shininess = exp2(uGlossiness * 10.0 + 1.0);
-  float spec = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398 * uGlossiness;
-  vec3 color = diffuse * (ambient + direct) + specColor * spec * direct + specColor * ambient * 0.25 * uGlossiness;
+  float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398 * uGlossiness;
+  vec3 color = diffuse * (ambient + direct) + specColor * highlight * direct + specColor * ambient * 0.25 * uGlossiness;
 #endif
   color += uEmission;
   color = Fog(color);

@@ -198,7 +198,7 @@ const MaterialState& Material::State() const {
   if (_stateVersion == _version) return _state;
   static const int SRC = Id("_SrcBlend"), DST = Id("_DstBlend"), ZWRITE = Id("_ZWrite"), CULL = Id("_Cull"),
                    ST = Id("_MainTex_ST"), CUTOFF = Id("_Cutoff"), GLOSS = Id("_Glossiness"), METAL = Id("_Metallic"),
-                   SPEC = Id("_SpecColor"), EMISSION = Id("_EmissionColor");
+                   SPEC_COLOR = Id("_SpecColor"), EMISSION = Id("_EmissionColor");
   MaterialState s;
   s.kind = _shader->Kind();
   for (const auto& k : _keywords)
@@ -220,7 +220,7 @@ const MaterialState& Material::State() const {
   if (HasProperty(CUTOFF)) s.cutoff = GetFloat(CUTOFF);
   if (HasProperty(GLOSS)) s.glossiness = GetFloat(GLOSS);
   if (HasProperty(METAL)) s.metallic = GetFloat(METAL);
-  if (HasProperty(SPEC)) s.specColor = GetColor(SPEC);
+  if (HasProperty(SPEC_COLOR)) s.specColor = GetColor(SPEC_COLOR);
   if (HasProperty(EMISSION)) s.emission = GetColor(EMISSION);
   s.version = _version;
   _state = s;
