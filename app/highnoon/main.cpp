@@ -8,7 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "app/highnoon/EnvironmentViewer.h"
 #include "engine/core/Application.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/input/Keyboard.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/prefs/Prefs.h"
+#include "framework/registry/FrameworkTypes.h"
+#include "game/arena/ArenaTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
@@ -32,6 +41,7 @@ struct Options {
   int seed = 0;
   std::string scene = "Main";
   std::string screenshot;
+  bool navmesh = false;
   std::string input;
   int width = 540;
   int height = 960;
@@ -41,12 +51,16 @@ struct Options {
 void Usage() {
   std::puts(
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
-      "                [--window WxH] [--input FILE] [--offscreen] [--verbose] [--help]\n"
+      "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--verbose] [--help]\n"
+      "  With no --scene (or --scene Environment_0N) the arena viewer runs: Left/Right or a tap on\n"
+      "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
+      "  shows the navigation mesh and the sampled positions.\n"
       "  --headless         run without a window: the null renderer and no audio\n"
       "  --frames N         stop after N frames (headless default 180, window default: until closed;\n"
       "                     0 runs until quit)\n"
       "  --seed S           seed the shared random generator after start-up\n"
-      "  --scene NAME       the scene to load (default Main; any file of assets/scenes)\n"
+      "  --scene NAME       the scene to load (default: the viewer; any file of assets/scenes)\n"
+      "  --navmesh          start the viewer with the navigation overlay shown\n"
       "  --screenshot FILE  write frame N (default 60) as a PNG file and exit\n"
       "  --window WxH       the window's size in pixels (default 540x960, portrait)\n"
       "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
@@ -117,6 +131,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.sized = true;
+    } else if (a == "--navmesh") {
+      options.navmesh = true;
     } else if (a == "--verbose") {
       engine::Log::SetVerbose(true);
     } else {
@@ -128,10 +144,15 @@ int main(int argc, char** argv) {
   if (!options.screenshot.empty() && options.frames == 0) options.frames = 60;
 
   auto start = std::chrono::steady_clock::now();
-  engine::RegisterUiTypes();
+  engine::ProjectSettings::Load();
   engine::RegisterRenderTypes();
-  framework::RegisterSingletonTypes();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavigationTypes();
+  framework::RegisterFrameworkTypes();
+  game::RegisterArenaTypes();
+  engine::TypeRegistry::Register<app::EnvironmentViewer>();
   engine::Input::Install();
+  engine::Keyboard::Install();
 
   engine::GraphicsSettings graphics;
   graphics.mode = options.headless ? engine::EGraphicsMode::Null
@@ -144,16 +165,29 @@ int main(int argc, char** argv) {
   }
   if (options.headless) {
     if (options.sized) engine::Screen::SetSize(options.width, options.height);
-    std::printf("High Noon %s: no arena yet; running the application frame headless.\n", engine::Application::Version().c_str());
+    std::printf("High Noon %s: headless; the arena viewer runs without drawing.\n", engine::Application::Version().c_str());
   } else {
     std::printf("High Noon %s: %s, %d x %d\n", engine::Application::Version().c_str(), engine::Graphics::Device().Describe().c_str(),
                 engine::Screen::Width(), engine::Screen::Height());
     engine::PlayerLoop::SetTargetFrameRate(60);
   }
 
-  if (!engine::SceneManager::LoadScene(options.scene)) {
+  // Until the game's own scene exists, the main scene runs the application frame and the viewer
+  // shows the arenas; --scene Environment_0N starts the viewer on that arena.
+  int viewerStart = -1;
+  if (options.scene == "Main") viewerStart = 0;
+  if (options.scene.rfind("Environment_", 0) == 0 && options.scene.size() == 14) viewerStart = std::atoi(options.scene.c_str() + 12);
+  if (!engine::SceneManager::LoadScene(viewerStart >= 0 ? "Main" : options.scene)) {
     engine::Graphics::Shutdown();
     return 1;
+  }
+  if (viewerStart >= 0) {
+    engine::Lifecycle::Suspend();
+    auto* viewer = engine::SceneObject::Create("EnvironmentViewer")->AddComponent<app::EnvironmentViewer>();
+    viewer->_index = viewerStart;
+    viewer->_overlay = options.navmesh;
+    engine::Lifecycle::Resume();
+    engine::Lifecycle::ActivateTree(viewer->GetSceneObject());
   }
   if (options.seeded) engine::Random::InitState(options.seed);
   if (!options.input.empty()) {
@@ -198,6 +232,7 @@ int main(int argc, char** argv) {
     }
   }
   engine::Application::Quit();
+  engine::Prefs::Flush();
   engine::Graphics::Shutdown();
   return status;
 }

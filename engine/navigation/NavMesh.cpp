@@ -3,6 +3,8 @@
 #include "engine/navigation/NavMeshCrowd.h"
 #include "engine/navigation/NavMeshWorld.h"
 
+#include <DetourNavMesh.h>
+
 namespace engine {
 
 namespace {
@@ -34,5 +36,28 @@ int NavMesh::GetPathfindingIterationsPerFrame() { return World().Crowd().GetIter
 void NavMesh::SetPathfindingIterationsPerFrame(int iterations) { World().Crowd().SetIterationsPerFrame(iterations); }
 
 int NavMesh::ActiveAgentCount() { return World().Crowd().ActiveAgentCount(); }
+
+NavMesh::Triangulation NavMesh::CalculateTriangulation() {
+  Triangulation out;
+  const dtNavMesh& mesh = World().Mesh();
+  for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh.getTile(t);
+    if (!tile || !tile->header) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      int base = static_cast<int>(out.vertices.size());
+      for (int v = 0; v < poly.vertCount; ++v) {
+        const float* xyz = &tile->verts[poly.verts[v] * 3];
+        out.vertices.push_back({xyz[0], xyz[1], xyz[2]});
+      }
+      for (int v = 2; v < poly.vertCount; ++v) {
+        out.indices.insert(out.indices.end(), {base, base + v - 1, base + v});
+        out.areas.push_back(poly.getArea());
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace engine

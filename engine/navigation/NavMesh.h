@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshData.h"
@@ -60,6 +61,15 @@ class NavMesh {
 
   // Agents in the crowd now (enabled and standing on the mesh).
   static int ActiveAgentCount();
+
+  // The polygons on the mesh now as triangles (each polygon fanned from its first corner), with
+  // each triangle's area; for drawing the mesh in viewers and checks.
+  struct Triangulation {
+    std::vector<Vector3> vertices;
+    std::vector<int> indices;
+    std::vector<int> areas;
+  };
+  static Triangulation CalculateTriangulation();
 };
 
 }  // namespace engine
