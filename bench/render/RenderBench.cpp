@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <new>
 
+#include <cstdio>
+
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -34,7 +39,22 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-bool LoadDemo(EGraphicsMode mode, benchmark::State& state) {
+bool LoadScene(EGraphicsMode mode, benchmark::State& state, const char* scene, bool withCamera);
+
+bool LoadDemo(EGraphicsMode mode, benchmark::State& state) { return LoadScene(mode, state, "RenderDemo", false); }
+
+// An arena as the game shows it: its scene seen from the game's camera spot. Colliders and
+// navigation obstacles are not the renderer's business and are skipped.
+bool LoadArena(EGraphicsMode mode, benchmark::State& state) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Environment_%02d", static_cast<int>(state.range(1)));
+  SceneFile::SetSkipUnknownTypes(true);
+  bool ok = LoadScene(mode, state, name, true);
+  SceneFile::SetSkipUnknownTypes(false);
+  return ok;
+}
+
+bool LoadScene(EGraphicsMode mode, benchmark::State& state, const char* scene, bool withCamera) {
   PlayerLoop::ResetForTests();
   RegisterUiTypes();
   RegisterRenderTypes();
@@ -48,9 +68,16 @@ bool LoadDemo(EGraphicsMode mode, benchmark::State& state) {
     state.SkipWithError(("no graphics: " + Graphics::LastError()).c_str());
     return false;
   }
-  if (!SceneManager::LoadScene("RenderDemo")) {
-    state.SkipWithError("the RenderDemo scene does not load");
+  if (!SceneManager::LoadScene(scene)) {
+    state.SkipWithError("the scene does not load");
     return false;
+  }
+  if (withCamera) {
+    SceneObject* eye = SceneObject::Create("Camera");
+    eye->SetTag(Camera::MAIN_CAMERA_TAG);
+    eye->GetTransform().SetPosition({-7.0f, 6.5f, 23.5f});
+    eye->GetTransform().LookAt({-7.0f, 0.0f, 41.0f});
+    eye->AddComponent<Camera>()->SetFieldOfView(60.0f);
   }
   PlayerLoop::StepFrames(3, 1.0f / 60.0f);  // programs compiled, meshes uploaded
   return true;
@@ -91,5 +118,29 @@ void BM_DemoFrameOffscreen(benchmark::State& state) {
   PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_DemoFrameOffscreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two figures for the arenas (second argument: the arena's number).
+void BM_ArenaFrameRendererCpu(benchmark::State& state) {
+  if (!LoadArena(EGraphicsMode::Null, state)) return;
+  long long before = g_allocations.load();
+  for (auto _ : state) Graphics::RenderFrame();
+  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  Report(state);
+  Graphics::Shutdown();
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_ArenaFrameRendererCpu)->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})->Unit(benchmark::kMicrosecond);
+
+void BM_ArenaFrameOffscreen(benchmark::State& state) {
+  if (!LoadArena(EGraphicsMode::Offscreen, state)) return;
+  for (auto _ : state) {
+    PlayerLoop::Step(1.0f / 60.0f);
+    Graphics::Device().Finish();
+  }
+  Report(state);
+  Graphics::Shutdown();
+  PlayerLoop::ResetForTests();
+}
+BENCHMARK(BM_ArenaFrameOffscreen)->ArgsProduct({{0}, {0, 4, 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
