@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/render/StandardShaderMode.h"
 
 namespace framework {
 
@@ -39,6 +40,10 @@ engine::Vector3 Helper::RotatePointAroundPivot(engine::Vector3 point, engine::Ve
 
 engine::Vector3 Helper::RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Quaternion rotation) {
   return rotation * (point - pivot) + pivot;
+}
+
+void Helper::ChangeStandardShaderMode(engine::Material& material, int blendMode) {
+  engine::StandardShaderMode::Apply(material, blendMode);
 }
 
 std::string Helper::GetMD5Hash(std::string_view input) {

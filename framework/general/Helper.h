@@ -7,6 +7,10 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/core/Vector3.h"
 
+namespace engine {
+class Material;
+}  // namespace engine
+
 namespace framework {
 
 // Angle, point, size, hash and type helpers. Angles are in degrees.
@@ -25,6 +29,11 @@ class Helper {
   // `point` rotated about `pivot`; the angles are Euler angles (z, then x, then y).
   static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Vector3 angles);
   static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Quaternion rotation);
+
+  // Switches a material of the standard lit shader between its rendering modes: 0 opaque, 1 cutout,
+  // 2 fade, 3 transparent (the tag "RenderType", "_Mode", the blend factors, depth writes, the three
+  // keywords and the render queue). Any other mode changes nothing.
+  static void ChangeStandardShaderMode(engine::Material& material, int blendMode);
 
   // The MD5 digest of the UTF-8 bytes of `input` as 32 lower-case hexadecimal digits.
   static std::string GetMD5Hash(std::string_view input);

@@ -1,12 +1,20 @@
 #pragma once
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <span>
 #include <vector>
 
 #include "engine/core/Random.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/core/Rect.h"
 #include "framework/general/EnumNames.h"
+
+namespace engine {
+class Camera;
+}  // namespace engine
 
 namespace framework {
 
@@ -65,7 +73,25 @@ class HelperRandom {
   // r in [minLow, maxHigh - gap] with gap = minHigh - maxLow, moved up by the gap when above maxLow.
   static float Float(float minLow, float maxLow, float minHigh, float maxHigh);
 
+  // A world point the camera sees: x then y drawn in the viewport rectangle (0..1 across the view),
+  // then the distance in [minDistance, maxDistance].
+  static engine::Vector3 ViewPortToWorld(const engine::Camera& camera, engine::Rect viewPortRect, float minDistance,
+                                         float maxDistance);
+  // Up to `testCount` tries of a screen point drawn in the rectangle (x, then y, in pixels), each
+  // casting the camera's ray through it against `layerMask` as far as the far clipping plane; the
+  // first hit's point goes to `result` and gives true. False, `result` unchanged, when all miss.
+  static bool ViewPortToWorld(const engine::Camera& camera, engine::Rect viewPortRect, engine::Vector3& result,
+                              int layerMask, int testCount = 10);
+  // The same, accepting only hits on objects with this tag (a refused hit is a failed try).
+  static bool ViewPortToWorld(const engine::Camera& camera, engine::Rect viewPortRect, engine::Vector3& result,
+                              int layerMask, std::string_view tag, int testCount = 10);
+  // The same, accepting only hits on objects whose tag is in the list.
+  static bool ViewPortToWorld(const engine::Camera& camera, engine::Rect viewPortRect, engine::Vector3& result,
+                              int layerMask, std::span<const std::string> tags, int testCount = 10);
+
  private:
+  static bool RayTries(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask,
+                       int testCount, const std::function<bool(const std::string&)>& accept);
   static std::vector<int> Candidates(int min, int max, std::span<const int> ignoreNumbers);
 };
 
