@@ -19,10 +19,9 @@ namespace {
 constexpr int LAYER_DEFAULT = 0;
 constexpr int LAYER_ENVIRONMENT = 8;  // "Environment" in assets/settings/Project.json
 
-// The arena box the people are sampled in, and the gunslinger's spot.
-constexpr float ARENA_MIN_X = -13.0f, ARENA_MAX_X = -1.0f, ARENA_MIN_Z = 34.0f, ARENA_MAX_Z = 53.0f;
+// The arena box the people are sampled in spans x -13..-1 and z 34..53 around this x; the
+// gunslinger stands at (-7, 0, 29).
 constexpr float CENTER_X = -7.0f;
-constexpr float SPOT_Z = 29.0f;
 
 enum class EShape { Cube, Sphere, Cylinder, Cone, Capsule };
 
