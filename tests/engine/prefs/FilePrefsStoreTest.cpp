@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
@@ -183,38 +184,76 @@ TEST(FilePrefsStore, CrashAtEveryStepLeavesThePreviousOrTheNewFile) {
   }
 }
 
+namespace {
+// A disk that takes its time: writes go out 16 KB at a time with a pause between, as a slow flash
+// chip would, so a kill at a random moment often lands in the middle of writing the file.
+class SlowDisk final : public engine::IPrefsFileSystem {
+ public:
+  int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override { return _disk.ReadFile(f, max, b); }
+  bool Exists(const std::filesystem::path& p) override { return _disk.Exists(p); }
+  int CreateDirectories(const std::filesystem::path& f) override { return _disk.CreateDirectories(f); }
+  int OpenForWrite(const std::filesystem::path& f, int& fd) override { return _disk.OpenForWrite(f, fd); }
+  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
+    std::this_thread::sleep_for(std::chrono::microseconds(150));
+    return _disk.Write(fd, data, size < 16384 ? size : 16384, written);
+  }
+  int Sync(int fd) override { return _disk.Sync(fd); }
+  int Close(int fd) override { return _disk.Close(fd); }
+  int Rename(const std::filesystem::path& a, const std::filesystem::path& b) override { return _disk.Rename(a, b); }
+  int SyncDirectory(const std::filesystem::path& f) override { return _disk.SyncDirectory(f); }
+  int Remove(const std::filesystem::path& f) override { return _disk.Remove(f); }
+
+ private:
+  engine::PosixPrefsFileSystem _disk;
+};
+}  // namespace
+
 // A process killed at random moments while it flushes, again and again, with a file big enough
-// for a flush to take a while.
+// for a flush to take a while. The child changes one small entry between flushes, so nearly all of
+// its time is spent flushing the whole file.
 TEST(FilePrefsStore, KilledMidFlushLeavesAWholeFile) {
   TempFolder folder;
   PrefsEntries a;
-  PrefsEntries b;
-  for (int i = 0; i < 200; ++i) {
-    a["key" + std::to_string(i)] = std::string(2000, 'a');
-    b["key" + std::to_string(i)] = std::string(2000, 'b');
-  }
+  for (int i = 0; i < 200; ++i) a["key" + std::to_string(i)] = std::string(2000, 'a');
+  a["flip"] = "start";
   Put(folder.File(), a);
   std::mt19937 rng(42);
   int midFlush = 0;
   for (int round = 0; round < 25; ++round) {
+    // The child says when its first flush is done, so the kill lands among flushes however slow
+    // the start of a process is (sanitizers, a loaded machine).
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(ready[0]);
       engine::Log::SetMuted(true);
-      FilePrefsStore store(folder.File());
+      FilePrefsStore store(folder.File(), engine::EPrefsFileMode::ReadWrite, std::make_shared<SlowDisk>());
       for (int i = 0;; ++i) {
-        Fill(store, i % 2 ? a : b);
+        store.SetString("flip", std::to_string(round) + "-" + std::to_string(i));
         store.Flush();
+        if (i == 0) {
+          char one = 1;
+          (void)!::write(ready[1], &one, 1);
+        }
       }
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
+    ::close(ready[1]);
+    char got = 0;
+    ASSERT_EQ(::read(ready[0], &got, 1), 1);
+    ::close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     midFlush += std::filesystem::exists(folder.File().string() + FilePrefsStore::TEMP_SUFFIX) ? 1 : 0;
     std::optional<PrefsEntries> found = OnDisk(folder.File());
     ASSERT_TRUE(found) << "round " << round << ": the file cannot be read";
-    EXPECT_TRUE(*found == a || *found == b) << "round " << round << ": a mix";
+    PrefsEntries rest = *found;
+    ASSERT_EQ(rest.count("flip"), 1u) << "round " << round;
+    rest["flip"] = "start";
+    EXPECT_TRUE(rest == a) << "round " << round << ": a mix";
   }
   // The kills did land inside flushes (a temporary file was left behind).
   EXPECT_GT(midFlush, 0);
