@@ -4,10 +4,10 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config clang clang-format clang-tidy
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libstb-dev
-  libsdl2-dev libgles-dev libegl-dev mesa-utils libgl1-mesa-dri
+  libsdl2-dev libgles-dev libegl-dev libgles2 libegl-mesa0 libgbm1 mesa-utils libgl1-mesa-dri
   libbullet-dev libbox2d-dev librecast-dev
   libboost-graph-dev
   fonts-dejavu-core
