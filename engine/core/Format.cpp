@@ -39,9 +39,9 @@ std::string Fixed(double v, int decimals, bool grouped, int minIntDigits) {
   return out;
 }
 
-int Precision(std::string_view spec, int fallback) {
-  if (spec.size() <= 1) return fallback;
-  return std::atoi(std::string(spec.substr(1)).c_str());
+int Precision(std::string_view pattern, int fallback) {
+  if (pattern.size() <= 1) return fallback;
+  return std::atoi(std::string(pattern.substr(1)).c_str());
 }
 
 // Custom patterns such as "0", "00", "0.0", "#,##0.00", "#.#".
@@ -71,50 +71,50 @@ std::string Custom(double v, std::string_view pattern) {
   return out;
 }
 
-std::string FormatDouble(double v, std::string_view spec, bool isFloat) {
-  if (spec.empty()) {
+std::string FormatDouble(double v, std::string_view pattern, bool isFloat) {
+  if (pattern.empty()) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     std::string s = isFloat ? fmt::format("{}", static_cast<float>(v)) : fmt::format("{}", v);
     if (s.size() > 2 && s.substr(s.size() - 2) == ".0") s.resize(s.size() - 2);
     return s;
   }
-  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
-  bool standard = spec.size() == 1 || std::isdigit(static_cast<unsigned char>(spec[1]));
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+  bool standard = pattern.size() == 1 || std::isdigit(static_cast<unsigned char>(pattern[1]));
   if (standard) {
     switch (kind) {
-      case 'F': return Fixed(v, Precision(spec, 2), false, 1);
-      case 'N': return Fixed(v, Precision(spec, 2), true, 1);
-      case 'P': return Fixed(v * 100.0, Precision(spec, 2), true, 1) + " %";
+      case 'F': return Fixed(v, Precision(pattern, 2), false, 1);
+      case 'N': return Fixed(v, Precision(pattern, 2), true, 1);
+      case 'P': return Fixed(v * 100.0, Precision(pattern, 2), true, 1) + " %";
       case 'D': {
         double r = std::nearbyint(v);
         std::string digits = fmt::format("{}", static_cast<long long>(std::fabs(r)));
-        int width = Precision(spec, 0);
+        int width = Precision(pattern, 0);
         if (static_cast<int>(digits.size()) < width) digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
         return (r < 0 ? "-" : "") + digits;
       }
       case 'X': {
         std::string digits = fmt::format("{:X}", static_cast<long long>(v));
-        int width = Precision(spec, 0);
+        int width = Precision(pattern, 0);
         if (static_cast<int>(digits.size()) < width) digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
-        return std::isupper(static_cast<unsigned char>(spec[0])) ? digits : fmt::format("{:x}", static_cast<long long>(v));
+        return std::isupper(static_cast<unsigned char>(pattern[0])) ? digits : fmt::format("{:x}", static_cast<long long>(v));
       }
       default: break;
     }
   }
-  return Custom(v, spec);
+  return Custom(v, pattern);
 }
 
 }  // namespace
 
-std::string FormatArg::ToString(std::string_view spec) const {
+std::string FormatArg::ToString(std::string_view pattern) const {
   if (const auto* s = std::get_if<std::string>(&_value)) return *s;
   if (const auto* b = std::get_if<bool>(&_value)) return *b ? "True" : "False";
   if (const auto* i = std::get_if<std::int64_t>(&_value)) {
-    if (spec.empty()) return fmt::format("{}", *i);
-    return FormatDouble(static_cast<double>(*i), spec, false);
+    if (pattern.empty()) return fmt::format("{}", *i);
+    return FormatDouble(static_cast<double>(*i), pattern, false);
   }
-  return FormatDouble(std::get<double>(_value), spec, _isFloat);
+  return FormatDouble(std::get<double>(_value), pattern, _isFloat);
 }
 
 std::string FormatComposite(std::string_view format, const std::vector<FormatArg>& args) {
@@ -142,9 +142,9 @@ std::string FormatComposite(std::string_view format, const std::vector<FormatArg
       break;
     }
     std::string_view item = format.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view pattern;
     if (auto colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      pattern = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int align = 0;
@@ -161,7 +161,7 @@ std::string FormatComposite(std::string_view format, const std::vector<FormatArg
       i = close;
       continue;
     }
-    std::string text = args[static_cast<std::size_t>(index)].ToString(spec);
+    std::string text = args[static_cast<std::size_t>(index)].ToString(pattern);
     auto width = static_cast<std::size_t>(std::abs(align));
     if (text.size() < width) {
       std::string pad(width - text.size(), ' ');

@@ -21,7 +21,7 @@ class FormatArg {
   FormatArg(std::string_view v) : _value(std::string(v)) {} // NOLINT(google-explicit-constructor)
 
   // The argument written with a standard or custom numeric format ("F2", "N0", "D3", "P0", "0.00").
-  std::string ToString(std::string_view spec) const;
+  std::string ToString(std::string_view pattern) const;
 
  private:
   std::variant<std::int64_t, bool, double, std::string> _value;
