@@ -1,38 +1,27 @@
 #include "framework/advertise/AdvertiseUserData.h"
 
-#include "framework/prefs/EncryptedPrefs.h"
-#include "framework/userdata/Payload.h"
-
 namespace framework {
 
-void AdvertiseUserData::SetRemoveAds(bool value) {
-  if (value == _isRemoveAds) return;
-  _isRemoveAds = value;
-  if (_isMain) EncryptedPrefs::SetBool(IS_REMOVE_ADS_KEY, value);
-  OnRemoveAdsChanged.Raise(value);
-}
-
 void AdvertiseUserData::Save() {
-  if (!_isMain) return;
-  EncryptedPrefs::SetBool(IS_REMOVE_ADS_KEY, _isRemoveAds);
+  _isRemoveAds.Save(_isMain);
 }
 
 void AdvertiseUserData::Load() {
-  _isRemoveAds = EncryptedPrefs::GetBool(IS_REMOVE_ADS_KEY, false);
+  _isRemoveAds.Load();
 }
 
 void AdvertiseUserData::CopyFrom(const IUserData* other) {
   const auto* o = dynamic_cast<const AdvertiseUserData*>(other);
   if (!o) return;
-  SetRemoveAds(o->_isRemoveAds);
+  SetRemoveAds(o->_isRemoveAds.Get());
 }
 
 void AdvertiseUserData::WritePayload(nlohmann::ordered_json& e) const {
-  e["IsRemoveAds"] = _isRemoveAds;
+  _isRemoveAds.WritePayload(e, "IsRemoveAds");
 }
 
 void AdvertiseUserData::ReadPayload(const nlohmann::ordered_json& e) {
-  Payload::Read(e, "IsRemoveAds", _isRemoveAds);
+  _isRemoveAds.ReadPayload(e, "IsRemoveAds");
 }
 
 }  // namespace framework

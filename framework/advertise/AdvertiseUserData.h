@@ -3,6 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
@@ -15,8 +16,8 @@ class AdvertiseUserData final : public IUserData {
   engine::Event<bool> OnRemoveAdsChanged;
 
   // Ads off: while set, neither the banner nor interstitials show; rewarded videos are not affected.
-  bool IsRemoveAds() const { return _isRemoveAds; }
-  void SetRemoveAds(bool value);
+  bool IsRemoveAds() const { return _isRemoveAds.Get(); }
+  void SetRemoveAds(bool value) { _isRemoveAds.Set(value, _isMain, OnRemoveAdsChanged); }
 
   void SetMain(bool isMain) override { _isMain = isMain; }
   void Save() override;
@@ -26,7 +27,7 @@ class AdvertiseUserData final : public IUserData {
   void ReadPayload(const nlohmann::ordered_json& element) override;
 
  private:
-  bool _isRemoveAds = false;
+  UserDataValue<bool> _isRemoveAds{IS_REMOVE_ADS_KEY, false};
   bool _isMain = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
@@ -17,11 +18,11 @@ class AudioUserData final : public IUserData {
   engine::Event<bool> OnSoundChanged;
 
   // Music on.
-  bool IsMusicOn() const { return _isMusicOn; }
-  void SetMusicOn(bool value);
+  bool IsMusicOn() const { return _isMusicOn.Get(); }
+  void SetMusicOn(bool value) { _isMusicOn.Set(value, _isMain, OnMusicChanged); }
   // Sound effects and ambience on.
-  bool IsSoundOn() const { return _isSoundOn; }
-  void SetSoundOn(bool value);
+  bool IsSoundOn() const { return _isSoundOn.Get(); }
+  void SetSoundOn(bool value) { _isSoundOn.Set(value, _isMain, OnSoundChanged); }
 
   void SetMain(bool isMain) override { _isMain = isMain; }
   void Save() override;
@@ -31,8 +32,8 @@ class AudioUserData final : public IUserData {
   void ReadPayload(const nlohmann::ordered_json& element) override;
 
  private:
-  bool _isMusicOn = true;
-  bool _isSoundOn = true;
+  UserDataValue<bool> _isMusicOn{IS_MUSIC_ON_KEY, true};
+  UserDataValue<bool> _isSoundOn{IS_SOUND_ON_KEY, true};
   bool _isMain = false;
 };
 

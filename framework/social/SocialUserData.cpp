@@ -1,50 +1,32 @@
 #include "framework/social/SocialUserData.h"
 
-#include "framework/prefs/EncryptedPrefs.h"
-#include "framework/userdata/Payload.h"
-
 namespace framework {
 
-void SocialUserData::SetScore(std::int64_t value) {
-  if (value == _score) return;
-  _score = value;
-  if (_isMain) EncryptedPrefs::SetLong(SCORE_KEY, value);
-  OnScoreChanged.Raise(value);
-}
-
-void SocialUserData::SetRank(int value) {
-  if (value == _rank) return;
-  _rank = value;
-  if (_isMain) EncryptedPrefs::SetInt(RANK_KEY, value);
-  OnRankChanged.Raise(value);
-}
-
 void SocialUserData::Save() {
-  if (!_isMain) return;
-  EncryptedPrefs::SetLong(SCORE_KEY, _score);
-  EncryptedPrefs::SetInt(RANK_KEY, _rank);
+  _score.Save(_isMain);
+  _rank.Save(_isMain);
 }
 
 void SocialUserData::Load() {
-  _score = EncryptedPrefs::GetLong(SCORE_KEY, 0);
-  _rank = EncryptedPrefs::GetInt(RANK_KEY, 0);
+  _score.Load();
+  _rank.Load();
 }
 
 void SocialUserData::CopyFrom(const IUserData* other) {
   const auto* o = dynamic_cast<const SocialUserData*>(other);
   if (!o) return;
-  SetScore(o->_score);
-  SetRank(o->_rank);
+  SetScore(o->_score.Get());
+  SetRank(o->_rank.Get());
 }
 
 void SocialUserData::WritePayload(nlohmann::ordered_json& e) const {
-  e["Score"] = _score;
-  e["Rank"] = _rank;
+  _score.WritePayload(e, "Score");
+  _rank.WritePayload(e, "Rank");
 }
 
 void SocialUserData::ReadPayload(const nlohmann::ordered_json& e) {
-  Payload::Read(e, "Score", _score);
-  Payload::Read(e, "Rank", _rank);
+  _score.ReadPayload(e, "Score");
+  _rank.ReadPayload(e, "Rank");
 }
 
 }  // namespace framework

@@ -3,6 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
@@ -17,11 +18,11 @@ class SocialUserData final : public IUserData {
   engine::Event<int> OnRankChanged;
 
   // The player's score as last read from the leaderboard.
-  std::int64_t GetScore() const { return _score; }
-  void SetScore(std::int64_t value);
+  std::int64_t GetScore() const { return _score.Get(); }
+  void SetScore(std::int64_t value) { _score.Set(value, _isMain, OnScoreChanged); }
   // The player's rank as last read from the leaderboard; 0 when none was read.
-  int GetRank() const { return _rank; }
-  void SetRank(int value);
+  int GetRank() const { return _rank.Get(); }
+  void SetRank(int value) { _rank.Set(value, _isMain, OnRankChanged); }
 
   void SetMain(bool isMain) override { _isMain = isMain; }
   void Save() override;
@@ -31,8 +32,8 @@ class SocialUserData final : public IUserData {
   void ReadPayload(const nlohmann::ordered_json& element) override;
 
  private:
-  std::int64_t _score = 0;
-  int _rank = 0;
+  UserDataValue<std::int64_t> _score{SCORE_KEY, 0};
+  UserDataValue<int> _rank{RANK_KEY, 0};
   bool _isMain = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
@@ -20,14 +21,14 @@ class UserData final : public IUserData {
   engine::Event<std::int64_t> OnBestScoreChanged;
   engine::Event<std::int64_t> OnPlayTimeChanged;
 
-  bool GetFirstTimePlay() const { return _firstTimePlay; }
-  void SetFirstTimePlay(bool value);
-  std::int64_t GetLastScore() const { return _lastScore; }
-  void SetLastScore(std::int64_t value);
-  std::int64_t GetBestScore() const { return _bestScore; }
-  void SetBestScore(std::int64_t value);
-  std::int64_t GetPlayTime() const { return _playTime; }
-  void SetPlayTime(std::int64_t value);
+  bool GetFirstTimePlay() const { return _firstTimePlay.Get(); }
+  void SetFirstTimePlay(bool value) { _firstTimePlay.Set(value, _isMain, OnFirstTimePlayChanged); }
+  std::int64_t GetLastScore() const { return _lastScore.Get(); }
+  void SetLastScore(std::int64_t value) { _lastScore.Set(value, _isMain, OnLastScoreChanged); }
+  std::int64_t GetBestScore() const { return _bestScore.Get(); }
+  void SetBestScore(std::int64_t value) { _bestScore.Set(value, _isMain, OnBestScoreChanged); }
+  std::int64_t GetPlayTime() const { return _playTime.Get(); }
+  void SetPlayTime(std::int64_t value) { _playTime.Set(value, _isMain, OnPlayTimeChanged); }
 
   void SetMain(bool isMain) override { _isMain = isMain; }
   void Save() override;
@@ -37,10 +38,10 @@ class UserData final : public IUserData {
   void ReadPayload(const nlohmann::ordered_json& element) override;
 
  private:
-  bool _firstTimePlay = true;
-  std::int64_t _lastScore = 0;
-  std::int64_t _bestScore = 0;
-  std::int64_t _playTime = 0;
+  UserDataValue<bool> _firstTimePlay{FIRST_TIME_PLAY_KEY, true};
+  UserDataValue<std::int64_t> _lastScore{LAST_SCORE_KEY, 0};
+  UserDataValue<std::int64_t> _bestScore{BEST_SCORE_KEY, 0};
+  UserDataValue<std::int64_t> _playTime{PLAY_TIME_KEY, 0};
   bool _isMain = false;
 };
 

@@ -1,38 +1,27 @@
 #include "framework/vibrate/VibrateUserData.h"
 
-#include "framework/prefs/EncryptedPrefs.h"
-#include "framework/userdata/Payload.h"
-
 namespace framework {
 
-void VibrateUserData::SetOn(bool value) {
-  if (value == _isOn) return;
-  _isOn = value;
-  if (_isMain) EncryptedPrefs::SetBool(IS_ON_KEY, value);
-  OnChanged.Raise(value);
-}
-
 void VibrateUserData::Save() {
-  if (!_isMain) return;
-  EncryptedPrefs::SetBool(IS_ON_KEY, _isOn);
+  _isOn.Save(_isMain);
 }
 
 void VibrateUserData::Load() {
-  _isOn = EncryptedPrefs::GetBool(IS_ON_KEY, true);
+  _isOn.Load();
 }
 
 void VibrateUserData::CopyFrom(const IUserData* other) {
   const auto* o = dynamic_cast<const VibrateUserData*>(other);
   if (!o) return;
-  SetOn(o->_isOn);
+  SetOn(o->_isOn.Get());
 }
 
 void VibrateUserData::WritePayload(nlohmann::ordered_json& e) const {
-  e["IsOn"] = _isOn;
+  _isOn.WritePayload(e, "IsOn");
 }
 
 void VibrateUserData::ReadPayload(const nlohmann::ordered_json& e) {
-  Payload::Read(e, "IsOn", _isOn);
+  _isOn.ReadPayload(e, "IsOn");
 }
 
 }  // namespace framework

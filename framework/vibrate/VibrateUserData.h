@@ -3,6 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
@@ -15,8 +16,8 @@ class VibrateUserData final : public IUserData {
   engine::Event<bool> OnChanged;
 
   // Vibration on.
-  bool IsOn() const { return _isOn; }
-  void SetOn(bool value);
+  bool IsOn() const { return _isOn.Get(); }
+  void SetOn(bool value) { _isOn.Set(value, _isMain, OnChanged); }
 
   void SetMain(bool isMain) override { _isMain = isMain; }
   void Save() override;
@@ -26,7 +27,7 @@ class VibrateUserData final : public IUserData {
   void ReadPayload(const nlohmann::ordered_json& element) override;
 
  private:
-  bool _isOn = true;
+  UserDataValue<bool> _isOn{IS_ON_KEY, true};
   bool _isMain = false;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+#include "framework/prefs/EncryptedPrefs.h"
+#include "framework/userdata/Payload.h"
+
+namespace framework {
+
+// One persisted value of a data module, under its preference key: the setter rule every module
+// follows (an equal value is ignored; otherwise the value is stored, written at once when the
+// module is the live one, then announced), its save, its load with the default, and its payload
+// member. T is bool, int or a 64-bit int (stored as bool, int and long entries).
+template <typename T>
+class UserDataValue {
+ public:
+  UserDataValue(const char* key, T defaultValue) : _key(key), _default(defaultValue), _value(defaultValue) {}
+
+  const T& Get() const { return _value; }
+  void Set(T value, bool isMain, const engine::Event<T>& changed) {
+    if (value == _value) return;
+    _value = value;
+    if (isMain) Write();
+    changed.Raise(value);
+  }
+  void Save(bool isMain) const {
+    if (isMain) Write();
+  }
+  // Reads the stored value (the default when missing), announcing nothing.
+  void Load() { _value = Read(); }
+
+  void WritePayload(nlohmann::ordered_json& e, const char* member) const { e[member] = _value; }
+  // Takes the member when the element has it; throws on a value of the wrong kind.
+  void ReadPayload(const nlohmann::ordered_json& e, const char* member) { Payload::Read(e, member, _value); }
+
+ private:
+  void Write() const {
+    if constexpr (std::is_same_v<T, bool>)
+      EncryptedPrefs::SetBool(_key, _value);
+    else if constexpr (std::is_same_v<T, int>)
+      EncryptedPrefs::SetInt(_key, _value);
+    else
+      EncryptedPrefs::SetLong(_key, _value);
+  }
+  T Read() const {
+    if constexpr (std::is_same_v<T, bool>)
+      return EncryptedPrefs::GetBool(_key, _default);
+    else if constexpr (std::is_same_v<T, int>)
+      return EncryptedPrefs::GetInt(_key, _default);
+    else
+      return EncryptedPrefs::GetLong(_key, _default);
+  }
+
+  const char* _key;
+  T _default;
+  T _value;
+};
+
+}  // namespace framework
