@@ -19,7 +19,8 @@ configure: setup
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+play: configure
+	@cmake --build $(BUILD) --target highnoon -j $(JOBS)
 	./$(BUILD)/bin/highnoon $(ARGS)
 
 test: build
