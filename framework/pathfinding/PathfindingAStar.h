@@ -1,8 +1,8 @@
 #pragma once
-#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "framework/pathfinding/GridWalk.h"
 #include "framework/pathfinding/Matrix.h"
 #include "framework/pathfinding/OpenList.h"
 
@@ -61,19 +61,12 @@ class PathfindingAStar {
   };
 
   bool IsObstacle(int row, int column) const;
-  float Estimate(int row, int column) const;
   // True when (row, column) is the destination.
   bool TryNeighbour(ITile& from, int row, int column, bool diagonal);
 
   const Matrix<ITile*>* _matrix = nullptr;
-  int _maxRow = 0;
-  int _maxColumn = 0;
-  int _srcRow = 0;
-  int _srcColumn = 0;
-  int _destRow = 0;
-  int _destColumn = 0;
+  GridWalk _walk;
   OpenList<Key> _openList;
-  Matrix<std::uint8_t> _closedList;  // 1 once expanded
 };
 
 }  // namespace framework

@@ -1,9 +1,9 @@
 #pragma once
-#include <cstdint>
 #include <limits>
 #include <vector>
 
 #include "engine/core/Vector2Int.h"
+#include "framework/pathfinding/GridWalk.h"
 #include "framework/pathfinding/Matrix.h"
 #include "framework/pathfinding/OpenList.h"
 
@@ -50,19 +50,12 @@ class PathfindingAStarClassic {
   };
 
   bool IsObstacle(int row, int column) const;
-  float Estimate(int row, int column) const;
   bool TryNeighbour(const Tile& from, int row, int column, bool diagonal);
 
   const Matrix<int>* _matrix = nullptr;
-  int _maxRow = 0;
-  int _maxColumn = 0;
-  int _srcRow = 0;
-  int _srcColumn = 0;
-  int _destRow = 0;
-  int _destColumn = 0;
+  GridWalk _walk;
   Matrix<Tile> _tiles;
   OpenList<Key> _openList;
-  Matrix<std::uint8_t> _closedList;  // 1 once expanded
 };
 
 }  // namespace framework

@@ -1,8 +1,6 @@
 #include "framework/pathfinding/PathfindingTileConnect.h"
 
-#include <cstdlib>
-
-#include "engine/core/Log.h"
+#include <algorithm>
 
 namespace framework {
 
@@ -42,35 +40,9 @@ bool PathfindingTileConnect::Search(const Matrix<ITile*>& matrix, const ITile& s
 bool PathfindingTileConnect::Search(const Matrix<ITile*>& matrix, int srcRow, int srcColumn, int destRow,
                                     int destColumn, std::vector<ITile*>& result, int& turnCount) {
   _matrix = &matrix;
-  _maxRow = matrix.GetRows();
-  _maxColumn = matrix.GetColumns();
-  _srcRow = srcRow;
-  _srcColumn = srcColumn;
-  _destRow = destRow;
-  _destColumn = destColumn;
-
-  if (!matrix.Contains(srcRow, srcColumn)) {
-    engine::Log::Error("Source is invalid");
-    return false;
-  }
-  if (!matrix.Contains(destRow, destColumn)) {
-    engine::Log::Error("Destination is invalid");
-    return false;
-  }
-  for (ITile* tile : matrix.Cells()) {
-    if (tile == nullptr) {
-      engine::Log::Error("The grid has a cell without a tile");
-      return false;
-    }
-  }
-  if (IsObstacle(srcRow, srcColumn) || IsObstacle(destRow, destColumn)) {
-    engine::Log::Error("Source or the destination is obstacle");
-    return false;
-  }
-  if (srcRow == destRow && srcColumn == destColumn) {
-    engine::Log::Error("We are already at the destination");
-    return false;
-  }
+  _walk.SetEnds(matrix.GetRows(), matrix.GetColumns(), srcRow, srcColumn, destRow, destColumn);
+  bool filled = std::find(matrix.Cells().begin(), matrix.Cells().end(), nullptr) == matrix.Cells().end();
+  if (!_walk.CheckEnds([this](int row, int column) { return IsObstacle(row, column); }, filled)) return false;
 
   // Fewest turns wins, then the lower F, then the earlier run. Outside fast mode the tiles must end
   // with the state of the chosen run: it is kept aside unless it is the last run, whose state the
@@ -98,18 +70,14 @@ bool PathfindingTileConnect::Search(const Matrix<ITile*>& matrix, int srcRow, in
 }
 
 bool PathfindingTileConnect::IsObstacle(int row, int column) const {
-  if (ConsiderSourceDestTileIsNotObstacle &&
-      ((row == _srcRow && column == _srcColumn) || (row == _destRow && column == _destColumn))) {
-    return false;
-  }
+  if (ConsiderSourceDestTileIsNotObstacle && _walk.IsEnd(row, column)) return false;
   return (*_matrix)(row, column)->IsObstacle();
 }
 
 PathfindingTileConnect::RunResult PathfindingTileConnect::SearchFrom(EDirection start, std::vector<ITile*>& result) {
   const Matrix<ITile*>& matrix = *_matrix;
-  _closedList.Resize(_maxRow, _maxColumn, 0);
-  for (int r = 0; r < _maxRow; ++r) {
-    for (int c = 0; c < _maxColumn; ++c) {
+  for (int r = 0; r < matrix.GetRows(); ++r) {
+    for (int c = 0; c < matrix.GetColumns(); ++c) {
       ITile* tile = matrix(r, c);
       tile->SetRow(r);
       tile->SetColumn(c);
@@ -122,43 +90,36 @@ PathfindingTileConnect::RunResult PathfindingTileConnect::SearchFrom(EDirection 
     }
   }
 
-  ITile* source = matrix(_srcRow, _srcColumn);
+  ITile* source = matrix(_walk.GetSrcRow(), _walk.GetSrcColumn());
   source->SetDirection(start);
   source->SetF(0.0f);
   source->SetG(0.0f);
   source->SetH(0.0f);
   source->SetTurn(0);
-  _openList.Clear();
-  _openList.Push({0, 0.0f, 0.0f}, _srcRow * _maxColumn + _srcColumn);
+  _walk.Begin(_openList, Key{0, 0.0f, 0.0f});
 
-  for (;;) {
-    if (_openList.Empty()) return {};
-    int cell = _openList.Pop();
-    int r = cell / _maxColumn;
-    int c = cell % _maxColumn;
-    // A tile is listed again each time its route improves; only its first entry is expanded.
-    if (_closedList(r, c) != 0) continue;
-    _closedList(r, c) = 1;
+  bool found = false;
+  int r = 0;
+  int c = 0;
+  while (!found && _walk.Next(_openList, r, c)) {
     ITile& tile = *matrix(r, c);
-    if (TryNeighbour(tile, r - 1, c) || TryNeighbour(tile, r + 1, c) || TryNeighbour(tile, r, c + 1) ||
-        TryNeighbour(tile, r, c - 1)) {
-      break;
-    }
+    found = GridWalk::ForNeighbours(
+        r, c, false, [this, &tile](int row, int column, bool) { return TryNeighbour(tile, row, column); });
   }
+  if (!found) return {};
 
-  ITile* dest = matrix(_destRow, _destColumn);
-  RunResult found{true, dest->GetF(), dest->GetTurn()};
+  ITile* dest = matrix(_walk.GetDestRow(), _walk.GetDestColumn());
   for (ITile* tile = dest; tile != nullptr; tile = tile->GetParent()) result.push_back(tile);
-  return found;
+  return {true, dest->GetF(), dest->GetTurn()};
 }
 
 bool PathfindingTileConnect::TryNeighbour(ITile& from, int row, int column) {
-  if (row < 0 || row >= _maxRow || column < 0 || column >= _maxColumn) return false;
-  if (_closedList(row, column) != 0 || IsObstacle(row, column)) return false;
+  if (!_walk.Contains(row, column)) return false;
+  if (_walk.IsExpanded(row, column) || IsObstacle(row, column)) return false;
   ITile& tile = *(*_matrix)(row, column);
 
   float g = from.GetG() + 1.0f;
-  float h = static_cast<float>(std::abs(row - _destRow) + std::abs(column - _destColumn));
+  float h = _walk.Estimate(row, column, false);
   float f = g + h;
   EDirection direction = CalculateDirection(from.GetRow(), from.GetColumn(), row, column);
   int turns = from.GetTurn();
@@ -166,7 +127,7 @@ bool PathfindingTileConnect::TryNeighbour(ITile& from, int row, int column) {
     ++turns;
   }
   if (tile.GetF() == UNREACHED || turns < tile.GetTurn() || (turns == tile.GetTurn() && f < tile.GetF())) {
-    _openList.Push({turns, f, h}, row * _maxColumn + column);
+    _walk.Push(_openList, Key{turns, f, h}, row, column);
     tile.SetParent(&from);
     tile.SetDirection(direction);
     tile.SetF(f);
@@ -174,36 +135,27 @@ bool PathfindingTileConnect::TryNeighbour(ITile& from, int row, int column) {
     tile.SetH(h);
     tile.SetTurn(turns);
   }
-  return row == _destRow && column == _destColumn;
+  return _walk.IsDestination(row, column);
 }
 
 void PathfindingTileConnect::SaveState(Matrix<TempTile>& snapshot) const {
   const Matrix<ITile*>& matrix = *_matrix;
-  snapshot.Resize(_maxRow, _maxColumn);
-  for (std::size_t i = 0; i < matrix.Cells().size(); ++i) {
-    const ITile& from = *matrix.Cells()[i];
-    TempTile& to = snapshot.Cells()[i];
-    to.SetParent(from.GetParent());
-    to.SetDirection(from.GetDirection());
-    to.SetF(from.GetF());
-    to.SetG(from.GetG());
-    to.SetH(from.GetH());
-    to.SetTurn(from.GetTurn());
-  }
+  snapshot.Resize(matrix.GetRows(), matrix.GetColumns());
+  for (std::size_t i = 0; i < matrix.Cells().size(); ++i) CopyState(*matrix.Cells()[i], snapshot.Cells()[i]);
 }
 
 void PathfindingTileConnect::RestoreState(const Matrix<TempTile>& snapshot) const {
   const Matrix<ITile*>& matrix = *_matrix;
-  for (std::size_t i = 0; i < matrix.Cells().size(); ++i) {
-    const TempTile& from = snapshot.Cells()[i];
-    ITile& to = *matrix.Cells()[i];
-    to.SetParent(from.GetParent());
-    to.SetDirection(from.GetDirection());
-    to.SetF(from.GetF());
-    to.SetG(from.GetG());
-    to.SetH(from.GetH());
-    to.SetTurn(from.GetTurn());
-  }
+  for (std::size_t i = 0; i < matrix.Cells().size(); ++i) CopyState(snapshot.Cells()[i], *matrix.Cells()[i]);
+}
+
+void PathfindingTileConnect::CopyState(const ITile& from, ITile& to) {
+  to.SetParent(from.GetParent());
+  to.SetDirection(from.GetDirection());
+  to.SetF(from.GetF());
+  to.SetG(from.GetG());
+  to.SetH(from.GetH());
+  to.SetTurn(from.GetTurn());
 }
 
 }  // namespace framework

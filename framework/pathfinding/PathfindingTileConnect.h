@@ -1,9 +1,9 @@
 #pragma once
 #include <array>
-#include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "framework/pathfinding/GridWalk.h"
 #include "framework/pathfinding/Matrix.h"
 #include "framework/pathfinding/OpenList.h"
 
@@ -130,16 +130,12 @@ class PathfindingTileConnect {
   bool TryNeighbour(ITile& from, int row, int column);
   void SaveState(Matrix<TempTile>& snapshot) const;
   void RestoreState(const Matrix<TempTile>& snapshot) const;
+  // The search's state of a tile (all but Row, Column and IsObstacle).
+  static void CopyState(const ITile& from, ITile& to);
 
   const Matrix<ITile*>* _matrix = nullptr;
-  int _maxRow = 0;
-  int _maxColumn = 0;
-  int _srcRow = 0;
-  int _srcColumn = 0;
-  int _destRow = 0;
-  int _destColumn = 0;
+  GridWalk _walk;
   OpenList<Key> _openList;
-  Matrix<std::uint8_t> _closedList;  // 1 once expanded
   std::array<std::vector<ITile*>, 4> _results;
   // The state of the best run so far, when it was not the run that is still in the tiles.
   Matrix<TempTile> _bestState;
