@@ -1,12 +1,10 @@
 // Costs of the player loop and of the main-thread dispatcher.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Event.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
@@ -15,18 +13,6 @@
 
 using namespace engine;
 using framework::MainThreadDispatcher;
-
-// Counts heap allocations, to show what a steady frame allocates. The replacements pair malloc with
-// free; g++ cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long> g_allocations{0};
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,10 +31,10 @@ void BM_PlayerLoopFrame(benchmark::State& state) {
   FreshScene();
   for (int i = 0; i < state.range(0); ++i) SceneObject::Create("S")->AddComponent<Spinner>();
   PlayerLoop::Step(0.016f);
-  long before = g_allocations.load();
+  long long before = AllocationCounter::Count();
   for (auto _ : state) PlayerLoop::Step(0.016f);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
   PlayerLoop::ResetForTests();
 }

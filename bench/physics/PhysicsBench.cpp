@@ -3,11 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -18,22 +16,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -89,11 +71,11 @@ void BM_RaycastNonAlloc(benchmark::State& state) {
   std::array<RaycastHit, 8> buffer;
   for (int i = 0; i < RAYS; ++i) Physics::RaycastNonAlloc(rays.origins[i], rays.directions[i], buffer, 50.0f);  // warm
   long hits = 0;
-  const long before = g_allocations.load();
+  const long long before = AllocationCounter::Count();
   for (auto _ : state)
     for (int i = 0; i < RAYS; ++i)
       hits += Physics::RaycastNonAlloc(rays.origins[i], rays.directions[i], buffer, 50.0f, 1 << 8);
-  Report(state, g_allocations.load() - before, hits);
+  Report(state, AllocationCounter::Count() - before, hits);
   PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_RaycastNonAlloc)->ArgName("autoSync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -104,10 +86,10 @@ void BM_RaycastNearest(benchmark::State& state) {
   const RaySet rays = MakeRays();
   for (int i = 0; i < RAYS; ++i) benchmark::DoNotOptimize(Physics::Raycast(rays.origins[i], rays.directions[i], 50.0f));
   long hits = 0;
-  const long before = g_allocations.load();
+  const long long before = AllocationCounter::Count();
   for (auto _ : state)
     for (int i = 0; i < RAYS; ++i) hits += Physics::Raycast(rays.origins[i], rays.directions[i], 50.0f) ? 1 : 0;
-  Report(state, g_allocations.load() - before, hits);
+  Report(state, AllocationCounter::Count() - before, hits);
   PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_RaycastNearest)->Unit(benchmark::kMillisecond);
@@ -148,9 +130,9 @@ void BM_Step100Bodies(benchmark::State& state) {
       drop();
       state.ResumeTiming();
     }
-    const long before = g_allocations.load();
+    const long long before = AllocationCounter::Count();
     PlayerLoop::Step(dt);
-    allocations += g_allocations.load() - before;
+    allocations += AllocationCounter::Count() - before;
   }
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
   PlayerLoop::ResetForTests();

@@ -2,12 +2,9 @@
 // on the null device, and whole frames on the OpenGL ES device offscreen at the phone size.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <cstdio>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
@@ -18,24 +15,6 @@
 #include "engine/ui/UiTypes.h"
 
 using namespace engine;
-
-// Every heap allocation of the program, to show what a steady frame allocates.
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; g++ cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -95,9 +74,9 @@ void Report(benchmark::State& state) {
 // The front end alone: what a frame of the demo costs the main thread before any GPU work.
 void BM_DemoFrameRendererCpu(benchmark::State& state) {
   if (!LoadDemo(EGraphicsMode::Null, state)) return;
-  long long before = g_allocations.load();
+  long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
   PlayerLoop::ResetForTests();
@@ -122,9 +101,9 @@ BENCHMARK(BM_DemoFrameOffscreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)-
 // The same two figures for the arenas (second argument: the arena's number).
 void BM_ArenaFrameRendererCpu(benchmark::State& state) {
   if (!LoadArena(EGraphicsMode::Null, state)) return;
-  long long before = g_allocations.load();
+  long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
   PlayerLoop::ResetForTests();

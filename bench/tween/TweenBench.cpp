@@ -2,28 +2,10 @@
 // not allocate: every operator new of this program is counted and reported per iteration.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/tween/TweenEngine.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -39,10 +21,10 @@ void Fresh(int capacity) {
 // Runs the measured loop, one engine update per iteration, and reports allocations per update.
 void RunUpdates(benchmark::State& state, long tweens) {
   TweenEngine::Update(FRAME, FRAME);  // warm: start values read, update list sized
-  const long before = g_allocations.load();
+  const long long before = AllocationCounter::Count();
   for (auto _ : state) TweenEngine::Update(FRAME, FRAME);
   state.counters["allocs_per_update"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * tweens);
   TweenEngine::Reset();
 }
@@ -123,10 +105,10 @@ void BM_CreateAndKill(benchmark::State& state) {
     TweenEngine::Update(FRAME, FRAME);  // releases the killed records
   };
   batch();
-  const long before = g_allocations.load();
+  const long long before = AllocationCounter::Count();
   for (auto _ : state) batch();
   state.counters["allocs_per_batch"] =
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * n);
   benchmark::DoNotOptimize(alpha);
   TweenEngine::Reset();

@@ -2,29 +2,10 @@
 // makes and kills plain tweens) without touching the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "tests/engine/tween/TweenTestSupport.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The replacements pair malloc with free; g++ cannot see that through inlining.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace engine;
 
@@ -56,7 +37,7 @@ TEST_F(TweenAllocations, AWarmEngineRunsFramesAndRecyclesTweensWithoutAllocating
   for (std::size_t i = 0; i < values.size(); ++i) makeFloat(i);
   TweenEngine::Update(0.016f, 0.016f);
 
-  const long before = g_allocations.load();
+  const long long before = AllocationCounter::Count();
   ASSERT_GT(before, 0) << "the counting operator new is not in use";
   for (int frame = 0; frame < 200; ++frame) {
     TweenEngine::Update(0.016f, 0.016f);
@@ -68,7 +49,7 @@ TEST_F(TweenAllocations, AWarmEngineRunsFramesAndRecyclesTweensWithoutAllocating
       for (std::size_t i = 0; i < values.size(); ++i) makeFloat(i);
     }
   }
-  const long allocations = g_allocations.load() - before;
+  const long long allocations = AllocationCounter::Count() - before;
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(TweenEngine::ActiveCount(), 1000);
 }
