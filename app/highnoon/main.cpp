@@ -1,6 +1,7 @@
-// highnoon: the game's executable. It opens the window (or runs headless), loads a scene and runs
-// the player loop. The arena arrives with the gameplay; until then any scene file can be shown,
-// and the application frame (start-up defaults, initialisation order, dispatcher) runs as before.
+// highnoon: the game's executable. It opens the window (or runs headless or offscreen), loads the
+// main scene with the application frame (start-up defaults, initialisation order, dispatcher) and
+// runs the player loop. Until the gunslinger and the people arrive, the arena viewer is what it
+// shows; any other scene file can be shown with --scene.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
   }
   if (options.headless) {
     if (options.sized) engine::Screen::SetSize(options.width, options.height);
-    std::printf("High Noon %s: headless; the arena viewer runs without drawing.\n", engine::Application::Version().c_str());
+    std::printf("High Noon %s: headless; nothing is drawn.\n", engine::Application::Version().c_str());
   } else {
     std::printf("High Noon %s: %s, %d x %d\n", engine::Application::Version().c_str(), engine::Graphics::Device().Describe().c_str(),
                 engine::Screen::Width(), engine::Screen::Height());
