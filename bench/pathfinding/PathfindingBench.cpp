@@ -26,30 +26,7 @@ namespace {
 constexpr int SIDE = 512;
 constexpr int OBSTACLE_PERCENT = 30;
 
-class Tile final : public PathfindingAStar::ITile {
- public:
-  int GetRow() const override { return _row; }
-  void SetRow(int row) override { _row = row; }
-  int GetColumn() const override { return _column; }
-  void SetColumn(int column) override { _column = column; }
-  bool IsObstacle() const override { return _obstacle; }
-  void SetIsObstacle(bool obstacle) override { _obstacle = obstacle; }
-  ITile* GetParent() const override { return _parent; }
-  void SetParent(ITile* parent) override { _parent = parent; }
-  float GetF() const override { return _f; }
-  void SetF(float f) override { _f = f; }
-  float GetG() const override { return _g; }
-  void SetG(float g) override { _g = g; }
-  float GetH() const override { return _h; }
-  void SetH(float h) override { _h = h; }
-
- private:
-  int _row = 0;
-  int _column = 0;
-  bool _obstacle = false;
-  ITile* _parent = nullptr;
-  float _f = 0, _g = 0, _h = 0;
-};
+using Tile = framework::PathfindingAStar::PlainTile;
 
 using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS, boost::no_property,
                                     boost::property<boost::edge_weight_t, float>>;

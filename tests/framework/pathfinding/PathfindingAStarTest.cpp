@@ -22,30 +22,7 @@ using ITile = framework::PathfindingAStar::ITile;
 
 namespace {
 
-class Tile final : public ITile {
- public:
-  int GetRow() const override { return _row; }
-  void SetRow(int row) override { _row = row; }
-  int GetColumn() const override { return _column; }
-  void SetColumn(int column) override { _column = column; }
-  bool IsObstacle() const override { return _obstacle; }
-  void SetIsObstacle(bool obstacle) override { _obstacle = obstacle; }
-  ITile* GetParent() const override { return _parent; }
-  void SetParent(ITile* parent) override { _parent = parent; }
-  float GetF() const override { return _f; }
-  void SetF(float f) override { _f = f; }
-  float GetG() const override { return _g; }
-  void SetG(float g) override { _g = g; }
-  float GetH() const override { return _h; }
-  void SetH(float h) override { _h = h; }
-
- private:
-  int _row = -1;
-  int _column = -1;
-  bool _obstacle = false;
-  ITile* _parent = nullptr;
-  float _f = 0, _g = 0, _h = 0;
-};
+using Tile = framework::PathfindingAStar::PlainTile;
 
 // A grid drawn in text, '#' for obstacles.
 struct Board {
