@@ -5,6 +5,8 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/World.h"
 
 #ifndef HN_VERSION
 #define HN_VERSION "0.0.0"
@@ -12,13 +14,22 @@
 
 namespace engine {
 
-bool Application::_neverSleep = false;
-bool Application::_multiTouch = false;
-bool Application::_paused = false;
-bool Application::_quitting = false;
-Event<bool> Application::OnPause;
-Event<> Application::OnQuit;
-Event<bool> Application::OnNeverSleepChanged;
+namespace {
+struct AppState {
+  bool neverSleep = false;
+  bool multiTouch = false;
+  bool paused = false;
+  bool quitting = false;
+};
+AppState& A() { return World::Current().Get<AppState>(); }
+}  // namespace
+
+const std::string& Application::ProductName() { return ProjectSettings::ProductName(); }
+bool Application::NeverSleep() { return A().neverSleep; }
+bool Application::MultiTouchEnabled() { return A().multiTouch; }
+void Application::SetMultiTouchEnabled(bool enabled) { A().multiTouch = enabled; }
+bool Application::IsPaused() { return A().paused; }
+bool Application::IsQuitting() { return A().quitting; }
 
 const std::string& Application::Version() {
   static const std::string version = HN_VERSION;
@@ -26,8 +37,8 @@ const std::string& Application::Version() {
 }
 
 void Application::SetNeverSleep(bool never) {
-  if (_neverSleep == never) return;
-  _neverSleep = never;
+  if (A().neverSleep == never) return;
+  A().neverSleep = never;
   OnNeverSleepChanged.Raise(never);
 }
 
@@ -44,30 +55,24 @@ std::filesystem::path Application::DataPath() { return Assets::Root(); }
 std::filesystem::path Application::PersistentDataPath() {
   if (const char* dir = std::getenv("HIGHNOON_DATA_DIR"); dir && *dir) return dir;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "highnoon";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local/share/highnoon";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/highnoon";
   return std::filesystem::current_path() / "highnoon-data";
 }
 
 void Application::SetPaused(bool paused) {
-  if (_paused == paused) return;
-  _paused = paused;
+  if (A().paused == paused) return;
+  A().paused = paused;
   Lifecycle::BroadcastApplicationPause(paused);
   OnPause.Raise(paused);
 }
 
 void Application::Quit() {
-  if (_quitting) return;
-  _quitting = true;
+  if (A().quitting) return;
+  A().quitting = true;
   Lifecycle::BroadcastApplicationQuit();
   OnQuit.Raise();
   PlayerLoop::RequestQuit();
-}
-
-void Application::Reset() {
-  _neverSleep = false;
-  _multiTouch = false;
-  _paused = false;
-  _quitting = false;
 }
 
 }  // namespace engine

@@ -6,18 +6,19 @@
 
 namespace engine {
 
-// Application-wide settings and notifications.
+// The application's settings and notifications, per world.
 class Application {
  public:
   // The version string of this build.
   static const std::string& Version();
-  static std::string ProductName() { return "High Noon"; }
+  // The product's name, from the project's settings.
+  static const std::string& ProductName();
 
   // The screen never dims or sleeps while true.
-  static bool NeverSleep() { return _neverSleep; }
+  static bool NeverSleep();
   static void SetNeverSleep(bool never);
-  static bool MultiTouchEnabled() { return _multiTouch; }
-  static void SetMultiTouchEnabled(bool enabled) { _multiTouch = enabled; }
+  static bool MultiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
   static bool IsMobilePlatform();
 
   // The application's read-only data folder (the assets) and its writable user data folder.
@@ -27,23 +28,15 @@ class Application {
   // Going to the background (true) and back (false): every live component's OnApplicationPause,
   // then OnPause.
   static void SetPaused(bool paused);
-  static bool IsPaused() { return _paused; }
+  static bool IsPaused();
   // Every live component's OnApplicationQuit, then OnQuit; the loop ends after this frame.
   static void Quit();
-  static bool IsQuitting() { return _quitting; }
+  static bool IsQuitting();
 
-  static Event<bool> OnPause;
-  static Event<> OnQuit;
+  static inline StaticEvent<bool> OnPause;
+  static inline StaticEvent<> OnQuit;
   // Raised when NeverSleep changes, for the window back end.
-  static Event<bool> OnNeverSleepChanged;
-
-  static void Reset();
-
- private:
-  static bool _neverSleep;
-  static bool _multiTouch;
-  static bool _paused;
-  static bool _quitting;
+  static inline StaticEvent<bool> OnNeverSleepChanged;
 };
 
 }  // namespace engine

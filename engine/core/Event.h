@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/World.h"
+
 namespace engine {
 
 // Identifies one subscription of an event; 0 is none.
@@ -126,6 +128,41 @@ class Event {
 
   mutable std::mutex _lock;
   std::shared_ptr<const List> _entries;
+};
+
+// A static event: one `Event` per world, the current world's answering every call. Declare it where
+// a class would declare a static event (`static inline StaticEvent<int> OnScoreChanged;`).
+template <typename... Args>
+class StaticEvent {
+ public:
+  using Callback = typename Event<Args...>::Callback;
+
+  StaticEvent() : _slot(World::NewSlot()) {}
+  StaticEvent(const StaticEvent&) = delete;
+  StaticEvent& operator=(const StaticEvent&) = delete;
+
+  // The current world's event.
+  Event<Args...>& Get() const { return World::Current().GetAt<Event<Args...>>(_slot); }
+
+  EventHandle Add(Callback callback) const { return Get().Add(std::move(callback)); }
+  template <typename T>
+  EventHandle Add(T* owner, void (T::*method)(Args...)) const {
+    return Get().Add(owner, method);
+  }
+  bool Remove(EventHandle handle) const { return Get().Remove(handle); }
+  template <typename T>
+  bool Remove(T* owner, void (T::*method)(Args...)) const {
+    return Get().Remove(owner, method);
+  }
+  void RemoveOwner(const void* owner) const { Get().RemoveOwner(owner); }
+  void Clear() const { Get().Clear(); }
+  std::size_t Count() const { return Get().Count(); }
+  bool Empty() const { return Get().Empty(); }
+  void Raise(Args... args) const { Get().Raise(std::forward<Args>(args)...); }
+  void operator()(Args... args) const { Get().Raise(std::forward<Args>(args)...); }
+
+ private:
+  std::size_t _slot;
 };
 
 }  // namespace engine

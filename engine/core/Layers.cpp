@@ -1,6 +1,8 @@
 #include "engine/core/Layers.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -14,10 +16,16 @@ std::array<std::string, Layers::COUNT> Defaults() {
   names[5] = "UI";
   return names;
 }
-std::array<std::string, Layers::COUNT>& Names() {
-  static std::array<std::string, Layers::COUNT> names = Defaults();
-  return names;
-}
+// A world's layer names: the built-in ones and those of the project's settings.
+struct LayerNames {
+  std::array<std::string, Layers::COUNT> names = Defaults();
+  LayerNames() {
+    const auto& project = ProjectSettings::LayerNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!project[i].empty()) names[i] = project[i];
+  }
+};
+std::array<std::string, Layers::COUNT>& Names() { return World::Current().Get<LayerNames>().names; }
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
@@ -50,7 +58,5 @@ int Layers::GetMask(std::initializer_list<std::string_view> names) {
   }
   return mask;
 }
-
-void Layers::Reset() { Names() = Defaults(); }
 
 }  // namespace engine

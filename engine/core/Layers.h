@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// The project's names of the 32 object layers. Layers 0, 1, 2, 4 and 5 carry the built-in names
+// The names of the 32 object layers in the current world. Layers 0, 1, 2, 4 and 5 carry the built-in names
 // "Default", "TransparentFX", "Ignore Raycast", "Water" and "UI"; a project names the others.
 class Layers {
  public:
@@ -17,7 +17,6 @@ class Layers {
   static void SetLayerName(int layer, std::string name);
   // A mask with the bits of the named layers (unknown names add nothing).
   static int GetMask(std::initializer_list<std::string_view> names);
-  static void Reset();
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -34,10 +35,7 @@ struct State {
   std::vector<std::unique_ptr<Component>> graveComponents;
 };
 
-State& S() {
-  static State* s = new State();  // never destroyed, as the object table
-  return *s;
-}
+State& S() { return World::Current().Get<State>(); }
 
 template <typename F>
 void Guarded(Component& c, const char* what, F&& call) {

@@ -1,62 +1,37 @@
 #include "engine/core/Object.h"
 
-#include <vector>
-
 namespace engine {
 
-namespace {
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-struct Table {
-  std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so index 0 is never valid
-  std::vector<std::uint32_t> freeList;
-  std::size_t live = 0;
-};
-// Never destroyed: objects still alive at exit may release their handles after other statics are gone.
-Table& GetTable() {
-  static Table* table = new Table();
-  return *table;
-}
-}  // namespace
-
-Object::Object() {
-  Table& t = GetTable();
+ObjectHandle ObjectTable::Insert(Object* object) {
   std::uint32_t index;
-  if (!t.freeList.empty()) {
-    index = t.freeList.back();
-    t.freeList.pop_back();
+  if (!_freeList.empty()) {
+    index = _freeList.back();
+    _freeList.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.push_back(Slot{});
+    index = static_cast<std::uint32_t>(_slots.size());
+    _slots.push_back(Slot{});
   }
-  t.slots[index].object = this;
-  _handle = {index, t.slots[index].generation};
-  ++t.live;
+  _slots[index].object = object;
+  ++_live;
+  return {index, _slots[index].generation};
 }
+
+void ObjectTable::Erase(ObjectHandle handle) {
+  Slot& s = _slots[handle.index];
+  s.object = nullptr;
+  if (++s.generation == 0) s.generation = 1;
+  _freeList.push_back(handle.index);
+  --_live;
+}
+
+Object::Object() : _table(&World::Current().Objects()) { _handle = _table->Insert(this); }
 
 Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
   if (_released) return;
   _released = true;
-  Table& t = GetTable();
-  Slot& s = t.slots[_handle.index];
-  s.object = nullptr;
-  if (++s.generation == 0) s.generation = 1;
-  t.freeList.push_back(_handle.index);
-  --t.live;
+  _table->Erase(_handle);
 }
-
-Object* Object::FromHandle(ObjectHandle handle) {
-  if (handle.IsNone()) return nullptr;
-  Table& t = GetTable();
-  if (handle.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[handle.index];
-  return s.generation == handle.generation ? s.object : nullptr;
-}
-
-std::size_t Object::LiveCount() { return GetTable().live; }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -12,6 +14,31 @@ struct ObjectHandle {
   std::uint32_t generation = 0;
   constexpr bool IsNone() const { return generation == 0; }
   constexpr bool operator==(const ObjectHandle&) const = default;
+};
+
+class Object;
+
+// The world's table of live objects: a slot per object, reused after it is freed, with a generation
+// that every free bumps, so handles to freed objects never resolve again.
+class ObjectTable {
+ public:
+  ObjectHandle Insert(Object* object);
+  void Erase(ObjectHandle handle);
+  Object* Find(ObjectHandle handle) const {
+    if (handle.index >= _slots.size()) return nullptr;
+    const Slot& s = _slots[handle.index];
+    return s.generation == handle.generation ? s.object : nullptr;
+  }
+  std::size_t LiveCount() const { return _live; }
+
+ private:
+  struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::vector<Slot> _slots{Slot{}};  // slot 0 is never used, so index 0 is never valid
+  std::vector<std::uint32_t> _freeList;
+  std::size_t _live = 0;
 };
 
 // Base of everything that lives in a scene: scene objects and their components. Every object has a
@@ -25,10 +52,12 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectHandle GetHandle() const { return _handle; }
-  // The live object behind a handle, or nullptr.
-  static Object* FromHandle(ObjectHandle handle);
-  // Number of live objects in the table.
-  static std::size_t LiveCount();
+  // The live object behind a handle in the current world, or nullptr.
+  static Object* FromHandle(ObjectHandle handle) {
+    return handle.IsNone() ? nullptr : World::Current().Objects().Find(handle);
+  }
+  // Number of live objects in the current world.
+  static std::size_t LiveCount() { return World::Current().Objects().LiveCount(); }
 
  protected:
   Object();
@@ -38,6 +67,7 @@ class Object {
   // Makes every handle to this object read as none now, before its memory goes.
   void ReleaseHandle();
 
+  ObjectTable* _table;  // of the world the object was made in
   ObjectHandle _handle;
   bool _released = false;
 };

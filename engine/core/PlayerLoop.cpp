@@ -8,19 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Application.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace engine {
-
-int PlayerLoop::_targetFrameRate = -1;
-bool PlayerLoop::_quitRequested = false;
 
 namespace {
 
@@ -39,12 +34,15 @@ using SystemList = std::vector<SystemEntry>;
 struct Systems {
   std::array<std::shared_ptr<const SystemList>, PHASES> phases;
   PlayerLoopHandle next = 0;
-  std::vector<std::function<void()>> resetHooks;
+  int targetFrameRate = -1;
+  bool quitRequested = false;
 };
 
-Systems& Sys() {
-  static Systems s;
-  return s;
+Systems& Sys() { return World::Current().Get<Systems>(); }
+
+std::vector<std::function<void()>>& ResetHooks() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
 }
 
 void RunPhase(EPlayerLoopPhase phase) {
@@ -67,7 +65,8 @@ PlayerLoopHandle PlayerLoop::AddSystem(EPlayerLoopPhase phase, System system, in
   auto& slot = s.phases[static_cast<std::size_t>(phase)];
   auto list = slot ? std::make_shared<SystemList>(*slot) : std::make_shared<SystemList>();
   PlayerLoopHandle h = ++s.next;
-  auto at = std::upper_bound(list->begin(), list->end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
+  auto at =
+      std::upper_bound(list->begin(), list->end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
   list->insert(at, SystemEntry{h, order, std::move(system)});
   slot = std::move(list);
   return h;
@@ -77,33 +76,35 @@ void PlayerLoop::RemoveSystem(PlayerLoopHandle handle) {
   for (auto& slot : Sys().phases) {
     if (!slot) continue;
     auto list = std::make_shared<SystemList>(*slot);
-    list->erase(std::remove_if(list->begin(), list->end(), [&](const SystemEntry& e) { return e.handle == handle; }), list->end());
+    list->erase(std::remove_if(list->begin(), list->end(), [&](const SystemEntry& e) { return e.handle == handle; }),
+                list->end());
     slot = std::move(list);
   }
 }
 
 void PlayerLoop::Step(float realDeltaSeconds) {
+  Clock& clock = Time::Current();
   float real = realDeltaSeconds < 0.0f ? 0.0f : realDeltaSeconds;
-  float unscaled = std::min(real, Time::_maximumDeltaTime);
-  Time::_realtime += real;
-  Time::_unscaledDeltaTime = unscaled;
-  Time::_deltaTime = unscaled * Time::_timeScale;
-  Time::_unscaledTime += unscaled;
-  Time::_time += Time::_deltaTime;
-  ++Time::_frameCount;
+  float unscaled = std::min(real, clock.maximumDeltaTime);
+  clock.realtime += real;
+  clock.unscaledDeltaTime = unscaled;
+  clock.deltaTime = unscaled * clock.timeScale;
+  clock.unscaledTime += unscaled;
+  clock.time += clock.deltaTime;
+  ++clock.frameCount;
 
   SceneManager::ProcessPending();
   RunPhase(EPlayerLoopPhase::EarlyUpdate);
 
   // Fixed steps catch game time up; none run while the time scale is 0.
   Lifecycle::RunPendingStarts();
-  while (Time::_fixedTime + Time::_fixedDeltaTime <= Time::_time + 1e-9) {
-    Time::_inPhysicsStep = true;
+  while (clock.fixedTime + clock.fixedDeltaTime <= clock.time + 1e-9) {
+    clock.inPhysicsStep = true;
     Lifecycle::CallPhysicsStep();
     RunPhase(EPlayerLoopPhase::PhysicsStep);
     Routines::ResumePhysicsWaits();
-    Time::_inPhysicsStep = false;
-    Time::_fixedTime += Time::_fixedDeltaTime;
+    clock.inPhysicsStep = false;
+    clock.fixedTime += clock.fixedDeltaTime;
   }
 
   Lifecycle::RunPendingStarts();
@@ -130,35 +131,32 @@ void PlayerLoop::StepSeconds(float seconds, float realDeltaSeconds) {
 }
 
 void PlayerLoop::Run(int maxFrames) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
+  using RealClock = std::chrono::steady_clock;
+  auto last = RealClock::now();
   int frames = 0;
-  while (!_quitRequested && (maxFrames <= 0 || frames < maxFrames)) {
-    auto now = Clock::now();
+  while (!QuitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
+    auto now = RealClock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     Step(frames == 0 ? 0.0f : dt);
     ++frames;
-    if (_targetFrameRate > 0) {
-      auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / _targetFrameRate));
+    if (int fps = TargetFrameRate(); fps > 0) {
+      auto frameEnd = now + std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double>(1.0 / fps));
       std::this_thread::sleep_until(frameEnd);
     }
   }
 }
 
-void PlayerLoop::AddResetHook(std::function<void()> hook) { Sys().resetHooks.push_back(std::move(hook)); }
+int PlayerLoop::TargetFrameRate() { return Sys().targetFrameRate; }
+void PlayerLoop::SetTargetFrameRate(int fps) { Sys().targetFrameRate = fps; }
+void PlayerLoop::RequestQuit() { Sys().quitRequested = true; }
+bool PlayerLoop::QuitRequested() { return Sys().quitRequested; }
+
+void PlayerLoop::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
 
 void PlayerLoop::ResetForTests() {
-  SceneManager::Reset();
-  Routines::Reset();
-  Lifecycle::Reset();
-  Time::Reset();
-  Application::Reset();
-  Screen::Reset();
-  Layers::Reset();
-  _targetFrameRate = -1;
-  _quitRequested = false;
-  for (auto& hook : Sys().resetHooks) hook();
+  World::ResetProcessWorld();
+  for (auto& hook : ResetHooks()) hook();
 }
 
 }  // namespace engine

@@ -6,19 +6,19 @@ namespace engine {
 
 // The phases of one frame, in the order they run.
 enum class EPlayerLoopPhase {
-  EarlyUpdate,      // scene loads finishing, input read
-  PhysicsStep,      // per fixed step: components' OnPhysicsStep, then the physics worlds step
-  Update,           // OnStart of new components, then OnUpdate
-  PostUpdate,       // routines resumed, tweens advanced
-  Animation,        // animators evaluate
-  LateUpdate,       // OnLateUpdate
-  Render,           // cameras draw
-  EndOfFrame,       // end-of-frame waits, queued destruction
+  EarlyUpdate,  // scene loads finishing, input read
+  PhysicsStep,  // per fixed step: components' OnPhysicsStep, then the physics worlds step
+  Update,       // OnStart of new components, then OnUpdate
+  PostUpdate,   // routines resumed, tweens advanced
+  Animation,    // animators evaluate
+  LateUpdate,   // OnLateUpdate
+  Render,       // cameras draw
+  EndOfFrame,   // end-of-frame waits, queued destruction
 };
 
 using PlayerLoopHandle = std::uint64_t;
 
-// Drives frames. A window build runs it on the real clock; tests and the headless build step it by
+// Drives the current world's frames. A window build runs it on the real clock; tests and the headless build step it by
 // hand with chosen frame times. Engine modules add their systems to phases; within a phase systems
 // run by ascending order value, then by the order in which they were added.
 class PlayerLoop {
@@ -36,12 +36,12 @@ class PlayerLoop {
   static void StepSeconds(float seconds, float realDeltaSeconds);
 
   // The frame rate the real-clock runner aims at; -1 runs as fast as it can.
-  static int TargetFrameRate() { return _targetFrameRate; }
-  static void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int fps);
 
   // Quit requested by the game or the window.
-  static void RequestQuit() { _quitRequested = true; }
-  static bool QuitRequested() { return _quitRequested; }
+  static void RequestQuit();
+  static bool QuitRequested();
 
   // Runs frames on the real clock until quit is requested (or `maxFrames` frames when above 0).
   static void Run(int maxFrames = 0);
@@ -50,10 +50,6 @@ class PlayerLoop {
   static void ResetForTests();
   // Systems that must survive ResetForTests (engine modules re-add theirs through this hook).
   static void AddResetHook(std::function<void()> hook);
-
- private:
-  static int _targetFrameRate;
-  static bool _quitRequested;
 };
 
 }  // namespace engine

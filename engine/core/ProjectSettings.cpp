@@ -6,61 +6,74 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 
 namespace engine {
 
 namespace {
-struct Loaded {
-  std::filesystem::path file;
-  bool hooked = false;
+struct Settings {
+  std::string productName = "High Noon";
   std::vector<std::string> tags{"Untagged"};
+  std::array<std::string, 32> layers{};
+  std::optional<float> fixedTimeStep;
+  std::optional<float> maximumDeltaTime;
 };
-Loaded& L() {
-  static Loaded l;
-  return l;
+Settings& Loaded() {
+  static Settings s;
+  return s;
 }
 
-bool Apply(const std::filesystem::path& file) {
+std::optional<Settings> Read(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) {
     Log::Error("project settings {} cannot be opened", file.string());
-    return false;
+    return std::nullopt;
   }
   nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Error("project settings {} are not a JSON object", file.string());
-    return false;
+    return std::nullopt;
   }
+  Settings s = Loaded();
   try {
+    if (j.contains("productName")) s.productName = j["productName"].get<std::string>();
     if (j.contains("layers"))
-      for (auto& [index, name] : j["layers"].items()) Layers::SetLayerName(std::stoi(index), name.get<std::string>());
-    if (j.contains("tags")) L().tags = j["tags"].get<std::vector<std::string>>();
-    if (j.contains("fixedTimeStep")) Time::SetFixedDeltaTime(j["fixedTimeStep"].get<float>());
-    if (j.contains("maximumDeltaTime")) Time::SetMaximumDeltaTime(j["maximumDeltaTime"].get<float>());
+      for (auto& [index, name] : j["layers"].items()) {
+        int layer = std::stoi(index);
+        if (layer < 0 || layer >= Layers::COUNT) {
+          Log::Error("project settings {}: layer {} is outside 0..31", file.string(), layer);
+          return std::nullopt;
+        }
+        s.layers[static_cast<std::size_t>(layer)] = name.get<std::string>();
+      }
+    if (j.contains("tags")) s.tags = j["tags"].get<std::vector<std::string>>();
+    if (j.contains("fixedTimeStep")) s.fixedTimeStep = j["fixedTimeStep"].get<float>();
+    if (j.contains("maximumDeltaTime")) s.maximumDeltaTime = j["maximumDeltaTime"].get<float>();
   } catch (const std::exception& e) {
     Log::Error("project settings {}: {}", file.string(), e.what());
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return s;
 }
 }  // namespace
 
 bool ProjectSettings::Load(const std::filesystem::path& file) {
-  Loaded& l = L();
   std::filesystem::path chosen = file.empty() ? Assets::Root() / "settings" / "Project.json" : file;
-  if (!Apply(chosen)) return false;
-  l.file = chosen;  // the last file that applied is the one resets apply again
-  if (!l.hooked) {
-    l.hooked = true;
-    PlayerLoop::AddResetHook([] {
-      if (!L().file.empty()) Apply(L().file);
-    });
-  }
+  std::optional<Settings> read = Read(chosen);
+  if (!read) return false;
+  Loaded() = std::move(*read);
+  const Settings& s = Loaded();
+  for (int i = 0; i < Layers::COUNT; ++i)
+    if (!s.layers[static_cast<std::size_t>(i)].empty()) Layers::SetLayerName(i, s.layers[static_cast<std::size_t>(i)]);
+  if (s.fixedTimeStep) Time::SetFixedDeltaTime(*s.fixedTimeStep);
+  if (s.maximumDeltaTime) Time::SetMaximumDeltaTime(*s.maximumDeltaTime);
   return true;
 }
 
-const std::vector<std::string>& ProjectSettings::Tags() { return L().tags; }
+const std::vector<std::string>& ProjectSettings::Tags() { return Loaded().tags; }
+const std::string& ProjectSettings::ProductName() { return Loaded().productName; }
+const std::array<std::string, 32>& ProjectSettings::LayerNames() { return Loaded().layers; }
+std::optional<float> ProjectSettings::FixedTimeStep() { return Loaded().fixedTimeStep; }
+std::optional<float> ProjectSettings::MaximumDeltaTime() { return Loaded().maximumDeltaTime; }
 
 }  // namespace engine

@@ -1,18 +1,28 @@
 #pragma once
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// The project's settings file, assets/settings/Project.json: the names of the object layers, the
-// known tags and the physics time step. Applying it names the layers in Layers and sets Time.
+// The project's settings file, assets/settings/Project.json: the product's name, the names of the
+// object layers, the known tags and the time steps. They belong to the project, not to a world: once
+// loaded, every world made afterwards starts with them, and loading applies them to the current
+// world as well (its layer names and clocks).
 class ProjectSettings {
  public:
   // Reads and applies the file; false (and a logged error) when it cannot be read, leaving the
-  // built-in settings. A later ResetForTests applies it again.
+  // settings as they were.
   static bool Load(const std::filesystem::path& file = {});
   static const std::vector<std::string>& Tags();
+  // The product's name ("High Noon" unless the file names another).
+  static const std::string& ProductName();
+  // Names the file gives to layers (empty entries leave the built-in name).
+  static const std::array<std::string, 32>& LayerNames();
+  static std::optional<float> FixedTimeStep();
+  static std::optional<float> MaximumDeltaTime();
 };
 
 }  // namespace engine

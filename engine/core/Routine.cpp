@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -20,10 +21,7 @@ struct Table {
   std::size_t running = 0;
 };
 
-Table& T() {
-  static Table* t = new Table();  // never destroyed, as the object table
-  return *t;
-}
+Table& T() { return World::Current().Get<Table>(); }
 
 void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {
   s.leaf = h;

@@ -8,12 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-Event<Scene&, ELoadSceneMode> SceneManager::OnSceneLoaded;
-Event<const std::string&> SceneManager::OnSceneUnloaded;
-Event<Scene*, Scene*> SceneManager::OnActiveSceneChanged;
 
 namespace {
 
@@ -34,12 +32,7 @@ struct State {
   std::vector<PendingOp> pending;
 };
 
-// Never destroyed: scenes alive at exit are left to the process's end rather than torn down in an
-// unknown order against other statics.
-State& S() {
-  static State* s = new State();
-  return *s;
-}
+State& S() { return World::Current().Get<State>(); }
 
 std::filesystem::path FileOf(std::string_view name) {
   std::filesystem::path folder = S().folder.empty() ? Assets::Root() / "scenes" : S().folder;

@@ -65,9 +65,9 @@ class SceneManager {
   static T* FindObjectOfType(bool includeInactive = false);
   static void ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive = false);
 
-  static Event<Scene&, ELoadSceneMode> OnSceneLoaded;
-  static Event<const std::string&> OnSceneUnloaded;
-  static Event<Scene*, Scene*> OnActiveSceneChanged;
+  static inline StaticEvent<Scene&, ELoadSceneMode> OnSceneLoaded;
+  static inline StaticEvent<const std::string&> OnSceneUnloaded;
+  static inline StaticEvent<Scene*, Scene*> OnActiveSceneChanged;
 
   // Completes the asynchronous operations requested before this frame. Called by the player loop.
   static void ProcessPending();

@@ -7,6 +7,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/InputScriptPlayer.h"
 
 namespace engine {
@@ -47,10 +48,17 @@ void Input::PlayScript(InputScript script) {
 }
 
 void Input::Install() {
+  static std::uint64_t installedIn = 0;
+  if (installedIn == World::Current().Id()) return;
+  installedIn = World::Current().Id();
+  PlayerLoop::AddSystem(
+      EPlayerLoopPhase::EarlyUpdate, [] { Update(); }, INPUT_ORDER);
   if (_installed) return;
   _installed = true;
-  PlayerLoop::AddSystem(EPlayerLoopPhase::EarlyUpdate, [] { Update(); }, INPUT_ORDER);
-  PlayerLoop::AddResetHook([] { Reset(); });
+  PlayerLoop::AddResetHook([] {
+    Reset();
+    Install();
+  });
 }
 
 void Input::Reset() {
@@ -67,7 +75,8 @@ void Input::Reset() {
 
 int Input::LowestFreeFinger() {
   for (int id = 0;; ++id) {
-    bool used = std::any_of(_tracked.begin(), _tracked.end(), [id](const Tracked& t) { return t.touch.fingerId == id; });
+    bool used =
+        std::any_of(_tracked.begin(), _tracked.end(), [id](const Tracked& t) { return t.touch.fingerId == id; });
     if (!used) return id;
   }
 }
@@ -147,7 +156,8 @@ void Input::Update() {
     t.changedThisFrame = false;
   }
 
-  if (_script && !_script->Advance(Time::RealtimeSinceStartup(), Screen::Width(), Screen::Height(), _queue)) _script.reset();
+  if (_script && !_script->Advance(Time::RealtimeSinceStartup(), Screen::Width(), Screen::Height(), _queue))
+    _script.reset();
 
   // Events held back last frame come first, then this frame's in arrival order.
   _working.swap(_deferred);

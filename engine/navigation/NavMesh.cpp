@@ -8,38 +8,38 @@
 namespace engine {
 
 namespace {
-NavMeshWorld& World() { return NavMeshWorld::Get(); }
+NavMeshWorld& Nav() { return NavMeshWorld::Get(); }
 }  // namespace
 
-NavMeshDataInstance NavMesh::AddNavMeshData(const NavMeshData& data) { return World().Add(data); }
-void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) { World().Remove(instance); }
-void NavMesh::RemoveAllNavMeshData() { World().RemoveAll(); }
-bool NavMesh::IsValid(NavMeshDataInstance instance) { return World().IsValid(instance); }
-int NavMesh::DataCount() { return World().DataCount(); }
+NavMeshDataInstance NavMesh::AddNavMeshData(const NavMeshData& data) { return Nav().Add(data); }
+void NavMesh::RemoveNavMeshData(NavMeshDataInstance instance) { Nav().Remove(instance); }
+void NavMesh::RemoveAllNavMeshData() { Nav().RemoveAll(); }
+bool NavMesh::IsValid(NavMeshDataInstance instance) { return Nav().IsValid(instance); }
+int NavMesh::DataCount() { return Nav().DataCount(); }
 
 std::optional<NavMeshHit> NavMesh::SamplePosition(Vector3 point, float maxDistance, int areaMask) {
-  return World().SamplePosition(point, maxDistance, areaMask);
+  return Nav().SamplePosition(point, maxDistance, areaMask);
 }
 NavMeshPath NavMesh::CalculatePath(Vector3 from, Vector3 to, int areaMask) {
-  return World().CalculatePath(from, to, areaMask);
+  return Nav().CalculatePath(from, to, areaMask);
 }
 std::optional<NavMeshHit> NavMesh::Raycast(Vector3 from, Vector3 to, int areaMask) {
-  return World().Raycast(from, to, areaMask);
+  return Nav().Raycast(from, to, areaMask);
 }
 
-float NavMesh::GetAreaCost(int area) { return World().GetAreaCost(area); }
-void NavMesh::SetAreaCost(int area, float cost) { World().SetAreaCost(area, cost); }
+float NavMesh::GetAreaCost(int area) { return Nav().GetAreaCost(area); }
+void NavMesh::SetAreaCost(int area, float cost) { Nav().SetAreaCost(area, cost); }
 
-float NavMesh::GetAvoidancePredictionTime() { return World().Crowd().GetPredictionTime(); }
-void NavMesh::SetAvoidancePredictionTime(float seconds) { World().Crowd().SetPredictionTime(seconds); }
-int NavMesh::GetPathfindingIterationsPerFrame() { return World().Crowd().GetIterationsPerFrame(); }
-void NavMesh::SetPathfindingIterationsPerFrame(int iterations) { World().Crowd().SetIterationsPerFrame(iterations); }
+float NavMesh::GetAvoidancePredictionTime() { return Nav().Crowd().GetPredictionTime(); }
+void NavMesh::SetAvoidancePredictionTime(float seconds) { Nav().Crowd().SetPredictionTime(seconds); }
+int NavMesh::GetPathfindingIterationsPerFrame() { return Nav().Crowd().GetIterationsPerFrame(); }
+void NavMesh::SetPathfindingIterationsPerFrame(int iterations) { Nav().Crowd().SetIterationsPerFrame(iterations); }
 
-int NavMesh::ActiveAgentCount() { return World().Crowd().ActiveAgentCount(); }
+int NavMesh::ActiveAgentCount() { return Nav().Crowd().ActiveAgentCount(); }
 
 NavMesh::Triangulation NavMesh::CalculateTriangulation() {
   Triangulation out;
-  const dtNavMesh& mesh = World().Mesh();
+  const dtNavMesh& mesh = Nav().Mesh();
   for (int t = 0; t < mesh.getMaxTiles(); ++t) {
     const dtMeshTile* tile = mesh.getTile(t);
     if (!tile || !tile->header) continue;

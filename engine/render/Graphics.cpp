@@ -117,7 +117,10 @@ void Graphics::Shutdown() {
   _started = false;
   _mode = EGraphicsMode::Null;
   _lastStats = {};
-  if (hadWindow) Screen::Reset();  // the screen was the window's
+  if (hadWindow) {  // the screen was the window's: back to the headless one
+    Screen::SetSize(540, 960);
+    Screen::SetDpi(160.0f);
+  }
 }
 
 void Graphics::RenderFrame() {

@@ -90,7 +90,7 @@ TEST_F(CollectorTest, ASurfaceGivesTheBakeSettings) {
 }
 
 TEST_F(CollectorTest, WithoutTheEnvironmentLayerNoColliderIsCollected) {
-  engine::Layers::Reset();
+  engine::Layers::SetLayerName(engine::Layers::NameToLayer("Environment"), "");
   AddBox("Ground", 0, 0, {10, 0.5f, 10}, 8);
   engine::LogCapture log;
   EXPECT_TRUE(NavMeshGeometryCollector::Collect(scene).empty());

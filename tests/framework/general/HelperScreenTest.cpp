@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "framework/general/DisableOnTablet.h"
 #include "framework/general/HelperScreen.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 class HelperScreenTest : public ::testing::Test {
  protected:
-  void TearDown() override { Screen::Reset(); }
+  engine::World _world;
 };
 
 TEST_F(HelperScreenTest, ScreenShapesSizesAndTablets) {

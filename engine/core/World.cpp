@@ -1,0 +1,86 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneManager.h"
+
+namespace engine {
+
+namespace {
+std::atomic<std::uint64_t> g_nextWorldId{0};
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*>* worlds = new std::vector<World*>();  // outlives every world
+  return *worlds;
+}
+// The process's own world: made on first use, kept to the process's end (objects alive at exit are
+// left to it rather than torn down in an unknown order against other statics).
+World*& ProcessWorld() {
+  static World* world = nullptr;
+  return world;
+}
+}  // namespace
+
+World::World() : _id(++g_nextWorldId), _previous(_current), _objects(std::make_unique<ObjectTable>()) {
+  LiveWorlds().push_back(this);
+  _current = this;
+}
+
+World::~World() {
+  TearDown();
+  auto& live = LiveWorlds();
+  live.erase(std::remove(live.begin(), live.end(), this), live.end());
+  if (_current == this) {
+    bool previousAlive = std::find(live.begin(), live.end(), _previous) != live.end();
+    _current = previousAlive ? _previous : nullptr;
+  }
+  for (World* w : live)
+    if (w->_previous == this) w->_previous = _previous;
+}
+
+void World::TearDown() {
+  Scope scope(*this);
+  _tearingDown = true;
+  // Objects first, with their OnDisable and OnDestroy, while every module they talk to still stands.
+  SceneManager::Reset();
+  Lifecycle::Reset();
+  // Then the module states, newest first; a state made during the tear-down goes too.
+  while (!_order.empty()) {
+    std::size_t index = _order.back();
+    _order.pop_back();
+    std::unique_ptr<HolderBase> holder = std::move(_slots[index]);
+    holder.reset();
+  }
+  _slots.clear();
+}
+
+std::size_t World::NextSlotIndex() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+
+World::HolderBase* World::Make(std::size_t index, std::unique_ptr<HolderBase> holder) {
+  if (index >= _slots.size()) _slots.resize(index + 1);
+  if (!_slots[index]) {  // a state's constructor may already have made it through a nested Get
+    _slots[index] = std::move(holder);
+    _order.push_back(index);
+  }
+  return _slots[index].get();
+}
+
+World& World::Fallback() {
+  World*& world = ProcessWorld();
+  if (!world) world = new World();
+  _current = world;
+  return *world;
+}
+
+void World::ResetProcessWorld() {
+  World*& world = ProcessWorld();
+  delete world;
+  world = nullptr;
+  Fallback();
+}
+
+}  // namespace engine
