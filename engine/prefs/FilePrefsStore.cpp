@@ -1,10 +1,15 @@
 #include "engine/prefs/FilePrefsStore.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <ctime>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 
@@ -34,12 +39,112 @@ std::string UtcStamp() {
 FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode,
                                std::shared_ptr<IPrefsFileSystem> fileSystem)
     : _file(std::move(file)), _mode(mode), _fileSystem(fileSystem ? std::move(fileSystem) : PosixPrefsFileSystem::Shared()) {
+  if (_mode == EPrefsFileMode::ReadWrite) OpenFolder();
   Load();
+  if (_access == EPrefsFolderAccess::Held) RemoveLeftovers();
+}
+
+FilePrefsStore::~FilePrefsStore() {
+  if (_lockFd >= 0) _fileSystem->Close(_lockFd);
+}
+
+std::filesystem::path FilePrefsStore::Folder() const {
+  std::filesystem::path folder = _file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+void FilePrefsStore::OpenFolder() {
+  const std::filesystem::path folder = Folder();
+  auto unlocked = [&](const char* step, int err) {
+    _access = EPrefsFolderAccess::Unlocked;
+    Log::Warning("preference store: cannot lock the data folder {} ({}: {}); another program writing to it at "
+                 "the same time could undo this one's changes",
+                 folder.string(), step, ErrorText(err));
+  };
+  if (int err = _fileSystem->CreateDirectories(folder)) return unlocked("create folder", err);
+  unsigned owner = 0;
+  unsigned permissions = 0;
+  if (int err = _fileSystem->StatFolder(folder, owner, permissions)) return unlocked("look at folder", err);
+  // Another user who owns the folder or may write to it could plant names in it, or swap the file.
+  const bool foreign = owner != static_cast<unsigned>(::geteuid());
+  if (foreign || (permissions & 022u) != 0) {
+    _access = EPrefsFolderAccess::Unsafe;
+    Log::Error("preference store: the data folder {} {}; nothing will be written to it (use a folder of your own, "
+               "not writable by others)",
+               folder.string(), foreign ? "belongs to another user" : "can be written by other users");
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
+  for (;;) {
+    int fd = -1;
+    int err = _fileSystem->LockFolder(folder, fd);
+    if (err == 0) {
+      _lockFd = fd;
+      _access = EPrefsFolderAccess::Held;
+      return;
+    }
+    if (err != EWOULDBLOCK) return unlocked("lock", err);
+    if (std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  _access = EPrefsFolderAccess::Busy;
+  Log::Error("preference store: another program (another copy of the game, or highnoon-data) is using the data "
+             "folder {}; this one reads the data but writes nothing while the other has it",
+             folder.string());
+}
+
+bool FilePrefsStore::TakeOverLock() {
+  const std::filesystem::path folder = Folder();
+  int fd = -1;
+  int err = _fileSystem->LockFolder(folder, fd);
+  if (err != 0) {
+    Log::Error("preference store: {} not written: another program is still using the data folder {}{}",
+               _file.string(), folder.string(), err == EWOULDBLOCK ? "" : " (" + ErrorText(err) + ")");
+    return false;
+  }
+  // The lock is ours now; whatever the other holder wrote meanwhile must not be undone.
+  std::string bytes;
+  if (!(ReadState(bytes) == _loaded)) {
+    _fileSystem->Close(fd);
+    _access = EPrefsFolderAccess::Stale;
+    Log::Error("preference store: {} was changed by another program after this one read it; this program's "
+               "changes are not written, so as not to undo those",
+               _file.string());
+    return false;
+  }
+  _lockFd = fd;
+  _access = EPrefsFolderAccess::Held;
+  Log::Info("preference store: the data folder {} is free again; writing to it", folder.string());
+  RemoveLeftovers();
+  return true;
+}
+
+void FilePrefsStore::RemoveLeftovers() {
+  // Temporary files of flushes that a crash or a kill interrupted. Only the lock holder can be sure
+  // no flush of another writer is under way.
+  std::vector<std::string> names;
+  if (_fileSystem->ListFolder(Folder(), names) != 0) return;
+  const std::string fileName = _file.filename().string();
+  const std::string oldTemp = fileName + ".tmp";  // the single name of earlier versions
+  for (const std::string& name : names)
+    if (name == oldTemp || AtomicFile::IsTemporaryName(name, fileName)) _fileSystem->Remove(Folder() / name);
+}
+
+FilePrefsStore::FileState FilePrefsStore::ReadState(std::string& bytes) const {
+  FileState state;
+  state.error = _fileSystem->ReadFile(_file, PrefsFile::MAX_BYTES, bytes);
+  if (state.error == 0) {
+    state.size = bytes.size();
+    // Not the file's CRC-32: over a whole file with its checksum, that is the same for every file.
+    state.hash = std::hash<std::string>{}(bytes);
+  }
+  return state;
 }
 
 void FilePrefsStore::Load() {
   std::string bytes;
-  int err = _fileSystem->ReadFile(_file, PrefsFile::MAX_BYTES, bytes);
+  _loaded = ReadState(bytes);
+  int err = _loaded.error;
   if (err == ENOENT) {
     _loadResult = EPrefsLoadResult::Missing;
     return;
@@ -62,7 +167,8 @@ void FilePrefsStore::Load() {
     return;
   }
   _unreadableInPlace = true;
-  if (MoveAside())
+  // Only a store that may write moves the file: another holder of the folder may be reading it.
+  if (MayWrite() && MoveAside())
     Log::Error("preference store: cannot read {}: {}; kept as {}, starting from the defaults", _file.string(), reason,
                _movedAside.string());
   else
@@ -132,6 +238,22 @@ bool FilePrefsStore::Flush() {
     return false;
   }
   if (!_dirty) return true;
+  switch (_access) {
+    case EPrefsFolderAccess::Unsafe:
+      Log::Error("preference store: {} not written: the data folder belongs to another user or can be written by "
+                 "others",
+                 _file.string());
+      return false;
+    case EPrefsFolderAccess::Stale:
+      Log::Error("preference store: {} not written: another program changed it after this one read it",
+                 _file.string());
+      return false;
+    case EPrefsFolderAccess::Busy:
+      if (!TakeOverLock()) return false;
+      break;
+    default:
+      break;
+  }
   if (_unreadableInPlace && !MoveAside()) {
     Log::Error("preference store: not writing {} over a file that could not be read", _file.string());
     return false;
@@ -147,37 +269,16 @@ bool FilePrefsStore::Flush() {
 }
 
 bool FilePrefsStore::WriteFile(const std::string& bytes) {
-  std::filesystem::path folder = _file.parent_path();
-  std::filesystem::path temp = WithSuffix(_file, TEMP_SUFFIX);
   auto fail = [&](const char* step, int err) {
     Log::Error("preference store: flush of {} failed ({}: {}); the entries are kept for the next flush",
                _file.string(), step, ErrorText(err));
     return false;
   };
-
-  if (int err = _fileSystem->CreateDirectories(folder)) return fail("create folder", err);
-  int fd = -1;
-  if (int err = _fileSystem->OpenForWrite(temp, fd)) return fail("open temporary file", err);
-  auto abandon = [&](const char* step, int err, bool closeFile) {
-    if (closeFile) _fileSystem->Close(fd);
-    _fileSystem->Remove(temp);
-    return fail(step, err);
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    std::size_t written = 0;
-    int err = _fileSystem->Write(fd, bytes.data() + done, bytes.size() - done, written);
-    if (err == 0 && written == 0) err = EIO;
-    if (err) return abandon("write", err, true);
-    done += written;
-  }
-  if (int err = _fileSystem->Sync(fd)) return abandon("sync", err, true);
-  if (int err = _fileSystem->Close(fd)) return abandon("close", err, false);
-  if (int err = _fileSystem->Rename(temp, _file)) return abandon("rename", err, false);
-  // The new file is in place; only its lasting through a power cut is in doubt. Failing here
-  // keeps the store dirty so the next flush makes sure of it.
-  if (int err = _fileSystem->SyncDirectory(folder.empty() ? std::filesystem::path(".") : folder))
-    return fail("sync folder", err);
+  if (int err = _fileSystem->CreateDirectories(Folder())) return fail("create folder", err);
+  // A failure after the rename (making it lasting) leaves the new file in place but keeps the store
+  // dirty, so the next flush makes sure of it.
+  AtomicFile::Result written = AtomicFile::Write(*_fileSystem, _file, bytes);
+  if (!written) return fail(written.step, written.error);
   return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -17,8 +18,16 @@ class IPrefsFileSystem {
   virtual bool Exists(const std::filesystem::path& path) = 0;
   // The folder and its missing parents, readable by the user only.
   virtual int CreateDirectories(const std::filesystem::path& folder) = 0;
-  // Creates or truncates `file` for writing, readable by the user only.
-  virtual int OpenForWrite(const std::filesystem::path& file, int& fd) = 0;
+  // The owner (user id) and the permission bits of a folder; ENOTDIR when it is something else.
+  virtual int StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) = 0;
+  // Takes the folder's advisory lock without waiting: EWOULDBLOCK when another holder has it. The
+  // lock lasts until `fd` is closed or the process ends, however it ends.
+  virtual int LockFolder(const std::filesystem::path& folder, int& fd) = 0;
+  // The names of the entries of a folder.
+  virtual int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) = 0;
+  // Creates `file` for writing, readable by the user only. Never opens anything already there, a
+  // link included: EEXIST then.
+  virtual int CreateNew(const std::filesystem::path& file, int& fd) = 0;
   // Writes at most `size` bytes; `written` tells how many went out.
   virtual int Write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual int Sync(int fd) = 0;

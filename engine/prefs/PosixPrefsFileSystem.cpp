@@ -1,6 +1,8 @@
 #include "engine/prefs/PosixPrefsFileSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,8 +86,48 @@ int PosixPrefsFileSystem::CreateDirectories(const std::filesystem::path& folder)
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-int PosixPrefsFileSystem::OpenForWrite(const std::filesystem::path& file, int& fd) {
-  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); });
+int PosixPrefsFileSystem::StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) {
+  struct stat st {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  owner = st.st_uid;
+  mode = st.st_mode & 07777;
+  return 0;
+}
+
+int PosixPrefsFileSystem::LockFolder(const std::filesystem::path& folder, int& fd) {
+  // A lock of the open folder itself, not a lock file: nothing is left behind, and the kernel lets
+  // go of it when the holder closes it or dies.
+  fd = Retry([&] { return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  if (Retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+    int err = errno;
+    ::close(fd);
+    fd = -1;
+    return err;
+  }
+  return 0;
+}
+
+int PosixPrefsFileSystem::ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return errno;
+  errno = 0;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+    errno = 0;
+  }
+  int err = errno;
+  ::closedir(dir);
+  return err;
+}
+
+int PosixPrefsFileSystem::CreateNew(const std::filesystem::path& file, int& fd) {
+  // O_EXCL refuses anything already there, a link too (dangling or not), so a planted name can
+  // never send the bytes elsewhere.
+  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
   return fd < 0 ? errno : 0;
 }
 

@@ -14,7 +14,10 @@ class PosixPrefsFileSystem final : public IPrefsFileSystem {
   int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) override;
   bool Exists(const std::filesystem::path& path) override;
   int CreateDirectories(const std::filesystem::path& folder) override;
-  int OpenForWrite(const std::filesystem::path& file, int& fd) override;
+  int StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) override;
+  int LockFolder(const std::filesystem::path& folder, int& fd) override;
+  int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override;
+  int CreateNew(const std::filesystem::path& file, int& fd) override;
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override;
   int Sync(int fd) override;
   int Close(int fd) override;

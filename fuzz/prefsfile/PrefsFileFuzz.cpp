@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the preference file reader, alone and through the file store's start
 // (on an in-memory file system). A file either reads whole and writes back byte for byte, or is
 // unreadable: then it is kept aside untouched and the store starts empty and can flush again.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -36,7 +39,24 @@ class MemoryFileSystem final : public engine::IPrefsFileSystem {
   }
   bool Exists(const std::filesystem::path& path) override { return files.count(path) > 0; }
   int CreateDirectories(const std::filesystem::path&) override { return 0; }
-  int OpenForWrite(const std::filesystem::path& file, int& fd) override {
+  int StatFolder(const std::filesystem::path&, unsigned& owner, unsigned& mode) override {
+    owner = static_cast<unsigned>(::geteuid());
+    mode = 0700;
+    return 0;
+  }
+  int LockFolder(const std::filesystem::path& folder, int& fd) override {
+    fd = _next++;
+    _open[fd] = folder;
+    return 0;
+  }
+  int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+    names.clear();
+    for (const auto& [path, bytes] : files)
+      if (path.parent_path() == folder) names.push_back(path.filename().string());
+    return 0;
+  }
+  int CreateNew(const std::filesystem::path& file, int& fd) override {
+    if (files.count(file)) return EEXIST;
     fd = _next++;
     _open[fd] = file;
     files[file].clear();

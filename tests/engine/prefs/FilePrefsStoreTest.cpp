@@ -58,6 +58,7 @@ int FlushSteps(const TempFolder& folder, std::size_t writeChunk) {
   auto fs = std::make_shared<FaultyFileSystem>();
   fs->writeChunk = writeChunk;
   FilePrefsStore store(folder.File(), EPrefsFileMode::ReadWrite, fs);
+  fs->ResetSteps();
   Fill(store, NEXT);
   EXPECT_TRUE(store.Flush());
   return fs->Steps();
@@ -85,7 +86,7 @@ TEST(FilePrefsStore, FirstStartFlushAndReload) {
   FilePrefsStore again(file);
   EXPECT_EQ(again.LoadResult(), EPrefsLoadResult::Loaded);
   EXPECT_EQ(again.Entries(), NEXT);
-  EXPECT_FALSE(std::filesystem::exists(file.string() + FilePrefsStore::TEMP_SUFFIX));
+  EXPECT_EQ(prefs_test::TemporaryFiles(file.parent_path()), 0);
   // The player's data is the player's own.
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -99,6 +100,7 @@ TEST(FilePrefsStore, FlushWritesOnlyAfterAChange) {
   Put(folder.File(), PREVIOUS);
   auto fs = std::make_shared<FaultyFileSystem>();
   FilePrefsStore store(folder.File(), EPrefsFileMode::ReadWrite, fs);
+  fs->ResetSteps();
   store.SetString("level", "3");  // the value it has
   store.DeleteKey("missing");
   EXPECT_TRUE(store.Flush());
@@ -129,15 +131,16 @@ TEST(FilePrefsStore, FailureAtEveryStepKeepsThePreviousFileAndTheEntries) {
     Put(folder.File(), PREVIOUS);
     auto fs = std::make_shared<FaultyFileSystem>();
     fs->writeChunk = 16;
-    fs->failAt = step;
     FilePrefsStore store(folder.File(), EPrefsFileMode::ReadWrite, fs);
+    fs->ResetSteps();
+    fs->failAt = step;
     Fill(store, NEXT);
     LogCapture log;
     EXPECT_FALSE(store.Flush());
     EXPECT_TRUE(log.Contains(ELogLevel::Error, "No space left on device"));
     // Only a failure after the rename (making it lasting) finds the new file in place.
     EXPECT_EQ(OnDisk(folder.File()), step > RenameStep(steps) ? NEXT : PREVIOUS);
-    EXPECT_FALSE(std::filesystem::exists(folder.File().string() + FilePrefsStore::TEMP_SUFFIX));
+    EXPECT_EQ(prefs_test::TemporaryFiles(folder.Path()), 0);
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(store.Entries(), NEXT);
     fs->failAt = -1;
@@ -162,8 +165,9 @@ TEST(FilePrefsStore, CrashAtEveryStepLeavesThePreviousOrTheNewFile) {
         engine::Log::SetMuted(true);
         auto fs = std::make_shared<FaultyFileSystem>();
         fs->writeChunk = 16;
-        fs->crashAt = step;
         FilePrefsStore store(folder.File(), EPrefsFileMode::ReadWrite, fs);
+        fs->ResetSteps();
+        fs->crashAt = step;
         Fill(store, NEXT);
         store.Flush();
         ::_exit(0);
@@ -192,7 +196,10 @@ class SlowDisk final : public engine::IPrefsFileSystem {
   int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override { return _disk.ReadFile(f, max, b); }
   bool Exists(const std::filesystem::path& p) override { return _disk.Exists(p); }
   int CreateDirectories(const std::filesystem::path& f) override { return _disk.CreateDirectories(f); }
-  int OpenForWrite(const std::filesystem::path& f, int& fd) override { return _disk.OpenForWrite(f, fd); }
+  int StatFolder(const std::filesystem::path& f, unsigned& o, unsigned& m) override { return _disk.StatFolder(f, o, m); }
+  int LockFolder(const std::filesystem::path& f, int& fd) override { return _disk.LockFolder(f, fd); }
+  int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override { return _disk.ListFolder(f, n); }
+  int CreateNew(const std::filesystem::path& f, int& fd) override { return _disk.CreateNew(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     std::this_thread::sleep_for(std::chrono::microseconds(150));
     return _disk.Write(fd, data, size < 16384 ? size : 16384, written);
@@ -247,7 +254,7 @@ TEST(FilePrefsStore, KilledMidFlushLeavesAWholeFile) {
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    midFlush += std::filesystem::exists(folder.File().string() + FilePrefsStore::TEMP_SUFFIX) ? 1 : 0;
+    midFlush += prefs_test::TemporaryFiles(folder.Path()) > 0 ? 1 : 0;
     std::optional<PrefsEntries> found = OnDisk(folder.File());
     ASSERT_TRUE(found) << "round " << round << ": the file cannot be read";
     PrefsEntries rest = *found;

@@ -138,7 +138,7 @@ TEST(Prefs, DefaultBackEndIsTheFileInTheDataFolder) {
   std::unique_ptr<IPrefsStore> before = Prefs::SetStore(nullptr);
   Prefs::SetString("k", "v");
   EXPECT_TRUE(Prefs::Flush());
-  EXPECT_EQ(FilePrefsStore(folder.File()).GetString("k"), "v");
+  EXPECT_EQ(FilePrefsStore(folder.File(), engine::EPrefsFileMode::ReadOnly).GetString("k"), "v");
   Prefs::SetStore(std::move(before));
   DataFolder::SetPath("");
 }

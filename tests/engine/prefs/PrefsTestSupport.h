@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/PosixPrefsFileSystem.h"
 
@@ -34,6 +36,14 @@ class TempFolder {
   std::filesystem::path _path;
 };
 
+// The temporary files of flushes found in the folder.
+inline int TemporaryFiles(const std::filesystem::path& folder) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    n += engine::AtomicFile::IsTemporaryName(entry.path().filename().string(), engine::FilePrefsStore::FILE_NAME) ? 1 : 0;
+  return n;
+}
+
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::string bytes;
   engine::PosixPrefsFileSystem().ReadFile(file, std::size_t{1} << 30, bytes);
@@ -49,7 +59,9 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 
 // The real file operations, with the steps of writing counted; the step numbered `failAt` answers
 // `failWith` instead of running, and the step numbered `crashAt` ends the process before it runs.
-// Writes can be cut into small pieces to make more steps.
+// Writes can be cut into small pieces to make more steps. Looking at and locking the folder are no
+// steps; `lockWith` makes locking answer that error instead, `owner` and `mode` (when set) stand in
+// for the folder's.
 class FaultyFileSystem final : public engine::IPrefsFileSystem {
  public:
   int failAt = -1;
@@ -57,6 +69,9 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
   int crashAt = -1;
   std::size_t writeChunk = 0;  // 0: whole writes
   int failMoveAside = 0;       // renames of the real file (not the temporary one) that fail
+  int lockWith = 0;
+  int owner = -1;
+  int mode = -1;
 
   int Steps() const { return _steps; }
   void ResetSteps() { _steps = 0; }
@@ -69,9 +84,22 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
     if (int err = Step()) return err;
     return _real.CreateDirectories(folder);
   }
-  int OpenForWrite(const std::filesystem::path& file, int& fd) override {
+  int StatFolder(const std::filesystem::path& folder, unsigned& o, unsigned& m) override {
+    int err = _real.StatFolder(folder, o, m);
+    if (owner >= 0) o = static_cast<unsigned>(owner);
+    if (mode >= 0) m = static_cast<unsigned>(mode);
+    return err;
+  }
+  int LockFolder(const std::filesystem::path& folder, int& fd) override {
+    if (lockWith) return lockWith;
+    return _real.LockFolder(folder, fd);
+  }
+  int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override {
+    return _real.ListFolder(folder, names);
+  }
+  int CreateNew(const std::filesystem::path& file, int& fd) override {
     if (int err = Step()) return err;
-    return _real.OpenForWrite(file, fd);
+    return _real.CreateNew(file, fd);
   }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     if (int err = Step()) return err;
@@ -89,7 +117,8 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
     return _real.Close(fd);
   }
   int Rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-    if (from.extension() != engine::FilePrefsStore::TEMP_SUFFIX && failMoveAside > 0) {
+    if (!engine::AtomicFile::IsTemporaryName(from.filename().string(), engine::FilePrefsStore::FILE_NAME) &&
+        failMoveAside > 0) {
       --failMoveAside;
       return EACCES;
     }
