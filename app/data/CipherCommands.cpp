@@ -8,9 +8,9 @@ namespace tool {
 
 namespace {
 
-// The one argument, or standard input when there is none or it is "-".
+// The one argument, or standard input when there is none or it is "-"; false when standard input
+// cannot be read.
 bool Input(DataTool& tool, const std::vector<std::string>& args, std::string& text, bool& fromInput) {
-  if (args.size() > 1) return false;
   fromInput = args.empty() || args[0] == "-";
   if (!fromInput) {
     text = args[0];
@@ -20,13 +20,14 @@ bool Input(DataTool& tool, const std::vector<std::string>& args, std::string& te
   char buffer[4096];
   while (tool.In().read(buffer, sizeof buffer) || tool.In().gcount() > 0)
     text.append(buffer, static_cast<std::size_t>(tool.In().gcount()));
-  return true;
+  return !tool.In().bad();
 }
 
 int Encrypt(DataTool& tool, const std::vector<std::string>& args) {
   std::string text;
   bool fromInput = false;
-  if (!Input(tool, args, text, fromInput)) return tool.Usage("encrypt takes one text");
+  if (args.size() > 1) return tool.Usage("encrypt takes one text");
+  if (!Input(tool, args, text, fromInput)) return tool.Fail("cannot read standard input");
   // What `echo` adds is not part of the text.
   if (fromInput && !text.empty() && text.back() == '\n') text.pop_back();
   if (fromInput && !text.empty() && text.back() == '\r') text.pop_back();
@@ -37,7 +38,8 @@ int Encrypt(DataTool& tool, const std::vector<std::string>& args) {
 int Decrypt(DataTool& tool, const std::vector<std::string>& args) {
   std::string text;
   bool fromInput = false;
-  if (!Input(tool, args, text, fromInput)) return tool.Usage("decrypt takes one text");
+  if (args.size() > 1) return tool.Usage("decrypt takes one text");
+  if (!Input(tool, args, text, fromInput)) return tool.Fail("cannot read standard input");
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && space(text.back())) text.pop_back();
   std::size_t start = 0;

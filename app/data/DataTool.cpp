@@ -1,6 +1,9 @@
 #include "app/data/DataTool.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <ostream>
 
 #include "engine/prefs/DataFolder.h"
@@ -32,6 +35,22 @@ std::filesystem::path DataTool::PrefsFile() const {
   return engine::DataFolder::Path() / engine::FilePrefsStore::FILE_NAME;
 }
 
+bool DataTool::MayWrite(const engine::FilePrefsStore& store) {
+  switch (store.FolderAccess()) {
+    case engine::EPrefsFolderAccess::Busy:
+      Fail("the data folder " + store.Folder().string() +
+           " is in use by another program (the game, or another highnoon-data); nothing changed. Close it and try "
+           "again.");
+      return false;
+    case engine::EPrefsFolderAccess::Unsafe:
+      Fail("refusing to write to the data folder " + store.Folder().string() +
+           ": it belongs to another user or others can write to it; nothing changed");
+      return false;
+    default:
+      return store.MayWrite();
+  }
+}
+
 void DataTool::PrintHelp() {
   _out << "Usage: " << NAME << " [--data-dir DIR] COMMAND [ARGUMENTS]\n\n"
        << "Looks into and edits the player's data on this machine.\n\n"
@@ -48,7 +67,7 @@ void DataTool::PrintHelp() {
        << "                  else ~/.local/share/highnoon); now " << engine::DataFolder::Path().string() << "\n"
        << "  -h, --help      this help\n\n"
        << "Exit status: 0 done, 1 the work failed, 2 wrong command line (nothing was changed).\n"
-       << "Do not edit the data while the game runs: its next flush writes over the change.\n";
+       << "While the game runs it holds the data folder: commands that change the data refuse to, and say so.\n";
 }
 
 int DataTool::Main(int argc, char** argv) {
@@ -98,7 +117,22 @@ int DataTool::Main(int argc, char** argv) {
     return Usage("'" + args.front() + "' takes one of: " + subcommands);
   }
   std::vector<std::string> rest(args.begin() + static_cast<std::ptrdiff_t>(best->words.size()), args.end());
-  return best->run(*this, rest);
+  int code = EXIT_OK;
+  try {
+    code = best->run(*this, rest);
+  } catch (const std::exception& e) {
+    code = Fail(std::string("unexpected failure: ") + e.what());
+  }
+  // What went to standard output is part of the work (a redirected export, say): a full disk or a
+  // closed pipe there is a failure, not a success with nothing in the file.
+  errno = 0;
+  _out.flush();
+  if (!_out) {
+    int err = errno;
+    _out.clear();
+    return Fail(std::string("cannot write the output") + (err ? std::string(": ") + std::strerror(err) : ""));
+  }
+  return code;
 }
 
 }  // namespace tool

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class FilePrefsStore;
+}
+
 namespace tool {
 
 // Exit codes of the tool.
@@ -37,6 +41,9 @@ class DataTool {
   int Usage(const std::string& message);
   // The preference file of the chosen data folder.
   std::filesystem::path PrefsFile() const;
+  // Whether the data may be changed through `store` (opened for writing); when not (another program
+  // holds the data folder, or the folder is not the user's own), reports why and answers false.
+  bool MayWrite(const engine::FilePrefsStore& store);
 
  private:
   void PrintHelp();

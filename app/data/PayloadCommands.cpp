@@ -1,12 +1,15 @@
-#include <fstream>
 #include <istream>
 #include <iterator>
 #include <ostream>
+#include <system_error>
 
 #include "app/data/DataTool.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/FilePrefsStore.h"
+#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/prefs/SimpleEncryption.h"
 #include "framework/registry/FrameworkTypes.h"
@@ -48,13 +51,19 @@ class Installation {
   UserDataManager* _manager;
 };
 
+std::string ErrorText(int err) { return std::generic_category().message(err); }
+
+// A payload file (or standard input for "-"), whole; reports what went wrong when it cannot.
 bool ReadAll(DataTool& tool, const std::string& from, std::string& text) {
   if (from == "-") {
     text.assign(std::istreambuf_iterator<char>(tool.In()), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (tool.In().bad()) {
+      tool.Fail("cannot read standard input");
+      return false;
+    }
+  } else if (int err = engine::PosixPrefsFileSystem().ReadFile(from, engine::PrefsFile::MAX_BYTES, text)) {
+    tool.Fail("cannot read " + from + ": " + ErrorText(err) + "; nothing changed");
+    return false;
   }
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
   return true;
@@ -71,8 +80,13 @@ int Export(DataTool& tool, const std::vector<std::string>& args) {
     tool.Out() << payload << "\n";
     return EXIT_OK;
   }
-  std::ofstream out(rest[0], std::ios::binary | std::ios::trunc);
-  if (!(out << payload << "\n")) return tool.Fail("cannot write " + rest[0]);
+  // Whole or not at all: a backup that says it was written holds the data.
+  engine::PosixPrefsFileSystem fs;
+  engine::AtomicFile::Result written = engine::AtomicFile::Write(fs, rest[0], payload + "\n");
+  if (!written) {
+    return tool.Fail("cannot write " + rest[0] + " (" + written.step + ": " + ErrorText(written.error) + ")" +
+                     (written.replaced ? "; it is written but may not survive a power cut" : "; nothing was written"));
+  }
   return EXIT_OK;
 }
 
@@ -81,7 +95,7 @@ int Import(DataTool& tool, const std::vector<std::string>& args) {
   std::vector<std::string> rest(args.begin() + (plain ? 1 : 0), args.end());
   if (rest.size() != 1) return tool.Usage("payload import takes [--plain] FILE|-");
   std::string text;
-  if (!ReadAll(tool, rest[0], text)) return tool.Fail("cannot read " + rest[0]);
+  if (!ReadAll(tool, rest[0], text)) return EXIT_FAILED;
   std::string json = text;
   if (!plain) {
     std::optional<std::string> decrypted = framework::SimpleEncryption::DecryptString(text);
@@ -91,7 +105,11 @@ int Import(DataTool& tool, const std::vector<std::string>& args) {
   // Checked before anything is opened for writing: a bad payload leaves the data as it is.
   framework::RegisterFrameworkTypes();
   if (!UserDataManager::Parse(json)) return tool.Fail("the payload cannot be read; nothing changed");
+  // An unreadable file is reported and left as it is: looked at first without the right to move it.
+  if (engine::FilePrefsStore(tool.PrefsFile(), EPrefsFileMode::ReadOnly).LoadResult() == EPrefsLoadResult::Unreadable)
+    return tool.Fail("cannot read the preference file " + tool.PrefsFile().string() + "; it was left as it is");
   Installation data(tool, EPrefsFileMode::ReadWrite);
+  if (!tool.MayWrite(data.Store())) return EXIT_FAILED;
   if (!data.Readable()) return tool.Fail("cannot read the preference file " + data.Store().File().string());
   if (!data.Manager().LoadFromString(json)) return tool.Fail("the payload cannot be read; nothing changed");
   if (data.Store().IsDirty() && !data.Store().Flush()) return tool.Fail("cannot write the preference file");

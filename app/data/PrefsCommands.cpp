@@ -165,6 +165,7 @@ int PrefsSet(DataTool& tool, const std::vector<std::string>& args) {
     if (!Readable(tool, look.Store())) return EXIT_FAILED;
   }
   OpenPrefs prefs(tool, EPrefsFileMode::ReadWrite);
+  if (!tool.MayWrite(prefs.Store())) return EXIT_FAILED;
   write();
   if (!engine::Prefs::Flush()) return tool.Fail("cannot write the preference file " + prefs.Store().File().string());
   return EXIT_OK;

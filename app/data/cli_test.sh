@@ -4,7 +4,8 @@
 set -u
 TOOL=$1
 DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+PAYLOAD=$(mktemp)
+trap 'rm -rf "$DIR" "$PAYLOAD"' EXIT
 FILE="$DIR/prefs.dat"
 failures=0
 
@@ -81,11 +82,68 @@ echo '[{"$type":"Nothing, AppModules"}]' | "$TOOL" --data-dir "$OTHER" payload i
 rm -rf "$OTHER" "$DIR/payload.txt"
 unchanged 2 payload import
 
+# One writer at a time: while another program holds the data folder (the game does, while it runs),
+# a command that changes the data refuses, says why and changes nothing; reading still works.
+expect 0 prefs set Level int 4
+expect 0 payload export "$PAYLOAD"
+if command -v flock >/dev/null 2>&1; then
+  before=$(sum)
+  flock "$DIR" "$TOOL" --data-dir "$DIR" prefs set Level int 5 2>"$DIR/err"; rc=$?
+  [ "$rc" -eq 1 ] || fail "prefs set while the folder is held exited $rc"
+  grep -q "in use by another program" "$DIR/err" || fail "prefs set while held: $(cat "$DIR/err")"
+  flock "$DIR" "$TOOL" --data-dir "$DIR" payload import "$PAYLOAD" 2>/dev/null && fail "import while held"
+  got=$(flock "$DIR" "$TOOL" --data-dir "$DIR" prefs get Level) || fail "get while held"
+  case $got in *'"value": 4'*) ;; *) fail "get while held: $got" ;; esac
+  [ "$before" = "$(sum)" ] || fail "a refused command changed the preference file"
+fi
+
+# A data folder that other users can write to (a shared place) is never written to.
+SHARED=$(mktemp -d); chmod 0777 "$SHARED"
+"$TOOL" --data-dir "$SHARED" prefs set Level int 1 2>"$DIR/err" && fail "wrote to a folder others can write to"
+grep -q "others can write" "$DIR/err" || fail "shared folder: $(cat "$DIR/err")"
+[ -z "$(ls -A "$SHARED")" ] || fail "wrote into a shared folder: $(ls -A "$SHARED")"
+rm -rf "$SHARED"
+
+# A full disk: an export that cannot be written fails, keeps the previous backup and leaves no file,
+# whole or partial. First a file-size limit of nothing, then (where one may be mounted) a real small
+# file system, then a full standard output.
+expect 0 payload export "$DIR/backup.txt"; good=$(cksum < "$DIR/backup.txt")
+# (The messages come through a pipe: no file can be written under that limit.)
+msg=$(trap '' XFSZ; ulimit -f 0; "$TOOL" --data-dir "$DIR" payload export "$DIR/backup.txt" 2>&1; echo "exit $?")
+case $msg in *"cannot write"*"exit 1") ;; *) fail "export beyond the size limit: $msg" ;; esac
+[ "$good" = "$(cksum < "$DIR/backup.txt")" ] || fail "a failed export changed the previous backup"
+(trap '' XFSZ; ulimit -f 0; "$TOOL" --data-dir "$DIR" payload export "$DIR/new.txt" 2>/dev/null) && fail "export beyond the size limit succeeded"
+[ ! -e "$DIR/new.txt" ] || fail "a failed export left a file"
+rm -f "$DIR/backup.txt"
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  FULL=$(mktemp -d)
+  unshare -m sh -c '
+    mount -t tmpfs -o size=8k tmpfs "$1" || exit 77
+    dd if=/dev/zero of="$1/fill" bs=1k count=8 2>/dev/null
+    "$2" --data-dir "$3" payload export "$1/backup.txt" 2>/dev/null; rc=$?
+    ls -A "$1" > "$3/listing"
+    exit $rc' sh "$FULL" "$TOOL" "$DIR"; rc=$?
+  if [ "$rc" -ne 77 ]; then
+    [ "$rc" -eq 1 ] || fail "export to a full disk exited $rc"
+    [ "$(cat "$DIR/listing")" = "fill" ] || fail "export to a full disk left: $(cat "$DIR/listing")"
+  fi
+  rm -f "$DIR/listing"; rmdir "$FULL"
+fi
+if [ -w /dev/full ]; then
+  "$TOOL" --data-dir "$DIR" payload export > /dev/full 2>"$DIR/err" && fail "export to a full standard output succeeded"
+  grep -q "No space left" "$DIR/err" || fail "export to a full standard output: $(cat "$DIR/err")"
+fi
+
+# A folder given as the payload file: a clear error, not a crash.
+unchanged 1 payload import "$DIR"
+grep -q "Is a directory" "$DIR/err" || fail "import of a folder: $(cat "$DIR/err")"
+
 # A preference file that cannot be read is reported and left exactly as it is.
 printf 'not a preference file' > "$FILE"
 unchanged 1 prefs dump
 unchanged 1 prefs get Level
 unchanged 1 prefs set Level int 4
+unchanged 1 payload import "$PAYLOAD"
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "all good"
