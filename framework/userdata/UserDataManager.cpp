@@ -24,6 +24,38 @@ std::vector<const engine::TypeInfo*> ModuleClasses() {
 
 std::string TypeText(const engine::TypeInfo& t) { return t.Name() + ", " + Payload::TYPE_TAG; }
 
+// A payload read into fresh module instances; nullopt (and a logged error) when it cannot be read.
+// `isNull` tells the JSON literal null, which gives an empty list.
+std::optional<std::vector<std::unique_ptr<IUserData>>> ParseModules(std::string_view json, bool& isNull) {
+  isNull = false;
+  try {
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json);
+    std::vector<std::unique_ptr<IUserData>> out;
+    if (doc.is_null()) {
+      isNull = true;
+      return out;
+    }
+    if (!doc.is_array()) throw std::runtime_error("the payload is not a list of modules");
+    for (const auto& element : doc) {
+      if (!element.is_object() || element.empty() || element.begin().key() != Payload::TYPE_MEMBER ||
+          !element.begin().value().is_string())
+        throw std::runtime_error("a payload element does not start with \"$type\"");
+      std::string type = element.begin().value().get<std::string>();
+      const engine::TypeInfo* found = nullptr;
+      for (const engine::TypeInfo* t : ModuleClasses())
+        if (TypeText(*t) == type) found = t;
+      if (!found) throw std::runtime_error("\"" + type + "\" names no data module");
+      std::unique_ptr<IUserData> module = found->Create<IUserData>();
+      module->ReadPayload(element);
+      out.push_back(std::move(module));
+    }
+    return out;
+  } catch (const std::exception& e) {
+    engine::Log::Error("data payload not read: {}", e.what());
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 UserDataManager::~UserDataManager() {
@@ -77,34 +109,16 @@ std::vector<std::uint8_t> UserDataManager::SaveToBytes() const { return ToAscii(
 std::vector<std::uint8_t> UserDataManager::SaveToBytesEncrypted() const { return ToAscii(SaveToStringEncrypted()); }
 
 std::optional<std::vector<std::unique_ptr<IUserData>>> UserDataManager::Parse(std::string_view json) {
-  try {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json);
-    std::vector<std::unique_ptr<IUserData>> out;
-    if (doc.is_null()) return out;
-    if (!doc.is_array()) throw std::runtime_error("the payload is not a list of modules");
-    for (const auto& element : doc) {
-      if (!element.is_object() || element.empty() || element.begin().key() != Payload::TYPE_MEMBER ||
-          !element.begin().value().is_string())
-        throw std::runtime_error("a payload element does not start with \"$type\"");
-      std::string type = element.begin().value().get<std::string>();
-      const engine::TypeInfo* found = nullptr;
-      for (const engine::TypeInfo* t : ModuleClasses())
-        if (TypeText(*t) == type) found = t;
-      if (!found) throw std::runtime_error("\"" + type + "\" names no data module");
-      std::unique_ptr<IUserData> module = found->Create<IUserData>();
-      module->ReadPayload(element);
-      out.push_back(std::move(module));
-    }
-    return out;
-  } catch (const std::exception& e) {
-    engine::Log::Error("data payload not read: {}", e.what());
-    return std::nullopt;
-  }
+  bool isNull = false;
+  return ParseModules(json, isNull);
 }
 
 bool UserDataManager::LoadFromString(std::string_view json) {
-  auto parsed = Parse(json);
+  bool isNull = false;
+  auto parsed = ParseModules(json, isNull);
   if (!parsed) return false;
+  // The literal null carries no data: nothing to take in, nothing to flush.
+  if (isNull) return true;
   for (const auto& element : *parsed) {
     auto live = std::find_if(_userDatas.begin(), _userDatas.end(),
                              [&](const auto& d) { return &d->GetType() == &element->GetType(); });

@@ -42,7 +42,8 @@ class UserDataManager : public MonoSingleton<UserDataManager> {
   std::vector<std::uint8_t> SaveToBytesEncrypted() const;
 
   // Copies every module of the payload into the live modules and flushes. A payload that cannot be
-  // read is logged and changes nothing; false then.
+  // read is logged and changes nothing; false then. The JSON literal null changes nothing and is not
+  // followed by a flush.
   bool LoadFromString(std::string_view json);
   bool LoadFromStringEncrypted(std::string_view encryptedJson);
   bool LoadFromBytes(const std::vector<std::uint8_t>& data);

@@ -141,7 +141,13 @@ TEST_F(UserDataTest, UnreadablePayloadsChangeNothing) {
     EXPECT_EQ(UserDataManager::ParsePlayTime(payload), 0);
   }
   EXPECT_EQ(log.Count(engine::ELogLevel::Error), 10);
+  // The literal null is read and changes nothing: no flush either. An empty list does flush.
+  int flushes = store->FlushCount();
   EXPECT_TRUE(manager->LoadFromString("null"));
+  EXPECT_TRUE(manager->LoadFromString(" null\n"));
+  EXPECT_EQ(store->FlushCount(), flushes);
+  EXPECT_TRUE(manager->LoadFromString("[]"));
+  EXPECT_EQ(store->FlushCount(), flushes + 1);
   // A payload without a level element leaves the level data as it is.
   EXPECT_TRUE(manager->LoadFromString(R"([{"$type":"UserData, AppModules","BestScore":5}])"));
   EXPECT_EQ(manager->SaveToString(), before);
