@@ -27,7 +27,8 @@ int DataTool::Fail(const std::string& message) {
 }
 
 int DataTool::Usage(const std::string& message) {
-  _err << NAME << ": " << message << "\n" << "Try '" << NAME << " --help'.\n";
+  _err << NAME << ": " << message << "\n"
+       << "Try '" << NAME << " --help'.\n";
   return EXIT_USAGE;
 }
 
@@ -112,7 +113,8 @@ int DataTool::Main(int argc, char** argv) {
   if (!best) {
     std::string subcommands;
     for (const auto& c : _commands)
-      if (c.words.size() > 1 && c.words.front() == args.front()) subcommands += (subcommands.empty() ? "" : ", ") + c.words[1];
+      if (c.words.size() > 1 && c.words.front() == args.front())
+        subcommands += (subcommands.empty() ? "" : ", ") + c.words[1];
     if (subcommands.empty()) return Usage("unknown command '" + args.front() + "'");
     return Usage("'" + args.front() + "' takes one of: " + subcommands);
   }

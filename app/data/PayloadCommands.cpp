@@ -9,8 +9,8 @@
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/PosixPrefsFileSystem.h"
-#include "engine/prefs/PrefsFile.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/prefs/PrefsFile.h"
 #include "framework/prefs/SimpleEncryption.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/userdata/UserDataManager.h"
@@ -119,8 +119,14 @@ int Import(DataTool& tool, const std::vector<std::string>& args) {
 }  // namespace
 
 void AddPayloadCommands(DataTool& tool) {
-  tool.Add({{"payload", "export"}, "[--plain] [FILE|-]", "write the player's data as the encrypted cloud payload (or plain JSON)", Export});
-  tool.Add({{"payload", "import"}, "[--plain] FILE|-", "replace the player's data with a payload's, as a cloud restore does", Import});
+  tool.Add({{"payload", "export"},
+            "[--plain] [FILE|-]",
+            "write the player's data as the encrypted cloud payload (or plain JSON)",
+            Export});
+  tool.Add({{"payload", "import"},
+            "[--plain] FILE|-",
+            "replace the player's data with a payload's, as a cloud restore does",
+            Import});
 }
 
 }  // namespace tool

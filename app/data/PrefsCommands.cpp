@@ -1,11 +1,10 @@
-#include <nlohmann/json.hpp>
+#include <fmt/format.h>
 
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <ostream>
-
-#include <fmt/format.h>
 
 #include "app/data/DataTool.h"
 #include "engine/prefs/FilePrefsStore.h"
@@ -136,7 +135,8 @@ int PrefsSet(DataTool& tool, const std::vector<std::string>& args) {
     if (!ParseNumber(text, v)) return tool.Usage("'" + text + "' is not a 32-bit integer");
     write = [=] { EncryptedPrefs::SetInt(key, v); };
   } else if (type == "bool") {
-    if (text != "true" && text != "false" && text != "1" && text != "0") return tool.Usage("a bool is true, false, 1 or 0");
+    if (text != "true" && text != "false" && text != "1" && text != "0")
+      return tool.Usage("a bool is true, false, 1 or 0");
     bool v = text == "true" || text == "1";
     write = [=] { EncryptedPrefs::SetBool(key, v); };
   } else if (type == "float") {
@@ -176,8 +176,10 @@ int PrefsSet(DataTool& tool, const std::vector<std::string>& args) {
 void AddPrefsCommands(DataTool& tool) {
   tool.Add({{"prefs", "dump"}, "", "print every entry of the preference file, decrypted, as JSON", PrefsDump});
   tool.Add({{"prefs", "get"}, "KEY", "print one entry, decrypted, as JSON", PrefsGet});
-  tool.Add({{"prefs", "set"}, "KEY TYPE VALUE",
-            "store an entry; TYPE: int bool float string long datetime timespan", PrefsSet});
+  tool.Add({{"prefs", "set"},
+            "KEY TYPE VALUE",
+            "store an entry; TYPE: int bool float string long datetime timespan",
+            PrefsSet});
 }
 
 }  // namespace tool

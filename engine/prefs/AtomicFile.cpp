@@ -1,9 +1,9 @@
 #include "engine/prefs/AtomicFile.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <random>
-
-#include <fmt/format.h>
 
 namespace engine {
 

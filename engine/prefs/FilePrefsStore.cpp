@@ -38,7 +38,9 @@ std::string UtcStamp() {
 
 FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode,
                                std::shared_ptr<IPrefsFileSystem> fileSystem)
-    : _file(std::move(file)), _mode(mode), _fileSystem(fileSystem ? std::move(fileSystem) : PosixPrefsFileSystem::Shared()) {
+    : _file(std::move(file)),
+      _mode(mode),
+      _fileSystem(fileSystem ? std::move(fileSystem) : PosixPrefsFileSystem::Shared()) {
   if (_mode == EPrefsFileMode::ReadWrite) OpenFolder();
   Load();
   if (_access == EPrefsFolderAccess::Held) RemoveLeftovers();
@@ -57,9 +59,10 @@ void FilePrefsStore::OpenFolder() {
   const std::filesystem::path folder = Folder();
   auto unlocked = [&](const char* step, int err) {
     _access = EPrefsFolderAccess::Unlocked;
-    Log::Warning("preference store: cannot lock the data folder {} ({}: {}); another program writing to it at "
-                 "the same time could undo this one's changes",
-                 folder.string(), step, ErrorText(err));
+    Log::Warning(
+        "preference store: cannot lock the data folder {} ({}: {}); another program writing to it at "
+        "the same time could undo this one's changes",
+        folder.string(), step, ErrorText(err));
   };
   if (int err = _fileSystem->CreateDirectories(folder)) return unlocked("create folder", err);
   unsigned owner = 0;
@@ -69,9 +72,10 @@ void FilePrefsStore::OpenFolder() {
   const bool foreign = owner != static_cast<unsigned>(::geteuid());
   if (foreign || (permissions & 022u) != 0) {
     _access = EPrefsFolderAccess::Unsafe;
-    Log::Error("preference store: the data folder {} {}; nothing will be written to it (use a folder of your own, "
-               "not writable by others)",
-               folder.string(), foreign ? "belongs to another user" : "can be written by other users");
+    Log::Error(
+        "preference store: the data folder {} {}; nothing will be written to it (use a folder of your own, "
+        "not writable by others)",
+        folder.string(), foreign ? "belongs to another user" : "can be written by other users");
     return;
   }
   const auto deadline = std::chrono::steady_clock::now() + LOCK_WAIT;
@@ -88,9 +92,10 @@ void FilePrefsStore::OpenFolder() {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   _access = EPrefsFolderAccess::Busy;
-  Log::Error("preference store: another program (another copy of the game, or highnoon-data) is using the data "
-             "folder {}; this one reads the data but writes nothing while the other has it",
-             folder.string());
+  Log::Error(
+      "preference store: another program (another copy of the game, or highnoon-data) is using the data "
+      "folder {}; this one reads the data but writes nothing while the other has it",
+      folder.string());
 }
 
 bool FilePrefsStore::TakeOverLock() {
@@ -98,8 +103,8 @@ bool FilePrefsStore::TakeOverLock() {
   int fd = -1;
   int err = _fileSystem->LockFolder(folder, fd);
   if (err != 0) {
-    Log::Error("preference store: {} not written: another program is still using the data folder {}{}",
-               _file.string(), folder.string(), err == EWOULDBLOCK ? "" : " (" + ErrorText(err) + ")");
+    Log::Error("preference store: {} not written: another program is still using the data folder {}{}", _file.string(),
+               folder.string(), err == EWOULDBLOCK ? "" : " (" + ErrorText(err) + ")");
     return false;
   }
   // The lock is ours now; whatever the other holder wrote meanwhile must not be undone.
@@ -107,9 +112,10 @@ bool FilePrefsStore::TakeOverLock() {
   if (!(ReadState(bytes) == _loaded)) {
     _fileSystem->Close(fd);
     _access = EPrefsFolderAccess::Stale;
-    Log::Error("preference store: {} was changed by another program after this one read it; this program's "
-               "changes are not written, so as not to undo those",
-               _file.string());
+    Log::Error(
+        "preference store: {} was changed by another program after this one read it; this program's "
+        "changes are not written, so as not to undo those",
+        _file.string());
     return false;
   }
   _lockFd = fd;
@@ -177,7 +183,8 @@ void FilePrefsStore::Load() {
 
 bool FilePrefsStore::MoveAside() {
   std::filesystem::path target = WithSuffix(_file, UNREADABLE_SUFFIX + UtcStamp());
-  for (int n = 1; _fileSystem->Exists(target); ++n) target = WithSuffix(_file, UNREADABLE_SUFFIX + UtcStamp() + "-" + std::to_string(n));
+  for (int n = 1; _fileSystem->Exists(target); ++n)
+    target = WithSuffix(_file, UNREADABLE_SUFFIX + UtcStamp() + "-" + std::to_string(n));
   int err = _fileSystem->Rename(_file, target);
   if (err == ENOENT) {
     // Someone else took it away meanwhile: nothing left to protect.
@@ -240,13 +247,13 @@ bool FilePrefsStore::Flush() {
   if (!_dirty) return true;
   switch (_access) {
     case EPrefsFolderAccess::Unsafe:
-      Log::Error("preference store: {} not written: the data folder belongs to another user or can be written by "
-                 "others",
-                 _file.string());
+      Log::Error(
+          "preference store: {} not written: the data folder belongs to another user or can be written by "
+          "others",
+          _file.string());
       return false;
     case EPrefsFolderAccess::Stale:
-      Log::Error("preference store: {} not written: another program changed it after this one read it",
-                 _file.string());
+      Log::Error("preference store: {} not written: another program changed it after this one read it", _file.string());
       return false;
     case EPrefsFolderAccess::Busy:
       if (!TakeOverLock()) return false;
@@ -270,8 +277,8 @@ bool FilePrefsStore::Flush() {
 
 bool FilePrefsStore::WriteFile(const std::string& bytes) {
   auto fail = [&](const char* step, int err) {
-    Log::Error("preference store: flush of {} failed ({}: {}); the entries are kept for the next flush",
-               _file.string(), step, ErrorText(err));
+    Log::Error("preference store: flush of {} failed ({}: {}); the entries are kept for the next flush", _file.string(),
+               step, ErrorText(err));
     return false;
   };
   if (int err = _fileSystem->CreateDirectories(Folder())) return fail("create folder", err);

@@ -158,8 +158,6 @@ int PosixPrefsFileSystem::SyncDirectory(const std::filesystem::path& folder) {
   return err;
 }
 
-int PosixPrefsFileSystem::Remove(const std::filesystem::path& file) {
-  return ::unlink(file.c_str()) == 0 ? 0 : errno;
-}
+int PosixPrefsFileSystem::Remove(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }
 
 }  // namespace engine

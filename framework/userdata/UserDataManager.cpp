@@ -147,7 +147,9 @@ std::int64_t UserDataManager::ParsePlayTime(std::string_view json) {
   return 0;
 }
 
-std::int64_t UserDataManager::ParsePlayTime(const std::vector<std::uint8_t>& data) { return ParsePlayTime(FromAscii(data)); }
+std::int64_t UserDataManager::ParsePlayTime(const std::vector<std::uint8_t>& data) {
+  return ParsePlayTime(FromAscii(data));
+}
 
 std::int64_t UserDataManager::ParsePlayTimeEncrypted(std::string_view encryptedJson) {
   std::optional<std::string> json = SimpleEncryption::DecryptString(encryptedJson);

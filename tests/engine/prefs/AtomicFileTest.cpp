@@ -104,7 +104,8 @@ TEST(AtomicFile, ARealFullDiskIsReportedAndLeavesNothingBehind) {
         ok = ok && !store.Flush() && store.IsDirty();
       }
       engine::FilePrefsStore again(file, engine::EPrefsFileMode::ReadOnly);
-      ok = ok && again.Entries() == engine::PrefsEntries{{"level", "3"}} && prefs_test::TemporaryFiles(folder.Path()) == 0;
+      ok = ok && again.Entries() == engine::PrefsEntries{{"level", "3"}} &&
+           prefs_test::TemporaryFiles(folder.Path()) == 0;
       ::umount(folder.Path().c_str());
       ::_exit(ok ? 0 : 1);
     }

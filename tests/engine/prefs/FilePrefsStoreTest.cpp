@@ -156,7 +156,8 @@ TEST(FilePrefsStore, CrashAtEveryStepLeavesThePreviousOrTheNewFile) {
     TempFolder folder;
     const int steps = FlushSteps(folder, 16);
     for (int step = 0; step <= steps; ++step) {
-      SCOPED_TRACE((hadFile ? "over a file, crash before step " : "first file, crash before step ") + std::to_string(step));
+      SCOPED_TRACE((hadFile ? "over a file, crash before step " : "first file, crash before step ") +
+                   std::to_string(step));
       std::filesystem::remove(folder.File());
       if (hadFile) Put(folder.File(), PREVIOUS);
       pid_t child = ::fork();
@@ -193,12 +194,18 @@ namespace {
 // chip would, so a kill at a random moment often lands in the middle of writing the file.
 class SlowDisk final : public engine::IPrefsFileSystem {
  public:
-  int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override { return _disk.ReadFile(f, max, b); }
+  int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override {
+    return _disk.ReadFile(f, max, b);
+  }
   bool Exists(const std::filesystem::path& p) override { return _disk.Exists(p); }
   int CreateDirectories(const std::filesystem::path& f) override { return _disk.CreateDirectories(f); }
-  int StatFolder(const std::filesystem::path& f, unsigned& o, unsigned& m) override { return _disk.StatFolder(f, o, m); }
+  int StatFolder(const std::filesystem::path& f, unsigned& o, unsigned& m) override {
+    return _disk.StatFolder(f, o, m);
+  }
   int LockFolder(const std::filesystem::path& f, int& fd) override { return _disk.LockFolder(f, fd); }
-  int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override { return _disk.ListFolder(f, n); }
+  int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
+    return _disk.ListFolder(f, n);
+  }
   int CreateNew(const std::filesystem::path& f, int& fd) override { return _disk.CreateNew(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     std::this_thread::sleep_for(std::chrono::microseconds(150));

@@ -3,9 +3,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,8 @@ class TempFolder {
 inline int TemporaryFiles(const std::filesystem::path& folder) {
   int n = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    n += engine::AtomicFile::IsTemporaryName(entry.path().filename().string(), engine::FilePrefsStore::FILE_NAME) ? 1 : 0;
+    n += engine::AtomicFile::IsTemporaryName(entry.path().filename().string(), engine::FilePrefsStore::FILE_NAME) ? 1
+                                                                                                                  : 0;
   return n;
 }
 

@@ -114,7 +114,8 @@ TEST_F(UserDataTest, EncryptedPayloadMovesEveryModuleToAnotherInstallationAnnoun
 
   ASSERT_TRUE(manager->LoadFromBytesEncrypted(bytes));
   EXPECT_EQ(manager->SaveToString(), expected);
-  EXPECT_EQ(heard, (std::vector<std::string>{"ads", "music", "highest", "stars", "score", "rank", "first", "best", "playtime"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"ads", "music", "highest", "stars", "score", "rank", "first", "best",
+                                             "playtime"}));
   EXPECT_EQ(store->FlushCount(), flushes + 1);
   EXPECT_EQ(store->FlushedEntries(), store->Entries());
 
