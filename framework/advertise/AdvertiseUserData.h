@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataModule.h"
 #include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
 // The ads-off flag.
-class AdvertiseUserData final : public IUserData {
+class AdvertiseUserData final : public UserDataModule<AdvertiseUserData> {
   HN_TYPE(AdvertiseUserData, IUserData)
 
   static constexpr const char* IS_REMOVE_ADS_KEY = "AdvertiseUserData.IS_REMOVE_ADS_KEY";
@@ -19,16 +19,15 @@ class AdvertiseUserData final : public IUserData {
   bool IsRemoveAds() const { return _isRemoveAds.Get(); }
   void SetRemoveAds(bool value) { _isRemoveAds.Set(value, _isMain, OnRemoveAdsChanged); }
 
-  void SetMain(bool isMain) override { _isMain = isMain; }
-  void Save() override;
-  void Load() override;
-  void CopyFrom(const IUserData* other) override;
-  void WritePayload(nlohmann::ordered_json& element) const override;
-  void ReadPayload(const nlohmann::ordered_json& element) override;
-
  private:
+  friend class UserDataModule<AdvertiseUserData>;
+  // The persisted values, in payload order: field, payload member, change event.
+  template <typename Visit>
+  static void Values(Visit&& v) {
+    v(&AdvertiseUserData::_isRemoveAds, "IsRemoveAds", &AdvertiseUserData::OnRemoveAdsChanged);
+  }
+
   UserDataValue<bool> _isRemoveAds{IS_REMOVE_ADS_KEY, false};
-  bool _isMain = false;
 };
 
 }  // namespace framework

@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataModule.h"
 #include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
 // The audio settings: music on, sound on.
-class AudioUserData final : public IUserData {
+class AudioUserData final : public UserDataModule<AudioUserData> {
   HN_TYPE(AudioUserData, IUserData)
 
   static constexpr const char* IS_MUSIC_ON_KEY = "AudioUserData.IS_MUSIC_ON_KEY";
@@ -24,17 +24,17 @@ class AudioUserData final : public IUserData {
   bool IsSoundOn() const { return _isSoundOn.Get(); }
   void SetSoundOn(bool value) { _isSoundOn.Set(value, _isMain, OnSoundChanged); }
 
-  void SetMain(bool isMain) override { _isMain = isMain; }
-  void Save() override;
-  void Load() override;
-  void CopyFrom(const IUserData* other) override;
-  void WritePayload(nlohmann::ordered_json& element) const override;
-  void ReadPayload(const nlohmann::ordered_json& element) override;
-
  private:
+  friend class UserDataModule<AudioUserData>;
+  // The persisted values, in payload order: field, payload member, change event.
+  template <typename Visit>
+  static void Values(Visit&& v) {
+    v(&AudioUserData::_isMusicOn, "IsMusicOn", &AudioUserData::OnMusicChanged);
+    v(&AudioUserData::_isSoundOn, "IsSoundOn", &AudioUserData::OnSoundChanged);
+  }
+
   UserDataValue<bool> _isMusicOn{IS_MUSIC_ON_KEY, true};
   UserDataValue<bool> _isSoundOn{IS_SOUND_ON_KEY, true};
-  bool _isMain = false;
 };
 
 }  // namespace framework

@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataModule.h"
 #include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
 // The player's leaderboard score and rank, as last read.
-class SocialUserData final : public IUserData {
+class SocialUserData final : public UserDataModule<SocialUserData> {
   HN_TYPE(SocialUserData, IUserData)
 
   static constexpr const char* SCORE_KEY = "SocialUserData.SCORE_KEY";
@@ -24,17 +24,17 @@ class SocialUserData final : public IUserData {
   int GetRank() const { return _rank.Get(); }
   void SetRank(int value) { _rank.Set(value, _isMain, OnRankChanged); }
 
-  void SetMain(bool isMain) override { _isMain = isMain; }
-  void Save() override;
-  void Load() override;
-  void CopyFrom(const IUserData* other) override;
-  void WritePayload(nlohmann::ordered_json& element) const override;
-  void ReadPayload(const nlohmann::ordered_json& element) override;
-
  private:
+  friend class UserDataModule<SocialUserData>;
+  // The persisted values, in payload order: field, payload member, change event.
+  template <typename Visit>
+  static void Values(Visit&& v) {
+    v(&SocialUserData::_score, "Score", &SocialUserData::OnScoreChanged);
+    v(&SocialUserData::_rank, "Rank", &SocialUserData::OnRankChanged);
+  }
+
   UserDataValue<std::int64_t> _score{SCORE_KEY, 0};
   UserDataValue<int> _rank{RANK_KEY, 0};
-  bool _isMain = false;
 };
 
 }  // namespace framework

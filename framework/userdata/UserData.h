@@ -2,13 +2,13 @@
 #include <cstdint>
 
 #include "engine/core/Event.h"
-#include "framework/userdata/IUserData.h"
+#include "framework/userdata/UserDataModule.h"
 #include "framework/userdata/UserDataValue.h"
 
 namespace framework {
 
 // The general module: first play, last and best score, play time in whole seconds.
-class UserData final : public IUserData {
+class UserData final : public UserDataModule<UserData> {
   HN_TYPE(UserData, IUserData)
 
   static constexpr const char* FIRST_TIME_PLAY_KEY = "UserData.FIRST_TIME_PLAY_KEY";
@@ -30,19 +30,21 @@ class UserData final : public IUserData {
   std::int64_t GetPlayTime() const { return _playTime.Get(); }
   void SetPlayTime(std::int64_t value) { _playTime.Set(value, _isMain, OnPlayTimeChanged); }
 
-  void SetMain(bool isMain) override { _isMain = isMain; }
-  void Save() override;
-  void Load() override;
-  void CopyFrom(const IUserData* other) override;
-  void WritePayload(nlohmann::ordered_json& element) const override;
-  void ReadPayload(const nlohmann::ordered_json& element) override;
-
  private:
+  friend class UserDataModule<UserData>;
+  // The persisted values, in payload order: field, payload member, change event.
+  template <typename Visit>
+  static void Values(Visit&& v) {
+    v(&UserData::_firstTimePlay, "FirstTimePlay", &UserData::OnFirstTimePlayChanged);
+    v(&UserData::_lastScore, "LastScore", &UserData::OnLastScoreChanged);
+    v(&UserData::_bestScore, "BestScore", &UserData::OnBestScoreChanged);
+    v(&UserData::_playTime, "PlayTime", &UserData::OnPlayTimeChanged);
+  }
+
   UserDataValue<bool> _firstTimePlay{FIRST_TIME_PLAY_KEY, true};
   UserDataValue<std::int64_t> _lastScore{LAST_SCORE_KEY, 0};
   UserDataValue<std::int64_t> _bestScore{BEST_SCORE_KEY, 0};
   UserDataValue<std::int64_t> _playTime{PLAY_TIME_KEY, 0};
-  bool _isMain = false;
 };
 
 }  // namespace framework
