@@ -1,9 +1,12 @@
 #include "engine/prefs/AtomicFile.h"
 
 #include <fmt/format.h>
+#include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <random>
+#include <chrono>
+#include <cstdint>
 
 namespace engine {
 
@@ -12,8 +15,12 @@ namespace {
 // Tries this many fresh names when one is taken (left by a crash, or planted).
 constexpr int NAME_ATTEMPTS = 16;
 
-std::filesystem::path TemporaryPath(const std::filesystem::path& file, std::random_device& random) {
-  std::uint64_t tag = (static_cast<std::uint64_t>(random()) << 32) ^ random();
+// A name nobody can guess ahead; one taken anyway is refused by CreateNew, and the next one tried.
+std::filesystem::path TemporaryPath(const std::filesystem::path& file) {
+  std::uint64_t tag = 0;
+  if (::getrandom(&tag, sizeof tag, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof tag))
+    tag = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+          (static_cast<std::uint64_t>(::getpid()) << 40);
   std::filesystem::path temp = file;
   temp += fmt::format("{}{:016x}", AtomicFile::TEMP_MARK, tag);
   return temp;
@@ -29,12 +36,11 @@ AtomicFile::Result AtomicFile::Write(IPrefsFileSystem& fs, const std::filesystem
     return result;
   };
 
-  std::random_device random;
   std::filesystem::path temp;
   int fd = -1;
   int err = EEXIST;
   for (int attempt = 0; attempt < NAME_ATTEMPTS && err == EEXIST; ++attempt) {
-    temp = TemporaryPath(file, random);
+    temp = TemporaryPath(file);
     err = fs.CreateNew(temp, fd);
   }
   if (err) return fail("create temporary file", err);
