@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -77,9 +79,15 @@ void Lifecycle::EmptyGraveyard() {
 
 namespace {
 
-void CollectPreOrder(SceneObject& o, std::vector<ObjectHandle>& out) {
-  out.push_back(o.GetHandle());
-  for (const auto& child : o.Children()) CollectPreOrder(*child, out);
+// Without recursion, so that no depth of tree runs out of stack.
+void CollectPreOrder(SceneObject& root, std::vector<ObjectHandle>& out) {
+  std::vector<SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    out.push_back(o->GetHandle());
+    for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
+  }
 }
 
 std::vector<ObjectHandle> ComponentHandles(const SceneObject& o) {
@@ -112,8 +120,8 @@ void Lifecycle::Sync(Component& c) {
     c._live = false;
     s.live[static_cast<std::size_t>(c._liveIndex)] = nullptr;
     c._liveIndex = -1;
-    ++s.holes;
-    Compact();
+    // Squeezed once holes are half the list, so that disabling many components stays linear.
+    if (++s.holes * 2 >= s.live.size()) Compact();
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
   }
 }
@@ -211,8 +219,34 @@ void Lifecycle::DestroyImmediate(Component& c) {
 }
 
 void Lifecycle::DestroyImmediate(SceneObject& object) {
-  if (object._destroying) return;
-  CallScope scope;
+  SceneObject* one[] = {&object};
+  DestroyImmediate(std::span<SceneObject* const>(one));
+}
+
+void Lifecycle::DestroyImmediate(std::span<SceneObject* const> objects) {
+  CallScope scope;  // keeps every object of the batch in memory until the last one is done
+  std::vector<SceneObject*> leaving;
+  for (SceneObject* o : objects)
+    if (Object::FromHandle(o->GetHandle()) == o && Dismantle(*o)) leaving.push_back(o);
+  if (leaving.empty()) return;
+  // The objects leave their parents' (or scenes') lists in one pass per list, so that a scene's
+  // many roots go in linear time.
+  std::unordered_set<const SceneObject*> gone(leaving.begin(), leaving.end());
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+  std::unordered_set<const void*> seen;
+  for (SceneObject* o : leaving) {
+    auto* from = o->_parent ? &o->_parent->_children : &o->GetScene()->_roots;
+    if (seen.insert(from).second) lists.push_back(from);
+  }
+  for (auto* list : lists) {
+    for (auto& p : *list)
+      if (gone.contains(p.get())) S().graveObjects.push_back(std::move(p));
+    std::erase(*list, nullptr);
+  }
+}
+
+bool Lifecycle::Dismantle(SceneObject& object) {
+  if (object._destroying) return false;
   std::vector<ObjectHandle> subtree;
   CollectPreOrder(object, subtree);
   std::vector<ObjectHandle> components;
@@ -232,19 +266,14 @@ void Lifecycle::DestroyImmediate(SceneObject& object) {
     auto* c = dynamic_cast<Component*>(Object::FromHandle(ch));
     if (c && c->_created) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
   }
-  if (!Object::FromHandle(object.GetHandle())) return;
+  if (!Object::FromHandle(object.GetHandle())) return false;
   for (ObjectHandle h : subtree) {
     auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     if (!o) continue;
     for (const auto& c : o->_components) c->ReleaseHandle();
     o->ReleaseHandle();
   }
-  auto& from = object._parent ? object._parent->_children : object.GetScene()->_roots;
-  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
-  if (it != from.end()) {
-    S().graveObjects.push_back(std::move(*it));
-    from.erase(it);
-  }
+  return true;
 }
 
 void Lifecycle::QueueDestroy(Object& object) { S().destroyQueue.push_back(object.GetHandle()); }

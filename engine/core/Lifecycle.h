@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <span>
 
 namespace engine {
 
@@ -25,6 +26,9 @@ class Lifecycle {
   static void ActivateTree(SceneObject& root);
 
   static void DestroyImmediate(SceneObject& object);
+  // Destroys several objects as DestroyImmediate does one after the other (the calls of each in
+  // turn), in time linear in their number, however many share a parent or a scene.
+  static void DestroyImmediate(std::span<SceneObject* const> objects);
   static void DestroyImmediate(Component& component);
   static void QueueDestroy(Object& object);
   static void FlushDestroyQueue();
@@ -56,6 +60,8 @@ class Lifecycle {
 
  private:
   static void Compact();
+  // The calls of a destruction and the handles' release; false when the object was already going.
+  static bool Dismantle(SceneObject& object);
   static void EmptyGraveyard();
 };
 

@@ -113,8 +113,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 void SceneManager::Unload(Scene& scene) {
   State& s = S();
   std::string name = scene.GetName();
-  for (SceneObject* root : scene.GetRootObjects())
-    if (Object::FromHandle(root->GetHandle())) Lifecycle::DestroyImmediate(*root);
+  Lifecycle::DestroyImmediate(scene.GetRootObjects());
   auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == &scene; });
   if (it == s.scenes.end()) return;
   bool wasActive = s.active == &scene;
@@ -220,7 +219,9 @@ void SceneManager::RegisterSceneBuilder(std::string name, SceneBuilder builder) 
 }
 
 void SceneManager::SetSceneFolder(std::filesystem::path folder) { S().folder = std::move(folder); }
-std::filesystem::path SceneManager::SceneFolder() { return S().folder.empty() ? Assets::Root() / "scenes" : S().folder; }
+std::filesystem::path SceneManager::SceneFolder() {
+  return S().folder.empty() ? Assets::Root() / "scenes" : S().folder;
+}
 
 void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& visit, bool includeInactive) {
   State& s = S();
@@ -229,7 +230,8 @@ void SceneManager::ForEachObject(const std::function<void(SceneObject&)>& visit,
     for (std::size_t r = 0; r < sc.Roots().size(); ++r) VisitTree(*sc.Roots()[r], visit, includeInactive);
   }
   if (s.keepAlive)
-    for (std::size_t r = 0; r < s.keepAlive->Roots().size(); ++r) VisitTree(*s.keepAlive->Roots()[r], visit, includeInactive);
+    for (std::size_t r = 0; r < s.keepAlive->Roots().size(); ++r)
+      VisitTree(*s.keepAlive->Roots()[r], visit, includeInactive);
 }
 
 void SceneManager::Reset() {
@@ -237,8 +239,7 @@ void SceneManager::Reset() {
   s.pending.clear();
   while (!s.scenes.empty()) Unload(*s.scenes.back());
   if (s.keepAlive) {
-    for (SceneObject* root : s.keepAlive->GetRootObjects())
-      if (Object::FromHandle(root->GetHandle())) Lifecycle::DestroyImmediate(*root);
+    Lifecycle::DestroyImmediate(s.keepAlive->GetRootObjects());
     s.keepAlive.reset();
   }
   s.active = nullptr;
