@@ -12,12 +12,16 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshGeometryCollector.h"
 #include "engine/navigation/NavMeshShapes.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
 
 // Counts heap allocations, to show what a crowd frame allocates. The replacements pair malloc with
 // free; g++ cannot see that through inlining.
@@ -168,5 +172,33 @@ void BM_SampleBakedEnvironment(benchmark::State& state) {
   NavMesh::RemoveAllNavMeshData();
 }
 BENCHMARK(BM_SampleBakedEnvironment)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// What the bake tool does with a scene file of many root objects, each with a collider and an
+// obstacle: load it, collect the bake input, unload it. Linear in the roots.
+void BM_BakeToolRoots(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  engine::PlayerLoop::ResetForTests();
+  engine::RegisterPhysicsTypes();
+  engine::RegisterNavigationTypes();
+  nlohmann::json objects = nlohmann::json::array();
+  for (int i = 0; i < count; ++i)
+    objects.push_back({{"name", "Root" + std::to_string(i)},
+                       {"transform", {{"localPosition", {i % 100, 0, i / 100}}}},
+                       {"components", {{{"type", "BoxCollider"}}, {{"type", "NavMeshObstacle"}}}}});
+  const nlohmann::json document = {{"name", "Roots"}, {"objects", objects}};
+  engine::Log::SetMuted(true);
+  std::size_t collected = 0;
+  for (auto _ : state) {
+    engine::Scene& scene = engine::SceneManager::CreateScene("Roots");
+    if (!engine::SceneFile::Load(scene, document)) state.SkipWithError("the scene does not load");
+    collected = engine::NavMeshGeometryCollector::Collect(&scene).size();
+    engine::PlayerLoop::ResetForTests();
+  }
+  engine::Log::SetMuted(false);
+  state.counters["roots"] = count;
+  state.counters["sources"] = static_cast<double>(collected);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_BakeToolRoots)->Arg(10000)->Arg(100000)->Arg(200000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

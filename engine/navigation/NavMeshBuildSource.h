@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -25,6 +26,7 @@ struct NavMeshBuildSource {
   int area = 0;  // an area index, 0 .. NavMesh::MAX_AREAS - 1
   std::vector<Vector3> vertices;
   std::vector<int> indices;
+  std::string name;  // where it comes from, for messages (the collector gives the object and component)
 };
 
 }  // namespace engine

@@ -4,10 +4,12 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -70,14 +72,20 @@ Triangles Flatten(const NavMeshBuildSource& s) {
   return t;
 }
 
-const char* SourceProblem(const NavMeshBuildSource& s) {
+// What makes a source unusable; empty when nothing does.
+std::string SourceProblem(const NavMeshBuildSource& s) {
   if (s.indices.size() % 3 != 0) return "its index count is not a multiple of 3";
   for (int i : s.indices)
     if (i < 0 || static_cast<std::size_t>(i) >= s.vertices.size()) return "an index is outside its vertices";
-  for (Vector3 v : s.vertices)
+  for (Vector3 v : s.vertices) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return "a vertex is not finite";
+    const float m = NavMeshBuilder::MAX_COORDINATE;
+    if (std::abs(v.x) > m || std::abs(v.y) > m || std::abs(v.z) > m)
+      return fmt::format("a vertex at ({:g}, {:g}, {:g}) lies outside the world (-{:g} .. {:g} on each axis)", v.x, v.y,
+                         v.z, m, m);
+  }
   if (s.area < 0 || s.area >= NavMesh::MAX_AREAS) return "its area is outside 0 .. 15";
-  return nullptr;
+  return {};
 }
 
 // Marks the compact spans inside a volume source: it is rasterised on its own, over just the cells
@@ -172,8 +180,11 @@ std::optional<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildS
     return std::nullopt;
   }
   for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (const char* problem = SourceProblem(sources[i])) {
-      Log::Error("navigation bake: source {} is unusable: {}", i, problem);
+    if (std::string problem = SourceProblem(sources[i]); !problem.empty()) {
+      if (sources[i].name.empty())
+        Log::Error("navigation bake: source {} is unusable: {}", i, problem);
+      else
+        Log::Error("navigation bake: {} is unusable: {}", sources[i].name, problem);
       return std::nullopt;
     }
   }
@@ -216,6 +227,9 @@ std::optional<NavMeshData> NavMeshBuilder::Build(const std::vector<NavMeshBuildS
   cfg.detailSampleMaxError = cfg.ch * settings.detailSampleMaxError;
   rcCalcBounds(soup.vertices.data(), soup.VertexCount(), cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  // Geometry thinner than half a cell across (a floor scaled to zero, say) covers no cell: nothing
+  // stands on it, and Recast cannot rasterise into an empty grid.
+  if (cfg.width < 1 || cfg.height < 1) return empty();
   if (cfg.width > 4096 || cfg.height > 4096) {
     Log::Error(
         "navigation bake: the geometry is {} x {} cells, more than one piece of data may hold (4096 x 4096); "

@@ -17,8 +17,14 @@ namespace engine {
 // Polygons carry their area index; their flags are 1 << area, which is what area masks test.
 class NavMeshBuilder {
  public:
-  // The data, or none (with a logged error) when the settings or the input are unusable. Input
-  // with nothing walkable gives empty data.
+  // Every vertex of the input lies within this many metres of the origin on each axis: beyond it,
+  // floats are too coarse for the voxels and Recast's grid arithmetic overflows.
+  static constexpr float MAX_COORDINATE = 10000.0f;
+
+  // The data, or none (with a logged error naming the source) when the settings or the input are
+  // unusable: indices out of range, a vertex that is not finite or outside MAX_COORDINATE, an
+  // unknown area, a grid too large. Input with nothing walkable (degenerate geometry such as a
+  // floor scaled to zero included) gives empty data.
   static std::optional<NavMeshData> Build(const std::vector<NavMeshBuildSource>& sources,
                                           const NavMeshBuildSettings& settings);
 };

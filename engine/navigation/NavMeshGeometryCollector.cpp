@@ -1,11 +1,14 @@
 #include "engine/navigation/NavMeshGeometryCollector.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshModifierVolume.h"
 #include "engine/navigation/NavMeshObstacle.h"
@@ -16,10 +19,16 @@ namespace engine {
 
 namespace {
 
-void Walk(const SceneObject& o, const std::function<void(const SceneObject&)>& visit) {
-  if (!o.ActiveInHierarchy()) return;
-  visit(o);
-  for (const auto& child : o.Children()) Walk(*child, visit);
+// Active objects in hierarchy order, without recursion: no depth of tree runs out of stack.
+void Walk(const SceneObject& root, const std::function<void(const SceneObject&)>& visit) {
+  std::vector<const SceneObject*> stack{&root};
+  while (!stack.empty()) {
+    const SceneObject* o = stack.back();
+    stack.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    visit(*o);
+    for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
+  }
 }
 
 void ForEachObject(const Scene* scene, const std::function<void(const SceneObject&)>& visit) {
@@ -28,6 +37,18 @@ void ForEachObject(const Scene* scene, const std::function<void(const SceneObjec
   } else {
     SceneManager::ForEachObject([&](SceneObject& o) { visit(o); });
   }
+}
+
+// "Arena/Crates/Crate (BoxCollider)": what a message about a source names.
+std::string SourceName(const SceneObject& o, const Component& c) {
+  std::vector<const std::string*> names;
+  for (const Transform* t = &o.GetTransform(); t; t = t->GetParent()) names.push_back(&t->GetSceneObject().GetName());
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += **it;
+  }
+  return "\"" + path + "\" (" + std::string(c.GetType().Name()) + ")";
 }
 
 }  // namespace
@@ -55,7 +76,9 @@ std::vector<NavMeshBuildSource> NavMeshGeometryCollector::Collect(const Scene* s
       } else {
         continue;
       }
-      if (!s.indices.empty()) sources.push_back(std::move(s));
+      if (s.indices.empty()) continue;
+      s.name = SourceName(o, *c);
+      sources.push_back(std::move(s));
     }
   });
   return sources;

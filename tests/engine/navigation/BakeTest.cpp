@@ -88,6 +88,8 @@ TEST_F(BakeTest, NothingWalkableGivesEmptyData) {
       {steep},
       {upsideDown},
       {Floor(-5, -5, 5, 5), Box({-6, -1, -6}, {6, 1, 6}, ENavMeshSourceKind::Obstacle)},
+      {Floor(2, 3, 2, 3)},                                                                // a floor scaled to nothing
+      {Floor(-5, 0, 5, 0.05f), Box({1, 1, 1}, {1, 1, 1}, ENavMeshSourceKind::Walkable)},  // thinner than a cell
   };
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     auto data = NavMeshBuilder::Build(inputs[i], {});
@@ -116,6 +118,13 @@ TEST_F(BakeTest, UnusableInputOrSettingsAreRefusedWithAnError) {
   tinyCells.cellSize = 0.001f;
   NavMeshBuildSettings hugeGrid;
   hugeGrid.cellSize = 0.01f;
+  // Near the largest float a floor's corners are one point; beyond the world's size it is refused.
+  auto far = Floor(3e38f, 0, 3e38f + 14, 21);
+  auto farMesh = Floor(-1, -1, 1, 1);
+  farMesh.vertices[2] = {1, 0, -3.4e38f};
+  auto justOutside = Floor(-1, -1, 1, 1);
+  justOutside.vertices[1].y = NavMeshBuilder::MAX_COORDINATE * 1.01f;
+  auto huge = Box({-1e20f, -1, -1e20f}, {1e20f, 0, 1e20f}, ENavMeshSourceKind::Walkable);
 
   struct Case {
     const char* name;
@@ -131,11 +140,27 @@ TEST_F(BakeTest, UnusableInputOrSettingsAreRefusedWithAnError) {
       {"vertical slope", {Floor(-1, -1, 1, 1)}, steep},
       {"cells too small", {Floor(-1, -1, 1, 1)}, tinyCells},
       {"grid too large", {Floor(-50, -50, 50, 50)}, hugeGrid},
+      {"position near the largest float", {Floor(-1, -1, 1, 1), far}, {}},
+      {"mesh coordinate near the largest float", {farMesh}, {}},
+      {"just outside the world", {justOutside}, {}},
+      {"scaled beyond the world", {huge}, {}},
+      {"obstacle outside the world",
+       {Floor(-1, -1, 1, 1), Box({0, 0, 0}, {1, 1, 2e4f}, ENavMeshSourceKind::Obstacle)},
+       {}},
   };
   for (const Case& c : cases) {
     engine::LogCapture log;
     EXPECT_FALSE(NavMeshBuilder::Build(c.sources, c.settings).has_value()) << c.name;
     EXPECT_EQ(log.Count(engine::ELogLevel::Error), 1) << c.name;
+  }
+
+  // The message names the source: the collector's name for it, or else its place in the list.
+  far.name = "\"Yard/Ground\" (BoxCollider)";
+  for (auto [sources, named] : {std::pair{std::vector{Floor(-1, -1, 1, 1), far}, "\"Yard/Ground\" (BoxCollider)"},
+                                std::pair{std::vector{farMesh}, "source 0"}}) {
+    engine::LogCapture log;
+    EXPECT_FALSE(NavMeshBuilder::Build(sources, {}).has_value());
+    EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, std::string(named) + " is unusable: a vertex at")) << named;
   }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Layers.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/navigation/NavMeshGeometryCollector.h"
@@ -95,6 +98,28 @@ TEST_F(CollectorTest, WithoutTheEnvironmentLayerNoColliderIsCollected) {
   engine::LogCapture log;
   EXPECT_TRUE(NavMeshGeometryCollector::Collect(scene).empty());
   EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, "Environment"));
+}
+
+TEST_F(CollectorTest, DeepTreesAreWalkedAndSourcesAreNamedAfterTheirObjects) {
+  // Far deeper than any scene file may nest: the walk keeps no stack frame per level.
+  constexpr int DEPTH = 1000000;
+  SceneObject* chain = SceneObject::Create("Chain", *scene);
+  std::vector<SceneObject*> links{chain};
+  for (int i = 1; i < DEPTH; ++i) links.push_back(SceneObject::Create("Link", &links.back()->GetTransform()));
+  auto* yard = SceneObject::Create("Yard", *scene);
+  BoxCollider* ground = AddBox("Ground", 0, 0, {10, 0.5f, 10}, environment);
+  ground->GetTransform().SetParent(&yard->GetTransform());
+
+  auto sources = NavMeshGeometryCollector::Collect(scene);
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0].name, "\"Yard/Ground\" (BoxCollider)");
+  yard->GetTransform().SetPosition({1e30f, 0, 0});
+  engine::LogCapture log;
+  EXPECT_FALSE(NavMeshGeometryCollector::Bake(scene).has_value());
+  EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, "\"Yard/Ground\" (BoxCollider) is unusable: a vertex at"));
+
+  // Taken down from the leaf up, so that no destructor recurses through the whole chain.
+  for (auto it = links.rbegin(); it != links.rend(); ++it) engine::DestroyImmediate(*it);
 }
 
 }  // namespace

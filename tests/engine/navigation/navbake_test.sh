@@ -48,5 +48,15 @@ expect 1 "$DIR/Missing.json" "$SCENES/Yard.json" --out "$DIR/partial"
 [ -s "$DIR/partial/Yard.navmesh" ] || fail "the good scene was not baked beside the missing one"
 grep -q "Missing.json" "$DIR/err" || fail "the missing scene is not named: $(cat "$DIR/err")"
 
+# Hostile geometry: a floor scaled to nothing bakes to nothing; one far outside the world is
+# refused with its object named, not handed to the voxeliser.
+floor() { printf '{"name": "%s", "objects": [{"name": "Ground", "layer": 8, "transform": {"localPosition": %s, "localScale": %s}, "components": [{"type": "BoxCollider"}]}]}' "$1" "$2" "$3" > "$DIR/$1.json"; }
+floor Flat "[-7, 0, 43]" "[0, 0, 0]"
+floor Far "[3e38, 0, 0]" "[14, 0.5, 21]"
+expect 0 "$DIR/Flat.json" --stats
+grep -q "Flat has no walkable surface" "$DIR/err" || fail "no warning for the flat floor: $(cat "$DIR/err")"
+expect 1 "$DIR/Far.json" --stats
+grep -q '"Ground" (BoxCollider) is unusable: a vertex at' "$DIR/err" || fail "the far floor is not named: $(cat "$DIR/err")"
+
 [ "$failures" -eq 0 ] && echo "navbake: all checks passed"
 [ "$failures" -eq 0 ]
