@@ -139,7 +139,7 @@ void Input::Apply(const PointerEvent& e, std::vector<PointerEvent>& deferred) {
 void Input::Update() {
   for (auto& b : _buttons) b.down = b.up = false;
   for (auto [button, down] : _buttonQueue) {
-    if (button < 0 || button >= 3) continue;
+    if (button < 1 || button >= 3) continue;
     MouseButtons& b = _buttons[button];
     if (down && !b.held) b.down = true;
     if (!down && b.held) b.up = true;
@@ -164,15 +164,7 @@ void Input::Update() {
   _working.insert(_working.end(), _queue.begin(), _queue.end());
   _queue.clear();
   _deferred.clear();
-  for (const PointerEvent& e : _working) {
-    if (e.source == EPointerSource::Mouse && e.id == 0) {
-      if (e.action == EPointerAction::Down && !_buttons[0].held) _buttons[0].down = true;
-      if (e.action == EPointerAction::Up && _buttons[0].held) _buttons[0].up = true;
-      if (e.action == EPointerAction::Down) _buttons[0].held = true;
-      if (e.action == EPointerAction::Up || e.action == EPointerAction::Cancel) _buttons[0].held = false;
-    }
-    Apply(e, _deferred);
-  }
+  for (const PointerEvent& e : _working) Apply(e, _deferred);
   _working.clear();
 
   float dt = Time::UnscaledDeltaTime();
@@ -190,6 +182,16 @@ void Input::Update() {
     }
     _touches.push_back(touch);
   }
+
+  // The left button is finger 0, whichever back end moves it: the mouse, a touch screen or a script.
+  MouseButtons& left = _buttons[0];
+  auto finger0 = std::find_if(_touches.begin(), _touches.end(), [](const Touch& t) { return t.fingerId == 0; });
+  const bool held =
+      finger0 != _touches.end() && finger0->phase != ETouchPhase::Ended && finger0->phase != ETouchPhase::Cancelled;
+  left.down = finger0 != _touches.end() && finger0->phase == ETouchPhase::Began;
+  left.up = finger0 != _touches.end() && !held;
+  left.held = held;
+  if (finger0 != _touches.end()) _mousePosition = finger0->position;
 }
 
 }  // namespace engine

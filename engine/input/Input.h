@@ -26,6 +26,11 @@ namespace engine {
 //
 // With multi-touch off (Application::MultiTouchEnabled) only the first finger down is tracked;
 // fingers that go down while it is held are ignored until they lift.
+//
+// Every back end ends up in this one list of touches, so whatever reads touches (or the left
+// button) sees the mouse, a touch screen and a scripted input file alike. The left mouse button is
+// finger 0: held while finger 0 is down, pressed in the frame it begins, released in the frame it
+// ends, and MousePosition follows it; on a desktop with only the mouse, that is the mouse itself.
 class Input {
  public:
   static int TouchCount() { return static_cast<int>(_touches.size()); }
@@ -34,15 +39,17 @@ class Input {
   static std::span<const Touch> Touches() { return _touches; }
   static bool TouchSupported() { return true; }
 
-  // Mouse buttons 0 (left), 1 (right), 2 (middle): held, pressed in this frame, released in this frame.
+  // Mouse buttons 0 (left: finger 0, see above), 1 (right), 2 (middle): held, pressed in this
+  // frame, released in this frame.
   static bool GetMouseButton(int button);
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
+  // Where the mouse pointer last was, or finger 0 while it is on the screen.
   static Vector2 MousePosition() { return _mousePosition; }
 
   // Back ends call these; the events take effect at the next frame's input update.
   static void QueueEvent(const PointerEvent& event) { _queue.push_back(event); }
-  // Button presses of the mouse other than the left one, which is a touch.
+  // Button presses of the mouse other than the left one, which is a touch (others are ignored).
   static void QueueMouseButton(int button, bool down);
 
   // Plays a scripted input file from now on (replacing one that is playing).

@@ -74,7 +74,8 @@ std::string ParseLine(const std::vector<std::string_view>& w, InputScriptStep& s
     case EScriptAction::Up:
     case EScriptAction::Cancel:
       step.hasPoint = w.size() == 5;
-      if (w.size() != 3 && !(w.size() == 5 && ParsePoint(w[3], w[4], step.from))) return "expected nothing or <x> <y> after the finger";
+      if (w.size() != 3 && !(w.size() == 5 && ParsePoint(w[3], w[4], step.from)))
+        return "expected nothing or <x> <y> after the finger";
       break;
     case EScriptAction::Drag:
       if (w.size() != 8 || !ParsePoint(w[3], w[4], step.from) || !ParsePoint(w[5], w[6], step.to) ||
@@ -103,12 +104,20 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       Log::Error("{}:{}: {}", sourceName, lineNumber, error);
       return std::nullopt;
     }
-    script.Add(step);
+    script._steps.push_back(step);
   }
+  // One sort for the whole file, whatever order its lines come in; equal times keep file order.
+  std::stable_sort(script._steps.begin(), script._steps.end(),
+                   [](const InputScriptStep& a, const InputScriptStep& b) { return a.time < b.time; });
   return script;
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    Log::Error("input script {} is a folder, not a file", path.string());
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Log::Error("input script {} cannot be opened", path.string());
@@ -116,11 +125,19 @@ std::optional<InputScript> InputScript::Load(const std::filesystem::path& path) 
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
+  if (in.bad()) {
+    Log::Error("input script {} cannot be read", path.string());
+    return std::nullopt;
+  }
   return Parse(buffer.str(), path.string());
 }
 
 void InputScript::Add(const InputScriptStep& step) {
-  // Kept in time order; a step joins after the steps of the same time.
+  // Kept in time order; a step joins after the steps of the same time (at once when it is the latest).
+  if (_steps.empty() || _steps.back().time <= step.time) {
+    _steps.push_back(step);
+    return;
+  }
   auto at = std::upper_bound(_steps.begin(), _steps.end(), step.time,
                              [](double t, const InputScriptStep& s) { return t < s.time; });
   _steps.insert(at, step);

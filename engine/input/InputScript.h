@@ -56,6 +56,8 @@ class InputScript {
   static std::optional<InputScript> Parse(std::string_view text, std::string_view sourceName = "input script");
   static std::optional<InputScript> Load(const std::filesystem::path& path);
 
+  // Adds one step in time order: constant time when it is the latest, linear otherwise (a whole
+  // file is parsed in n log n, however its lines are ordered).
   void Add(const InputScriptStep& step);
   const std::vector<InputScriptStep>& Steps() const { return _steps; }
   // The time of the last step's end.

@@ -9,21 +9,17 @@ namespace {
 constexpr double TIME_SLACK = 1e-6;
 }  // namespace
 
-InputScriptPlayer::InputScriptPlayer(InputScript script, double startTime) : _script(std::move(script)), _startTime(startTime) {}
+InputScriptPlayer::InputScriptPlayer(InputScript script, double startTime)
+    : _script(std::move(script)), _startTime(startTime) {}
 
 Vector2 InputScriptPlayer::LastPosition(int finger) const {
-  for (const auto& f : _last)
-    if (f.finger == finger) return f.position;
-  return {};
+  auto it = _last.find(finger);
+  return it != _last.end() ? it->second : Vector2();
 }
 
 void InputScriptPlayer::Emit(std::vector<PointerEvent>& out, EPointerAction action, int finger, Vector2 position) {
   out.push_back({EPointerSource::Script, finger, action, position});
-  auto it = std::find_if(_last.begin(), _last.end(), [&](const FingerPosition& f) { return f.finger == finger; });
-  if (it == _last.end())
-    _last.push_back({finger, position});
-  else
-    it->position = position;
+  _last[finger] = position;
 }
 
 bool InputScriptPlayer::Advance(double now, int screenWidth, int screenHeight, std::vector<PointerEvent>& out) {
@@ -33,10 +29,18 @@ bool InputScriptPlayer::Advance(double now, int screenWidth, int screenHeight, s
     const InputScriptStep& s = steps[_next++];
     Vector2 p = s.hasPoint ? s.from.Resolve(screenWidth, screenHeight) : LastPosition(s.finger);
     switch (s.action) {
-      case EScriptAction::Down: Emit(out, EPointerAction::Down, s.finger, p); break;
-      case EScriptAction::Move: Emit(out, EPointerAction::Move, s.finger, p); break;
-      case EScriptAction::Up: Emit(out, EPointerAction::Up, s.finger, p); break;
-      case EScriptAction::Cancel: Emit(out, EPointerAction::Cancel, s.finger, p); break;
+      case EScriptAction::Down:
+        Emit(out, EPointerAction::Down, s.finger, p);
+        break;
+      case EScriptAction::Move:
+        Emit(out, EPointerAction::Move, s.finger, p);
+        break;
+      case EScriptAction::Up:
+        Emit(out, EPointerAction::Up, s.finger, p);
+        break;
+      case EScriptAction::Cancel:
+        Emit(out, EPointerAction::Cancel, s.finger, p);
+        break;
       case EScriptAction::Tap:
         Emit(out, EPointerAction::Down, s.finger, p);
         Emit(out, EPointerAction::Up, s.finger, p);

@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/InputScript.h"
@@ -19,10 +20,6 @@ class InputScriptPlayer {
   struct ActiveDrag {
     InputScriptStep step;
   };
-  struct FingerPosition {
-    int finger;
-    Vector2 position;
-  };
   void Emit(std::vector<PointerEvent>& out, EPointerAction action, int finger, Vector2 position);
   Vector2 LastPosition(int finger) const;
 
@@ -30,7 +27,7 @@ class InputScriptPlayer {
   double _startTime;
   std::size_t _next = 0;
   std::vector<ActiveDrag> _drags;
-  std::vector<FingerPosition> _last;
+  std::unordered_map<int, Vector2> _last;  // each finger's last position
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ TEST_F(InputTest, ScriptedDragGivesPhasesPositionsAndDeltas) {
     Vector2 delta;
   };
   const Expected frames[] = {
-      {"0:Began", {100, 200}, {0, 0}},    {"0:Moved", {110, 205}, {10, 5}},     {"0:Moved", {130, 205}, {20, 0}},
+      {"0:Began", {100, 200}, {0, 0}},      {"0:Moved", {110, 205}, {10, 5}}, {"0:Moved", {130, 205}, {20, 0}},
       {"0:Stationary", {130, 205}, {0, 0}}, {"0:Ended", {130, 205}, {0, 0}},
   };
   PlayerLoop::Step(0.05f);
@@ -150,6 +150,46 @@ TEST_F(InputTest, MalformedScriptLinesAreReportedWithTheirNumber) {
   ASSERT_EQ(ok->Steps().size(), 2u);
   EXPECT_EQ(ok->Steps()[0].action, EScriptAction::Down);  // kept in time order
   EXPECT_DOUBLE_EQ(ok->Duration(), 2.0);
+}
+
+TEST_F(InputTest, LinesInAnyOrderAreSortedStablyAndAFolderIsNoScript) {
+  auto script = InputScript::Parse("1 down 1 1 1\n0 down 0 1 1\n1 up 1\n0.5 move 0 2 2\n0 up 0\n");
+  ASSERT_TRUE(script.has_value());
+  std::string order;
+  for (const InputScriptStep& step : script->Steps())
+    order += std::to_string(step.finger) + (step.action == EScriptAction::Down ? "d "
+                                            : step.action == EScriptAction::Up ? "u "
+                                                                               : "m ");
+  EXPECT_EQ(order, "0d 0u 0m 1d 1u ");  // by time; equal times in file order
+
+  LogCapture log;
+  EXPECT_FALSE(InputScript::Load(::testing::TempDir()).has_value());
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "is a folder"));
+}
+
+// Whatever moves finger 0 (the mouse, a touch screen, a script) is the left button as well.
+TEST_F(InputTest, TheLeftButtonIsFingerZeroFromEveryBackEnd) {
+  for (EPointerSource source : {EPointerSource::Mouse, EPointerSource::Touch, EPointerSource::Script}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    PlayerLoop::ResetForTests();
+    if (source == EPointerSource::Script) {
+      Play("0 tap 0 10 20\n");
+    } else {
+      Send(source, 3, EPointerAction::Down, {10, 20});
+      Send(source, 3, EPointerAction::Up, {10, 20});
+    }
+    PlayerLoop::Step(0.1f);
+    EXPECT_EQ(Frame(), "0:Began");
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::MousePosition(), Vector2(10, 20));
+    PlayerLoop::Step(0.1f);
+    EXPECT_EQ(Frame(), "0:Ended");
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    PlayerLoop::Step(0.1f);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  }
 }
 
 TEST_F(InputTest, GetTouchOutOfRangeLogsAnError) {
