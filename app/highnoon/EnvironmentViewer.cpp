@@ -3,8 +3,8 @@
 #include <array>
 
 #include "engine/core/Format.h"
-#include "engine/core/Log.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -28,12 +28,12 @@ using game::EnvironmentManager;
 
 namespace {
 
-constexpr std::array<const char*, 10> TITLES = {"Main Street",   "Desert Mesa",      "Ranch",
-                                               "Train Station", "Gold Mine",        "River Crossing",
-                                               "Cemetery at Dusk", "Ghost Town at Night", "Snowy Pass",
-                                               "Canyon at Sunset"};
+constexpr std::array<const char*, 10> TITLES = {
+    "Main Street",      "Desert Mesa",         "Ranch",      "Train Station",   "Gold Mine", "River Crossing",
+    "Cemetery at Dusk", "Ghost Town at Night", "Snowy Pass", "Canyon at Sunset"};
 
-SceneObject* MeshObject(const char* name, Transform& parent, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material) {
+SceneObject* MeshObject(const char* name, Transform& parent, std::shared_ptr<Mesh> mesh,
+                        std::shared_ptr<Material> material) {
   SceneObject* o = SceneObject::Create(name, &parent);
   o->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
   o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(material));
@@ -79,8 +79,10 @@ void EnvironmentViewer::SetOverlay(bool on) {
 }
 
 void EnvironmentViewer::UpdateLabel() {
-  std::string line = Format("{0}  {1}{2}", EnvironmentManager::SceneName(static_cast<EnvironmentManager::EType>(_index + 1)),
-                         TITLES[static_cast<std::size_t>(_index)], _overlay ? "  [mesh]" : "");
+  std::string line =
+      Format("{0}  {1}{2}", EnvironmentManager::SceneName(static_cast<EnvironmentManager::EType>(_index + 1)),
+             TITLES[static_cast<std::size_t>(_index)], _overlay ? "  [mesh]" : "");
+  Log::Info("viewer: {}", line);
   if (Text* text = _label.Get()) text->SetText(line);
   if (Text* text = _shadow.Get()) text->SetText(line);
 }
@@ -92,7 +94,8 @@ void EnvironmentViewer::BuildOverlay() {
 
   // The navigation mesh, a little above the ground so it is not hidden by it.
   NavMesh::Triangulation t = NavMesh::CalculateTriangulation();
-  Log::Info("viewer: navigation mesh of {} triangles, {} sampled positions", t.areas.size(), game::NavMeshManager::Instance()->Positions().size());
+  Log::Info("viewer: navigation mesh of {} triangles, {} sampled positions", t.areas.size(),
+            game::NavMeshManager::Instance()->Positions().size());
   // Both windings, so the mesh shows whichever way its polygons turn.
   for (std::size_t i = 0, n = t.indices.size(); i + 2 < n; i += 3)
     t.indices.insert(t.indices.end(), {t.indices[i], t.indices[i + 2], t.indices[i + 1]});
@@ -116,7 +119,8 @@ void EnvironmentViewer::BuildOverlay() {
     int base = static_cast<int>(vertices.size());
     float s = 0.08f;
     float y = p.y + 0.06f;
-    vertices.insert(vertices.end(), {{p.x - s, y, p.z - s}, {p.x - s, y, p.z + s}, {p.x + s, y, p.z + s}, {p.x + s, y, p.z - s}});
+    vertices.insert(vertices.end(),
+                    {{p.x - s, y, p.z - s}, {p.x - s, y, p.z + s}, {p.x + s, y, p.z + s}, {p.x + s, y, p.z - s}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
   auto dots = Mesh::Create("SampleOverlay");
@@ -136,15 +140,18 @@ void EnvironmentViewer::OnUpdate() {
   if (Keyboard::GetKeyDown(EKey::N)) SetOverlay(!_overlay);
   for (int d = 0; d < 10; ++d)
     if (Keyboard::GetKeyDown(static_cast<EKey>(static_cast<int>(EKey::Digit0) + d))) Show(d);
-  // A tap: the left third steps back, the right third forward, the middle toggles the overlay.
-  if (Input::GetMouseButtonUp(0)) {
-    float x = Input::MousePosition().x / static_cast<float>(Screen::Width() > 0 ? Screen::Width() : 1);
+  // A tap, from the mouse, the touch screen or a script alike: where the first touch to lift this
+  // frame does, the left third steps back, the right third forward, the middle toggles the overlay.
+  for (const Touch& touch : Input::Touches()) {
+    if (touch.phase != ETouchPhase::Ended) continue;
+    float x = touch.position.x / static_cast<float>(Screen::Width() > 0 ? Screen::Width() : 1);
     if (x < 1.0f / 3.0f)
       Show(_index - 1);
     else if (x > 2.0f / 3.0f)
       Show(_index + 1);
     else
       SetOverlay(!_overlay);
+    break;
   }
 }
 

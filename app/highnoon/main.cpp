@@ -2,35 +2,40 @@
 // main scene with the application frame (start-up defaults, initialisation order, dispatcher) and
 // runs the player loop. Until the gunslinger and the people arrive, the arena viewer is what it
 // shows; any other scene file can be shown with --scene.
+#include <fmt/format.h>
+
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/highnoon/EnvironmentViewer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/ProjectSettings.h"
-#include "engine/input/Keyboard.h"
-#include "engine/navigation/NavigationTypes.h"
-#include "engine/physics/PhysicsTypes.h"
-#include "engine/prefs/Prefs.h"
-#include "framework/registry/FrameworkTypes.h"
-#include "game/arena/ArenaTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keyboard.h"
+#include "engine/navigation/NavigationTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/registry/FrameworkTypes.h"
 #include "framework/singleton/SingletonTypes.h"
+#include "game/arena/ArenaTypes.h"
 
 namespace {
 
@@ -57,25 +62,34 @@ void Usage() {
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
       "  --headless         run without a window: the null renderer and no audio\n"
-      "  --frames N         stop after N frames (headless default 180, window default: until closed;\n"
-      "                     0 runs until quit)\n"
-      "  --seed S           seed the shared random generator after start-up\n"
+      "  --frames N         stop after N frames, 0 .. 2147483647 (headless default 180, window\n"
+      "                     default: until closed; 0 runs until quit)\n"
+      "  --seed S           seed the shared random generator after start-up (a 32-bit integer)\n"
       "  --scene NAME       the scene to load (default: the viewer; any file of assets/scenes)\n"
-      "  --navmesh          start the viewer with the navigation overlay shown\n"
-      "  --screenshot FILE  write frame N (default 60) as a PNG file and exit\n"
-      "  --window WxH       the window's size in pixels (default 540x960, portrait)\n"
+      "  --navmesh          start the viewer with the navigation overlay shown (viewer only)\n"
+      "  --screenshot FILE  write frame N (default 60) as a PNG file and exit; FILE's folder must exist\n"
+      "  --window WxH       the window's size in pixels, 1 .. 16384 each (default 540x960, portrait)\n"
       "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
       "                     headless, frames then last a 60th of a second each\n"
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
       "  --verbose          print info lines of the log\n"
-      "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.");
+      "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
+      "  Exit status: 0 done, 1 the run failed (a scene, a script, the graphics or the screenshot),\n"
+      "  2 a wrong command line (nothing is run).");
 }
 
-bool ParseInt(std::string_view text, int& out) {
-  char* end = nullptr;
-  std::string s(text);
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (s.empty() || *end != '\0') return false;
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILED = 1;  // the command line was understood, the run could not be done
+constexpr int EXIT_USAGE = 2;   // the command line was wrong; nothing was run
+
+constexpr int MAX_WINDOW_SIDE = 16384;
+
+// A whole number in [lo, hi], written in full: nothing else may pass ("12x", "4294967297").
+bool ParseInt(std::string_view text, long long lo, long long hi, int& out) {
+  long long v = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (text.empty() || ec != std::errc() || ptr != end || v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
 }
@@ -83,66 +97,124 @@ bool ParseInt(std::string_view text, int& out) {
 bool ParseSize(std::string_view text, int& width, int& height) {
   std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
-  return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width > 0 && height > 0;
+  return ParseInt(text.substr(0, x), 1, MAX_WINDOW_SIDE, width) &&
+         ParseInt(text.substr(x + 1), 1, MAX_WINDOW_SIDE, height);
+}
+
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "highnoon: %s (see highnoon --help)\n", message.c_str());
+  return EXIT_USAGE;
+}
+
+// "Environment_0N" names arena N of the viewer; -1 for any other name.
+int ViewerArena(std::string_view scene) {
+  constexpr std::string_view PREFIX = "Environment_0";
+  if (scene.size() != PREFIX.size() + 1 || !scene.starts_with(PREFIX)) return -1;
+  const char digit = scene.back();
+  return digit >= '0' && digit <= '9' ? digit - '0' : -1;
+}
+
+// Reads the command line into `options`; an exit code when the program should stop at once: after
+// the help, or on a wrong command line (reported on stderr, nothing run).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+  constexpr int INT_LOW = std::numeric_limits<int>::min(), INT_HIGH = std::numeric_limits<int>::max();
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    // The value after an option: present and not empty. Text values may not look like an option
+    // either, so that a forgotten value does not swallow the next flag.
+    auto value = [&](bool text) -> std::optional<std::string_view> {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0' || (text && std::string_view(argv[i + 1]).starts_with("--")))
+        return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return EXIT_OK;
+    } else if (a == "--headless") {
+      options.headless = true;
+    } else if (a == "--offscreen") {
+      options.offscreen = true;
+    } else if (a == "--frames") {
+      auto v = value(false);
+      if (!v || !ParseInt(*v, 0, INT_HIGH, options.frames))
+        return UsageError(
+            fmt::format("--frames needs a whole number from 0 to {}, not \"{}\"", INT_HIGH, v.value_or("")));
+    } else if (a == "--seed") {
+      auto v = value(false);
+      if (!v || !ParseInt(*v, INT_LOW, INT_HIGH, options.seed))
+        return UsageError(
+            fmt::format("--seed needs a whole number from {} to {}, not \"{}\"", INT_LOW, INT_HIGH, v.value_or("")));
+      options.seeded = true;
+    } else if (a == "--scene" || a == "--screenshot" || a == "--input") {
+      auto v = value(true);
+      if (!v) return UsageError(a + (a == "--scene" ? " needs a scene name" : " needs a file name"));
+      (a == "--scene" ? options.scene : a == "--input" ? options.input : options.screenshot) = *v;
+    } else if (a == "--window") {
+      auto v = value(true);
+      if (!v || !ParseSize(*v, options.width, options.height))
+        return UsageError(fmt::format("--window needs WIDTHxHEIGHT of 1 to {} pixels each (e.g. 540x960), not \"{}\"",
+                                      MAX_WINDOW_SIDE, v.value_or("")));
+      options.sized = true;
+    } else if (a == "--navmesh") {
+      options.navmesh = true;
+    } else if (a == "--verbose") {
+      engine::Log::SetVerbose(true);
+    } else if (a.starts_with("-")) {
+      return UsageError("unknown option " + a);
+    } else {
+      return UsageError("unexpected argument \"" + a + "\"");
+    }
+  }
+
+  if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
+  if (options.navmesh && options.scene != "Main" && ViewerArena(options.scene) < 0)
+    return UsageError("--navmesh is for the arena viewer, not for the scene " + options.scene);
+  std::error_code ec;
+  if (!options.input.empty()) {
+    if (!std::filesystem::exists(options.input, ec)) return UsageError("--input " + options.input + ": no such file");
+    if (!std::filesystem::is_regular_file(options.input, ec))
+      return UsageError("--input " + options.input + " is not a file");
+  }
+  if (!options.screenshot.empty()) {
+    const std::filesystem::path shot = std::filesystem::absolute(options.screenshot, ec);
+    if (std::filesystem::is_directory(shot, ec))
+      return UsageError("--screenshot " + options.screenshot + " is a folder; give the PNG file to write");
+    if (std::filesystem::exists(shot, ec) && !std::filesystem::is_regular_file(shot, ec))
+      return UsageError("--screenshot " + options.screenshot + " is not a file");
+    if (!std::filesystem::is_directory(shot.parent_path(), ec))
+      return UsageError("--screenshot " + options.screenshot + ": there is no folder " + shot.parent_path().string());
+  }
+  return std::nullopt;
+}
+
+// A file as it is now, to tell a capture written by this run from one left by an earlier run.
+struct FileStamp {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type time;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp Stamp(const std::filesystem::path& path) {
+  std::error_code ec;
+  FileStamp stamp;
+  if (!std::filesystem::is_regular_file(path, ec)) return stamp;
+  stamp.exists = true;
+  stamp.size = std::filesystem::file_size(path, ec);
+  stamp.time = std::filesystem::last_write_time(path, ec);
+  return stamp;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto next = [&](int& out) {
-      if (i + 1 >= argc || !ParseInt(argv[i + 1], out)) {
-        std::fprintf(stderr, "highnoon: %s needs a number\n", argv[i]);
-        std::exit(2);
-      }
-      ++i;
-    };
-    auto text = [&](std::string& out) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "highnoon: %s needs a value\n", argv[i]);
-        std::exit(2);
-      }
-      out = argv[++i];
-    };
-    if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    } else if (a == "--headless") {
-      options.headless = true;
-    } else if (a == "--offscreen") {
-      options.offscreen = true;
-    } else if (a == "--frames") {
-      next(options.frames);
-    } else if (a == "--seed") {
-      next(options.seed);
-      options.seeded = true;
-    } else if (a == "--scene") {
-      text(options.scene);
-    } else if (a == "--screenshot") {
-      text(options.screenshot);
-    } else if (a == "--input") {
-      text(options.input);
-    } else if (a == "--window") {
-      std::string size;
-      text(size);
-      if (!ParseSize(size, options.width, options.height)) {
-        std::fprintf(stderr, "highnoon: --window needs WIDTHxHEIGHT, e.g. 540x960\n");
-        return 2;
-      }
-      options.sized = true;
-    } else if (a == "--navmesh") {
-      options.navmesh = true;
-    } else if (a == "--verbose") {
-      engine::Log::SetVerbose(true);
-    } else {
-      std::fprintf(stderr, "highnoon: unknown option %s (see --help)\n", argv[i]);
-      return 2;
-    }
-  }
+  if (auto exit = ParseOptions(argc, argv, options)) return *exit;
   if (options.frames < 0) options.frames = options.headless ? 180 : (options.screenshot.empty() ? 0 : 60);
   if (!options.screenshot.empty() && options.frames == 0) options.frames = 60;
+  // A script that cannot be read stops the run before anything starts.
+  std::optional<engine::InputScript> script;
+  if (!options.input.empty() && !(script = engine::InputScript::Load(options.input))) return EXIT_FAILED;
 
   auto start = std::chrono::steady_clock::now();
   engine::ProjectSettings::Load();
@@ -156,31 +228,30 @@ int main(int argc, char** argv) {
   engine::Keyboard::Install();
 
   engine::GraphicsSettings graphics;
-  graphics.mode = options.headless ? engine::EGraphicsMode::Null
-                                   : (options.offscreen ? engine::EGraphicsMode::Offscreen : engine::EGraphicsMode::Window);
+  graphics.mode = options.headless
+                      ? engine::EGraphicsMode::Null
+                      : (options.offscreen ? engine::EGraphicsMode::Offscreen : engine::EGraphicsMode::Window);
   graphics.window.width = options.width;
   graphics.window.height = options.height;
   if (!engine::Graphics::Start(graphics)) {
     std::fprintf(stderr, "highnoon: no graphics: %s (try --headless)\n", engine::Graphics::LastError().c_str());
-    return 1;
+    return EXIT_FAILED;
   }
   if (options.headless) {
     if (options.sized) engine::Screen::SetSize(options.width, options.height);
     std::printf("High Noon %s: headless; nothing is drawn.\n", engine::Application::Version().c_str());
   } else {
-    std::printf("High Noon %s: %s, %d x %d\n", engine::Application::Version().c_str(), engine::Graphics::Device().Describe().c_str(),
-                engine::Screen::Width(), engine::Screen::Height());
+    std::printf("High Noon %s: %s, %d x %d\n", engine::Application::Version().c_str(),
+                engine::Graphics::Device().Describe().c_str(), engine::Screen::Width(), engine::Screen::Height());
     engine::PlayerLoop::SetTargetFrameRate(60);
   }
 
   // Until the game's own scene exists, the main scene runs the application frame and the viewer
   // shows the arenas; --scene Environment_0N starts the viewer on that arena.
-  int viewerStart = -1;
-  if (options.scene == "Main") viewerStart = 0;
-  if (options.scene.rfind("Environment_", 0) == 0 && options.scene.size() == 14) viewerStart = std::atoi(options.scene.c_str() + 12);
+  const int viewerStart = options.scene == "Main" ? 0 : ViewerArena(options.scene);
   if (!engine::SceneManager::LoadScene(viewerStart >= 0 ? "Main" : options.scene)) {
     engine::Graphics::Shutdown();
-    return 1;
+    return EXIT_FAILED;
   }
   if (viewerStart >= 0) {
     engine::Lifecycle::Suspend();
@@ -191,17 +262,12 @@ int main(int argc, char** argv) {
     engine::Lifecycle::ActivateTree(viewer->GetSceneObject());
   }
   if (options.seeded) engine::Random::InitState(options.seed);
-  if (!options.input.empty()) {
-    auto script = engine::InputScript::Load(options.input);
-    if (!script) {
-      engine::Graphics::Shutdown();
-      return 1;
-    }
-    engine::Input::PlayScript(std::move(*script));
-  }
+  if (script) engine::Input::PlayScript(std::move(*script));
   std::filesystem::path screenshot;
+  FileStamp before;
   if (!options.screenshot.empty()) {
     screenshot = std::filesystem::absolute(options.screenshot);
+    before = Stamp(screenshot);
     // Asked for during the last frame; the capture is written at its end.
     int last = options.frames;
     engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate, [last, screenshot] {
@@ -222,14 +288,17 @@ int main(int argc, char** argv) {
   auto end = std::chrono::steady_clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
   std::printf("scene \"%s\" loaded in %.2f ms; %lld frames in %.2f ms; %zu objects alive\n", options.scene.c_str(),
-              ms(loaded - start), static_cast<long long>(engine::Time::FrameCount()), ms(end - loaded), engine::Object::LiveCount());
-  int status = 0;
+              ms(loaded - start), static_cast<long long>(engine::Time::FrameCount()), ms(end - loaded),
+              engine::Object::LiveCount());
+  int status = EXIT_OK;
   if (!screenshot.empty()) {
-    if (std::filesystem::exists(screenshot)) {
+    // Written by this run: there now, and not the very file that was there before.
+    const FileStamp after = Stamp(screenshot);
+    if (after.exists && !(after == before)) {
       std::printf("screenshot written to %s\n", screenshot.string().c_str());
     } else {
       std::fprintf(stderr, "highnoon: the screenshot %s was not written\n", screenshot.string().c_str());
-      status = 1;
+      status = EXIT_FAILED;
     }
   }
   engine::Application::Quit();

@@ -1,0 +1,77 @@
+#!/bin/sh
+# Checks the command line of highnoon: wrong flags and paths are refused before anything runs, a
+# failed run says so, and a scripted tap drives the arena viewer.
+# Usage: cli_test.sh path/to/highnoon
+set -u
+GAME=$1
+DIR=$(mktemp -d)
+trap 'rm -rf "$DIR"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# expect CODE ARGS...: runs the game, checks its exit code; its output is in $out, errors in $err.
+expect() {
+  code=$1; shift
+  out=$("$GAME" "$@" 2>"$DIR/err"); rc=$?
+  err=$(cat "$DIR/err")
+  [ "$rc" -eq "$code" ] || fail "'$*' exited $rc, not $code: $err"
+}
+# refused OPTION ARGS...: a wrong command line: exit 2, an error naming OPTION, nothing run.
+refused() {
+  option=$1; shift
+  expect 2 "$@"
+  case $err in *"$option"*) ;; *) fail "'$*': the error does not name $option: $err" ;; esac
+  [ -z "$out" ] || fail "'$*' ran anyway: $out"
+}
+
+expect 0 --help
+case $out in *"--frames N"*"Exit status"*) ;; *) fail "--help does not describe the options" ;; esac
+
+mkdir "$DIR/folder"
+printf '0.1 tap 0 10 10\n' > "$DIR/tap.txt"
+refused --frames --headless --frames 4294967297
+refused --frames --headless --frames -1
+refused --frames --headless --frames 12x
+refused --frames --headless --frames
+refused --seed --headless --seed 99999999999
+refused --seed --headless --seed
+refused --window --headless --window 0x960
+refused --window --headless --window 540x
+refused --window --headless --window 540x99999
+refused --scene --headless --scene
+refused --scene --scene --headless
+refused --input --headless --input "$DIR/folder"
+refused --input --headless --input "$DIR/none.txt"
+refused --input --headless --input --frames 3
+refused --screenshot --headless --frames 2 --screenshot "$DIR/folder"
+refused --screenshot --headless --frames 2 --screenshot "$DIR/none/shot.png"
+refused --screenshot --headless --screenshot ""
+refused --frobnicate --headless --frobnicate
+refused stray --headless stray
+refused --offscreen --headless --offscreen
+refused --navmesh --headless --navmesh --scene Nothing
+[ ! -e "$DIR/none" ] || fail "a refused screenshot made its folder"
+
+# Understood but failing: exit 1 with the reason.
+expect 1 --headless --frames 2 --scene NoSuchScene
+case $err in *NoSuchScene*) ;; *) fail "the missing scene is not named: $err" ;; esac
+printf '0.1 tap 0 10 10\n0.2 jump 0 1 1\n' > "$DIR/bad.txt"
+expect 1 --headless --frames 2 --input "$DIR/bad.txt"
+case $err in *"bad.txt:2:"*) ;; *) fail "the bad script line is not named: $err" ;; esac
+
+# A run and a screenshot.
+expect 0 --headless --frames 3 --seed -5 --window 300x400
+expect 0 --headless --frames 2 --screenshot "$DIR/shot.png"
+[ -s "$DIR/shot.png" ] || fail "no screenshot"
+case $out in *"screenshot written"*) ;; *) fail "the screenshot is not reported: $out" ;; esac
+
+# Scripted taps reach the viewer as any touch does: the right third steps to the next arena, the
+# middle shows the navigation overlay.
+printf '0.1 tap 0 90%% 50%%\n0.3 tap 0 50%% 50%%\n' > "$DIR/taps.txt"
+expect 0 --headless --verbose --frames 40 --input "$DIR/taps.txt"
+all="$out$err"
+case $all in *"viewer: Environment_01"*) ;; *) fail "the scripted tap did not step the viewer: $all" ;; esac
+case $all in *"Environment_01  Desert Mesa  [mesh]"*) ;; *) fail "the scripted tap did not show the overlay: $all" ;; esac
+
+if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
+echo "all good"
