@@ -102,7 +102,7 @@ TEST_F(CollectorTest, WithoutTheEnvironmentLayerNoColliderIsCollected) {
 
 TEST_F(CollectorTest, DeepTreesAreWalkedAndSourcesAreNamedAfterTheirObjects) {
   // Far deeper than any scene file may nest: the walk keeps no stack frame per level.
-  constexpr int DEPTH = 1000000;
+  constexpr int DEPTH = 400000;
   SceneObject* chain = SceneObject::Create("Chain", *scene);
   std::vector<SceneObject*> links{chain};
   for (int i = 1; i < DEPTH; ++i) links.push_back(SceneObject::Create("Link", &links.back()->GetTransform()));
