@@ -12,7 +12,6 @@
 
 namespace engine {
 
-
 namespace {
 
 struct PendingOp {
