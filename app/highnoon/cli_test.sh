@@ -6,6 +6,8 @@ set -u
 GAME=$1
 DIR=$(mktemp -d)
 trap 'rm -rf "$DIR"' EXIT
+# The game keeps its player data in a folder of this run, never in the user's own.
+export HIGHNOON_DATA_DIR="$DIR/data"
 failures=0
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-// Touches and the mouse as the frame sees them. Back ends (SDL, a scripted input file, tests) queue
+// Touches and the mouse as the current world's frame sees them. Back ends (SDL, a scripted input file, tests) queue
 // raw pointer events at any time on the main thread; the input system turns them into touches once
 // per frame, in EarlyUpdate:
 //
@@ -33,10 +33,10 @@ namespace engine {
 // ends, and MousePosition follows it; on a desktop with only the mouse, that is the mouse itself.
 class Input {
  public:
-  static int TouchCount() { return static_cast<int>(_touches.size()); }
+  static int TouchCount();
   // The touch at `index` (0 .. TouchCount() - 1); a default touch, with an error logged, otherwise.
   static Touch GetTouch(int index);
-  static std::span<const Touch> Touches() { return _touches; }
+  static std::span<const Touch> Touches();
   static bool TouchSupported() { return true; }
 
   // Mouse buttons 0 (left: finger 0, see above), 1 (right), 2 (middle): held, pressed in this
@@ -45,19 +45,19 @@ class Input {
   static bool GetMouseButtonDown(int button);
   static bool GetMouseButtonUp(int button);
   // Where the mouse pointer last was, or finger 0 while it is on the screen.
-  static Vector2 MousePosition() { return _mousePosition; }
+  static Vector2 MousePosition();
 
   // Back ends call these; the events take effect at the next frame's input update.
-  static void QueueEvent(const PointerEvent& event) { _queue.push_back(event); }
+  static void QueueEvent(const PointerEvent& event);
   // Button presses of the mouse other than the left one, which is a touch (others are ignored).
   static void QueueMouseButton(int button, bool down);
 
   // Plays a scripted input file from now on (replacing one that is playing).
   static void PlayScript(InputScript script);
-  static bool IsScriptPlaying() { return static_cast<bool>(_script); }
-  static void StopScript() { _script.reset(); }
+  static bool IsScriptPlaying();
+  static void StopScript();
 
-  // Adds the input system to EarlyUpdate (once; it stays across PlayerLoop::ResetForTests).
+  // Adds the input system to the current world's EarlyUpdate (once per world).
   static void Install();
   // What the input system runs each frame.
   static void Update();
@@ -85,17 +85,9 @@ class Input {
   static void Apply(const PointerEvent& e, std::vector<PointerEvent>& deferred);
   static int LowestFreeFinger();
 
-  static std::vector<Touch> _touches;
-  static std::vector<Tracked> _tracked;
-  static std::vector<Ignored> _ignored;
-  static std::vector<PointerEvent> _queue;
-  static std::vector<PointerEvent> _working;
-  static std::vector<PointerEvent> _deferred;
-  static MouseButtons _buttons[3];
-  static std::vector<std::pair<int, bool>> _buttonQueue;
-  static Vector2 _mousePosition;
-  static std::unique_ptr<InputScriptPlayer> _script;
-  static bool _installed;
+  // The current world's touches, queues and script.
+  struct State;
+  static State& S();
 };
 
 }  // namespace engine

@@ -7,20 +7,43 @@ namespace engine {
 
 // The few keys the desktop build uses (the viewer, debugging). Phones have none; everything a
 // player needs is a touch.
-enum class EKey { Left, Right, Up, Down, Space, Return, Escape, Tab, N, P, R, S, Digit0, Digit1, Digit2, Digit3,
-                  Digit4, Digit5, Digit6, Digit7, Digit8, Digit9, Count };
+enum class EKey {
+  Left,
+  Right,
+  Up,
+  Down,
+  Space,
+  Return,
+  Escape,
+  Tab,
+  N,
+  P,
+  R,
+  S,
+  Digit0,
+  Digit1,
+  Digit2,
+  Digit3,
+  Digit4,
+  Digit5,
+  Digit6,
+  Digit7,
+  Digit8,
+  Digit9,
+  Count
+};
 
-// Key states per frame, fed by the window's events and updated once per frame in EarlyUpdate after
+// Key states per frame, per world, fed by the window's events and updated once per frame in EarlyUpdate after
 // the events were pumped.
 class Keyboard {
  public:
-  static bool GetKey(EKey key) { return _held[Index(key)]; }
-  static bool GetKeyDown(EKey key) { return _down[Index(key)]; }
-  static bool GetKeyUp(EKey key) { return _up[Index(key)]; }
+  static bool GetKey(EKey key);
+  static bool GetKeyDown(EKey key);
+  static bool GetKeyUp(EKey key);
 
   // Queues a press or release; the next Update applies it.
-  static void QueueKey(EKey key, bool down) { _queue.emplace_back(key, down); }
-  // Adds the per-frame update to the player loop (once).
+  static void QueueKey(EKey key, bool down);
+  // Adds the per-frame update to the current world's player loop (once per world).
   static void Install();
   static void Update();
   static void Reset();
@@ -28,11 +51,9 @@ class Keyboard {
  private:
   static constexpr std::size_t COUNT = static_cast<std::size_t>(EKey::Count);
   static std::size_t Index(EKey key) { return static_cast<std::size_t>(key); }
-  static inline std::array<bool, COUNT> _held{};
-  static inline std::array<bool, COUNT> _down{};
-  static inline std::array<bool, COUNT> _up{};
-  static inline std::vector<std::pair<EKey, bool>> _queue;
-  static inline bool _installed = false;
+  // The current world's key states.
+  struct State;
+  static State& S();
 };
 
 }  // namespace engine

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
-std::filesystem::path DataFolder::_path;
-
 namespace {
+
+struct ChosenFolder {
+  std::filesystem::path path;
+};
+std::filesystem::path& Chosen() { return World::Current().Get<ChosenFolder>().path; }
 
 std::filesystem::path FromEnvironment(const char* name) {
   const char* value = std::getenv(name);
@@ -34,7 +38,7 @@ std::filesystem::path HomeFolder() {
 }  // namespace
 
 std::filesystem::path DataFolder::Path() {
-  if (!_path.empty()) return _path;
+  if (const auto& chosen = Chosen(); !chosen.empty()) return chosen;
   std::filesystem::path over = FromEnvironment(ENV_OVERRIDE);
   if (!over.empty()) return over;
   // A relative XDG_DATA_HOME is invalid and to be ignored.
@@ -46,6 +50,6 @@ std::filesystem::path DataFolder::Path() {
   return APP_FOLDER;
 }
 
-void DataFolder::SetPath(std::filesystem::path path) { _path = std::move(path); }
+void DataFolder::SetPath(std::filesystem::path path) { Chosen() = std::move(path); }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 namespace engine {
 
 // The folder of the player's data on this machine. In order of precedence: the folder set with
-// SetPath(), $HIGHNOON_DATA_DIR (tests and demos), $XDG_DATA_HOME/highnoon (when absolute), and
+// SetPath() in the current world, $HIGHNOON_DATA_DIR (tests and demos), $XDG_DATA_HOME/highnoon (when absolute), and
 // ~/.local/share/highnoon. Main thread only.
 class DataFolder {
  public:
@@ -14,9 +14,6 @@ class DataFolder {
   static std::filesystem::path Path();
   // An empty path goes back to the environment.
   static void SetPath(std::filesystem::path path);
-
- private:
-  static std::filesystem::path _path;
 };
 
 }  // namespace engine

@@ -1,19 +1,26 @@
 #include "engine/prefs/Prefs.h"
 
+#include "engine/core/World.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/FilePrefsStore.h"
 
 namespace engine {
 
-std::unique_ptr<IPrefsStore> Prefs::_store;
+namespace {
+struct PrefsState {
+  std::unique_ptr<IPrefsStore> store;
+};
+std::unique_ptr<IPrefsStore>& Current() { return World::Current().Get<PrefsState>().store; }
+}  // namespace
 
 IPrefsStore& Prefs::Store() {
-  if (!_store) _store = std::make_unique<FilePrefsStore>(DataFolder::Path() / FilePrefsStore::FILE_NAME);
-  return *_store;
+  auto& store = Current();
+  if (!store) store = std::make_unique<FilePrefsStore>(DataFolder::Path() / FilePrefsStore::FILE_NAME);
+  return *store;
 }
 
 std::unique_ptr<IPrefsStore> Prefs::SetStore(std::unique_ptr<IPrefsStore> store) {
-  std::swap(_store, store);
+  std::swap(Current(), store);
   return store;
 }
 

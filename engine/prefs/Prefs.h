@@ -7,8 +7,9 @@
 
 namespace engine {
 
-// The platform's preference store: one access point for the whole program. Its back end is, unless
-// another is set, the file store in the data folder, opened on first use. Main thread only.
+// The platform's preference store: one access point for the whole program, one store per world. Its
+// back end is, unless another is set, the file store in the data folder, opened on the world's first
+// use and closed (its folder lock released) with the world. Main thread only.
 class Prefs {
  public:
   static void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
@@ -22,9 +23,6 @@ class Prefs {
   // Puts `store` in place and hands back the one it replaces (none when the default was not opened
   // yet). Without a store, the next use opens the default file store again.
   static std::unique_ptr<IPrefsStore> SetStore(std::unique_ptr<IPrefsStore> store);
-
- private:
-  static std::unique_ptr<IPrefsStore> _store;
 };
 
 }  // namespace engine

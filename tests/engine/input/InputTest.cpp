@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 using namespace engine;
@@ -15,11 +17,15 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PlayerLoop::ResetForTests();
+  InputTest() { NewWorld(); }
+  // Drops the test's world and starts from a new one with the input system in it.
+  void NewWorld() {
+    _world.reset();
+    _world.emplace();
     Input::Install();
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
+
+  std::optional<World> _world;
 
   static void Play(const char* text) {
     auto script = InputScript::Parse(text);
@@ -109,7 +115,7 @@ TEST_F(InputTest, FingersTakeTheLowestFreeIdAndMultiTouchOffTracksOnlyTheFirst) 
   PlayerLoop::Step(0.1f);
   EXPECT_EQ(Frame(), "1:Stationary 0:Began");  // finger 0 is free again
 
-  PlayerLoop::ResetForTests();  // multi-touch back off
+  NewWorld();  // multi-touch back off
   Send(EPointerSource::Touch, 1, EPointerAction::Down, {1, 1});
   Send(EPointerSource::Touch, 2, EPointerAction::Down, {5, 5});
   PlayerLoop::Step(0.1f);
@@ -171,7 +177,7 @@ TEST_F(InputTest, LinesInAnyOrderAreSortedStablyAndAFolderIsNoScript) {
 TEST_F(InputTest, TheLeftButtonIsFingerZeroFromEveryBackEnd) {
   for (EPointerSource source : {EPointerSource::Mouse, EPointerSource::Touch, EPointerSource::Script}) {
     SCOPED_TRACE(static_cast<int>(source));
-    PlayerLoop::ResetForTests();
+    NewWorld();
     if (source == EPointerSource::Script) {
       Play("0 tap 0 10 20\n");
     } else {

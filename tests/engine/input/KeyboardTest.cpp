@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/World.h"
 #include "engine/input/Keyboard.h"
 
 using engine::EKey;
 using engine::Keyboard;
 
 TEST(Keyboard, PressesAndReleasesLastOneFrame) {
-  engine::PlayerLoop::ResetForTests();
+  engine::World world;
   Keyboard::Install();
   Keyboard::QueueKey(EKey::Right, true);
   engine::PlayerLoop::Step(0.02f);
@@ -26,5 +27,4 @@ TEST(Keyboard, PressesAndReleasesLastOneFrame) {
   engine::PlayerLoop::Step(0.02f);
   EXPECT_TRUE(Keyboard::GetKeyDown(EKey::N));
   EXPECT_FALSE(Keyboard::GetKey(EKey::N));
-  engine::PlayerLoop::ResetForTests();
 }

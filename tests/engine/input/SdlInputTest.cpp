@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/SdlInput.h"
 
@@ -11,11 +12,9 @@ namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PlayerLoop::ResetForTests();
-    Input::Install();
-  }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
+  void SetUp() override { Input::Install(); }
+
+  World _world;
   // A 100 x 200 window drawn at twice its size in pixels.
   static bool Send(const SDL_Event& e) { return SdlInput::HandleEvent(e, 100, 200, 200, 400); }
   static SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
