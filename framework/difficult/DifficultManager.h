@@ -16,8 +16,9 @@ class DifficultManager : public MonoSingleton<DifficultManager> {
 
   ~DifficultManager() override;
 
-  // Raised with the new record whenever the record in force changes.
-  static inline engine::Event<const DifficultData&> OnDifficultChanged;
+  // Raised with the new record whenever the record in force changes (to the listeners of the
+  // manager's own world).
+  static inline engine::StaticEvent<const DifficultData&> OnDifficultChanged;
 
   // The record in force; none until one was chosen (no records or no milestones).
   const DifficultData* GetData() const { return _data ? &*_data : nullptr; }

@@ -27,13 +27,13 @@ class LevelManager : public MonoSingleton<LevelManager> {
   ~LevelManager() override;
 
   // The events of LevelEvents, under the manager's name.
-  static inline engine::Event<ELevelState>& OnStateEntered = LevelEvents::OnStateEntered;
-  static inline engine::Event<ELevelState>& OnStateExited = LevelEvents::OnStateExited;
-  static inline engine::Event<int>& OnProgressLevelChanged = LevelEvents::OnProgressLevelChanged;
-  static inline engine::Event<float>& OnProgressRatioChanged = LevelEvents::OnProgressRatioChanged;
-  static inline engine::Event<int>& OnProgressStarChanged = LevelEvents::OnProgressStarChanged;
-  static inline engine::Event<std::int64_t>& OnProgressScoreChanged = LevelEvents::OnProgressScoreChanged;
-  static inline engine::Event<>& OnRevived = LevelEvents::OnRevived;
+  static inline const engine::StaticEvent<ELevelState>& OnStateEntered = LevelEvents::OnStateEntered;
+  static inline const engine::StaticEvent<ELevelState>& OnStateExited = LevelEvents::OnStateExited;
+  static inline const engine::StaticEvent<int>& OnProgressLevelChanged = LevelEvents::OnProgressLevelChanged;
+  static inline const engine::StaticEvent<float>& OnProgressRatioChanged = LevelEvents::OnProgressRatioChanged;
+  static inline const engine::StaticEvent<int>& OnProgressStarChanged = LevelEvents::OnProgressStarChanged;
+  static inline const engine::StaticEvent<std::int64_t>& OnProgressScoreChanged = LevelEvents::OnProgressScoreChanged;
+  static inline const engine::StaticEvent<>& OnRevived = LevelEvents::OnRevived;
 
   int GetHighestLevel();
   int GetTotalStar();

@@ -26,7 +26,9 @@ class HelperInitializeOrder : public engine::Component {
   static constexpr int CLOUD_SYNC_MANAGER = 10;
   static constexpr int ADVERTISE_MANAGER = 11;
 
-  // Puts manager T at `place` of the fixed order (a second registration of T moves it).
+  // Puts manager T at `place` of the fixed order (a second registration of T moves it). The
+  // registrations are the process's, made once with the libraries' type registrations; the order
+  // component of every world follows them, each looking up its own world's managers.
   template <typename T>
   static void RegisterManager(int place) {
     Register(place, T::StaticType().Name(), [] { return static_cast<MonoInitializer*>(T::Instance()); });

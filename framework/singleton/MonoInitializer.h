@@ -19,8 +19,9 @@ class MonoInitializer : public engine::Component {
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
-  // A singleton lookup that finds no instance creates one; nothing in the program changes it.
-  static inline bool CreateInstanceIfNull = true;
+  // A singleton lookup that finds no instance creates one; nothing in the program changes it, so it
+  // is a constant rather than state any world could differ in.
+  static constexpr bool CreateInstanceIfNull = true;
 
   virtual void InitCore() {}
   // Asks once that the owning object survive scene loads, when `_dontDestroy` is set.

@@ -5,6 +5,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "framework/singleton/MonoInitializer.h"
 
 namespace framework {
@@ -12,6 +13,9 @@ namespace framework {
 // The one instance of a scene-resident manager T, found in the loaded scenes or created on first
 // use. Derive as `class LevelManager : public MonoSingleton<LevelManager>` and declare the class
 // with HN_TYPE(LevelManager, MonoSingleton<LevelManager>).
+//
+// The instance and the lookup's lock belong to the current world: every world has its own T, found
+// among its own scenes, and a lookup in one world never sees another's.
 template <typename T>
 class MonoSingleton : public MonoInitializer {
  public:
@@ -23,25 +27,26 @@ class MonoSingleton : public MonoInitializer {
   // `_initOnCreate` is set. The lookup is serialised by a re-entrant per-class lock, so a lookup made
   // by T's own initialisation returns the instance being initialised.
   static T* Instance() {
-    std::lock_guard<std::recursive_mutex> guard(_lock);
-    if (!_instance) {
+    State& s = SingletonState();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.instance) {
       auto found = engine::SceneManager::FindObjectsOfType<T>();
       if (!found.empty()) {
-        _instance = found.front();
+        s.instance = found.front();
         for (std::size_t i = found.size(); i-- > 1;) engine::DestroyImmediate(found[i]);
       } else if (CreateInstanceIfNull) {
         engine::SceneObject* object = engine::SceneObject::Create("(singleton) " + T::StaticType().Name());
         object->AddComponent<T>();  // its creation step makes it the instance
-        if (!_instance) _instance = object->GetComponent<T>();
+        if (!s.instance) s.instance = object->GetComponent<T>();
       }
-      if (T* instance = _instance.Get(); instance && instance->_initOnCreate) instance->Init();
+      if (T* instance = s.instance.Get(); instance && instance->_initOnCreate) instance->Init();
     }
-    return _instance.Get();
+    return s.instance.Get();
   }
 
   // An instance exists and is alive; with `activeOnly`, also enabled on an active object.
   static bool HasInstance(bool activeOnly) {
-    T* instance = _instance.Get();
+    T* instance = SingletonState().instance.Get();
     if (!instance) return false;
     if (!activeOnly) return true;
     return instance->IsEnabled() && instance->GetSceneObject().ActiveInHierarchy();
@@ -53,9 +58,10 @@ class MonoSingleton : public MonoInitializer {
   // Creation step: the first instance keeps the role; a later one removes itself at once.
   void OnCreate() override {
     T* self = static_cast<T*>(this);
-    if (!_instance) {
-      _instance = self;
-    } else if (_instance.Get() != self) {
+    engine::Ref<T>& instance = SingletonState().instance;
+    if (!instance) {
+      instance = self;
+    } else if (instance.Get() != self) {
       engine::DestroyImmediate(this);
       return;
     }
@@ -65,8 +71,12 @@ class MonoSingleton : public MonoInitializer {
   void SetDontDestroy() override { MonoInitializer::SetDontDestroy(); }
 
  private:
-  static inline std::recursive_mutex _lock;
-  static inline engine::Ref<T> _instance;
+  // T's instance in one world, and the lock that serialises its lookups there.
+  struct State {
+    std::recursive_mutex lock;
+    engine::Ref<T> instance;
+  };
+  static State& SingletonState() { return engine::World::Current().template Get<State>(); }
 };
 
 }  // namespace framework

@@ -31,8 +31,9 @@ class EnvironmentManager : public framework::MonoSingleton<EnvironmentManager> {
   // ((level - 1) mod 10) + 1 for level >= 1; None below.
   static EType TypeOfLevel(int level);
 
-  // Raised in the frame of the request, before the new scene has finished loading.
-  static inline engine::Event<EType> OnTypeChanged;
+  // Raised in the frame of the request, before the new scene has finished loading (to the listeners
+  // of the manager's own world).
+  static inline engine::StaticEvent<EType> OnTypeChanged;
 
   // The property Type (named apart from the reflected GetType of every object).
   EType GetEnvironmentType() const { return _type; }

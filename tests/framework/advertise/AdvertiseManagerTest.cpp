@@ -2,12 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Ads.h"
@@ -27,14 +29,15 @@ class AdvertiseManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(true); }
   void TearDown() override {
-    PlayerLoop::ResetForTests();
+    world.reset();  // while its store and ads back end are still in place
     engine::Prefs::SetStore(nullptr);
     engine::Ads::SetSdk(nullptr);
   }
 
-  // The manager over the scripted back end, or over the default one.
+  // The manager, in a world of its own, over the scripted back end or over the default one.
   void Start(bool scripted) {
-    PlayerLoop::ResetForTests();
+    world.reset();
+    world.emplace();
     RegisterFrameworkTypes();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     ads = nullptr;
@@ -54,6 +57,7 @@ class AdvertiseManagerTest : public ::testing::Test {
     return [&into](bool earned) { into.push_back(earned); };
   }
 
+  std::optional<engine::World> world;
   engine::ScriptedAdsSdk* ads = nullptr;
   AdvertiseManager* manager = nullptr;
 };

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/difficult/DifficultManager.h"
@@ -39,22 +40,20 @@ class DifficultManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(); }
   void TearDown() override {
-    DifficultManager::OnDifficultChanged.Remove(_subscription);
-    engine::PlayerLoop::ResetForTests();
+    world.reset();  // its listeners go with it, while its store is still in place
     engine::Prefs::SetStore(nullptr);
   }
 
-  // A fresh installation, optionally with stored level records.
+  // A fresh installation in a world of its own, optionally with stored level records.
   void Start(const char* storedLevels = nullptr) {
-    DifficultManager::OnDifficultChanged.Remove(_subscription);
-    engine::PlayerLoop::ResetForTests();
+    world.reset();
+    world.emplace();
     RegisterFrameworkTypes();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     if (storedLevels) EncryptedPrefs::SetString(LevelUserData::DATAS_KEY, storedLevels);
     engine::SceneManager::CreateScene("Main");
     heard.clear();
-    _subscription =
-        DifficultManager::OnDifficultChanged.Add([this](const DifficultData& d) { heard.push_back(d.PeopleCount); });
+    DifficultManager::OnDifficultChanged.Add([this](const DifficultData& d) { heard.push_back(d.PeopleCount); });
   }
 
   // A difficulty manager with these fields, started as the scene starts it.
@@ -68,10 +67,8 @@ class DifficultManagerTest : public ::testing::Test {
 
   int PeopleOf(DifficultManager* d) { return d->GetData() ? d->GetData()->PeopleCount : -1; }
 
+  std::optional<engine::World> world;
   std::vector<int> heard;
-
- private:
-  engine::EventHandle _subscription = 0;
 };
 
 }  // namespace

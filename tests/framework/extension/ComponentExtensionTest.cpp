@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "framework/extension/ObjectExtension.h"
 #include "framework/extension/SceneObjectExtension.h"
 
@@ -65,11 +65,9 @@ class Marker : public engine::Component {
 
 class ComponentExtensionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
-    engine::SceneManager::CreateScene("Test");
-  }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
+  void SetUp() override { engine::SceneManager::CreateScene("Test"); }
+
+  engine::World _world;
 };
 
 TEST_F(ComponentExtensionTest, GetCopyOfCopiesTheReflectedFieldsOfTheSameType) {

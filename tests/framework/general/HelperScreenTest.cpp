@@ -64,7 +64,6 @@ TEST_F(HelperScreenTest, PhysicalSizeIsInInches) {
 }
 
 TEST_F(HelperScreenTest, DisableOnTabletDeactivatesItsObjectOnlyOnATablet) {
-  engine::PlayerLoop::ResetForTests();
   engine::SceneManager::CreateScene("Test");
 
   Screen::SetSize(1280, 720);
@@ -82,7 +81,6 @@ TEST_F(HelperScreenTest, DisableOnTabletDeactivatesItsObjectOnlyOnATablet) {
   EXPECT_FALSE(child->ActiveInHierarchy());
   engine::PlayerLoop::Step(0.02f);
   EXPECT_TRUE(phone->ActiveInHierarchy()) << "only the creation step decides";
-  engine::PlayerLoop::ResetForTests();
 }
 
 }  // namespace

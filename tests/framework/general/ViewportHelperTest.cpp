@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -53,7 +54,6 @@ namespace {
 class ViewportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     SceneManager::CreateScene("Test");
     auto* eye = SceneObject::Create("Eye");
     eye->GetTransform().SetPosition({0, 5, -10});
@@ -68,7 +68,7 @@ class ViewportTest : public ::testing::Test {
     ground->AddComponent<BoxCollider>();
     PlayerLoop::Step(0.02f);
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
+  World _world;
   Camera* camera = nullptr;
   SceneObject* ground = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "framework/general/WaitUntilTimeOut.h"
 
 using engine::PlayerLoop;
@@ -34,12 +35,11 @@ class Waiter : public engine::Component {
 class WaitUntilTimeOutTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     engine::SceneManager::CreateScene("Test");
     waiter = engine::SceneObject::Create("Waiter")->AddComponent<Waiter>();
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
 
+  engine::World _world;
   Waiter* waiter = nullptr;
 };
 

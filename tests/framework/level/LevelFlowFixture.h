@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Ads.h"
@@ -72,23 +74,22 @@ class EventLog {
   std::vector<engine::EventHandle> _handles;
 };
 
-// One installation over an in-memory preference store and the scripted ads back end. The level
-// manager starts in a main scene, as the initialisation order starts it.
+// One installation in a world of its own, over an in-memory preference store and the scripted ads
+// back end. The level manager starts in a main scene, as the initialisation order starts it.
 class LevelFlowTest : public ::testing::Test {
  protected:
   void SetUp() override { Install(); }
   void TearDown() override {
-    for (auto& remove : removers) remove();
-    removers.clear();
-    events.reset();
-    engine::PlayerLoop::ResetForTests();
+    Uninstall();
     engine::Prefs::SetStore(nullptr);
     engine::Ads::SetSdk(nullptr);
   }
 
+  // A fresh installation: the previous one's world goes (its objects and listeners with it) while
+  // its store and ads back end are still in place, then a new world starts over new ones.
   void Install(engine::PrefsEntries entries = {}) {
-    events.reset();
-    engine::PlayerLoop::ResetForTests();
+    Uninstall();
+    world.emplace();
     framework::RegisterFrameworkTypes();
     auto s = std::make_unique<engine::MemoryPrefsStore>(std::move(entries));
     store = s.get();
@@ -103,9 +104,9 @@ class LevelFlowTest : public ::testing::Test {
     level = framework::LevelManager::Instance();
   }
 
-  // Subscribes `callback` to a static event until the end of the test.
+  // Subscribes `callback` to a static event until the end of the installation.
   template <typename... A, typename F>
-  void Listen(engine::Event<A...>& event, F callback) {
+  void Listen(const engine::StaticEvent<A...>& event, F callback) {
     engine::EventHandle h = event.Add(std::move(callback));
     removers.push_back([&event, h] { event.Remove(h); });
   }
@@ -121,6 +122,14 @@ class LevelFlowTest : public ::testing::Test {
     ASSERT_TRUE(framework::AdvertiseManager::Instance()->IsVideoLoaded());
   }
 
+  void Uninstall() {
+    for (auto& remove : removers) remove();
+    removers.clear();
+    events.reset();
+    world.reset();
+  }
+
+  std::optional<engine::World> world;
   engine::MemoryPrefsStore* store = nullptr;
   engine::ScriptedAdsSdk* ads = nullptr;
   framework::UserData* user = nullptr;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
 using namespace engine;
@@ -15,13 +17,11 @@ namespace {
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     SceneManager::CreateScene("Main");
-    MainThreadDispatcher::ResetAll();
     MainThreadDispatcher::Init();
-    PlayerLoop::Step(0.01f);  // drains what an earlier test left
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
+
+  World _world;
 };
 
 Routine Ticks(int* counter) {
@@ -119,4 +119,50 @@ TEST_F(DispatcherTest, RoutinesRunOnTheDispatcherUntilStoppedOrReset) {
   PlayerLoop::StepFrames(3, 0.01f);
   EXPECT_FALSE(dropped);
   EXPECT_LE(other, 2);
+}
+
+TEST_F(DispatcherTest, EachWorldRunsItsOwnWorkAndAWorkerReachesTheWorldWhoseQueuesItHolds) {
+  std::shared_ptr<MainThreadDispatcher::Queues> mine = MainThreadDispatcher::CurrentQueues();
+  std::vector<std::string> ran;
+  auto note = [&ran](const char* what, World* expected) {
+    return [&ran, what, expected] {
+      ran.push_back(std::string(what) + (&World::Current() == expected ? "" : " elsewhere"));
+    };
+  };
+
+  auto other = std::make_unique<World>();  // current from here on
+  EXPECT_FALSE(MainThreadDispatcher::HasInstance()) << "a new world starts without a dispatcher";
+  SceneManager::CreateScene("Main");
+  MainThreadDispatcher::Init();
+  std::shared_ptr<MainThreadDispatcher::Queues> theirs = MainThreadDispatcher::CurrentQueues();
+  EXPECT_NE(theirs, mine);
+  std::thread worker([&] { mine->ExecuteInUpdate(note("worker", &_world)); });
+  worker.join();
+  MainThreadDispatcher::ExecuteInUpdate(note("other", other.get()));
+  int ticks = 0;
+  MainThreadDispatcher::ExecuteRoutine([&] { return Ticks(&ticks); });
+  std::uint64_t myLocks = mine->LockCount();
+
+  PlayerLoop::StepFrames(2, 0.01f);  // the other world's frames
+  EXPECT_EQ(ran, (std::vector<std::string>{"other"}));
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(mine->LockCount(), myLocks) << "another world's frames never touch these queues";
+
+  {
+    World::Scope scope(_world);
+    PlayerLoop::Step(0.01f);
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"other", "worker"}));
+  EXPECT_EQ(ticks, 2) << "the routine runs on the other world's dispatcher only";
+
+  // Work handed to a dropped world's queues is let go, not kept.
+  auto held = std::make_shared<int>(0);
+  theirs->ExecuteInLateStep([held] {});
+  other.reset();
+  EXPECT_TRUE(theirs->IsClosed());
+  EXPECT_FALSE(mine->IsClosed());
+  std::thread late([&] { theirs->ExecuteInUpdate([held] {}); });
+  late.join();
+  EXPECT_EQ(held.use_count(), 1);
+  EXPECT_TRUE(_world.IsCurrent());
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "framework/singleton/DefaultConfig.h"
 #include "framework/singleton/HelperInitializeOrder.h"
 #include "framework/singleton/MainThreadDispatcher.h"
@@ -59,18 +60,18 @@ class Extra : public MonoInitializer {
   void InitCore() override { Inits().push_back("Extra"); }
 };
 
+// Each test in a world of its own. The initialisation order's registrations are the process's, as
+// type registrations are: the tests register only their own managers, and start from none.
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    PlayerLoop::ResetForTests();
+  SingletonTest() {
     HelperInitializeOrder::ClearRegistrations();
     Inits().clear();
     SceneManager::CreateScene("Main");
   }
-  void TearDown() override {
-    PlayerLoop::ResetForTests();
-    HelperInitializeOrder::ClearRegistrations();
-  }
+  ~SingletonTest() override { HelperInitializeOrder::ClearRegistrations(); }
+
+  World _world;
 };
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/advertise/AdvertiseUserData.h"
@@ -24,17 +25,18 @@ using engine::MemoryPrefsStore;
 
 namespace {
 
-// One installation: its own preference store and a fresh manager over it.
+// One installation: a world of its own, its own preference store and a fresh manager over it.
 class UserDataTest : public ::testing::Test {
  protected:
   void SetUp() override { Install(); }
   void TearDown() override {
-    engine::PlayerLoop::ResetForTests();
+    world.reset();  // while its store is still in place
     engine::Prefs::SetStore(nullptr);
   }
 
   void Install(engine::PrefsEntries entries = {}) {
-    engine::PlayerLoop::ResetForTests();
+    world.reset();
+    world.emplace();
     RegisterFrameworkTypes();
     auto s = std::make_unique<MemoryPrefsStore>(std::move(entries));
     store = s.get();
@@ -43,6 +45,7 @@ class UserDataTest : public ::testing::Test {
     manager = UserDataManager::Instance();
   }
 
+  std::optional<engine::World> world;
   MemoryPrefsStore* store = nullptr;
   UserDataManager* manager = nullptr;
 };

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Application.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationTypes.h"
@@ -33,7 +35,6 @@ namespace {
 class ArenaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     ASSERT_TRUE(ProjectSettings::Load());
     RegisterPhysicsTypes();
     RegisterNavigationTypes();
@@ -45,8 +46,7 @@ class ArenaTest : public ::testing::Test {
     EnvironmentManager::OnTypeChanged.Add([this](EType t) { announced.push_back(t); });
   }
   void TearDown() override {
-    EnvironmentManager::OnTypeChanged.Clear();
-    PlayerLoop::ResetForTests();
+    world.reset();  // its objects and listeners go while its store is still in place
     Prefs::SetStore(nullptr);
   }
   static int LoadedEnvironments() {
@@ -56,6 +56,7 @@ class ArenaTest : public ::testing::Test {
     return n;
   }
 
+  std::optional<World> world{std::in_place};
   std::vector<EType> announced;
 };
 
@@ -65,7 +66,7 @@ TEST_F(ArenaTest, LevelsRotateThroughTheTenEnvironments) {
   struct Case {
     int level;
     EType type;
-  } cases[] = {{1, EType::Environment_00}, {2, EType::Environment_01}, {10, EType::Environment_09},
+  } cases[] = {{1, EType::Environment_00},  {2, EType::Environment_01},  {10, EType::Environment_09},
                {11, EType::Environment_00}, {21, EType::Environment_00}, {25, EType::Environment_04}};
   for (const Case& c : cases) EXPECT_EQ(EnvironmentManager::TypeOfLevel(c.level), c.type) << c.level;
   EXPECT_EQ(EnvironmentManager::SceneName(EType::Environment_07), "Environment_07");
