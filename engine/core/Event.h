@@ -131,13 +131,14 @@ class Event {
 };
 
 // A static event: one `Event` per world, the current world's answering every call. Declare it where
-// a class would declare a static event (`static inline StaticEvent<int> OnScoreChanged;`).
+// a class would declare a static event (`static inline StaticEvent<int> OnScoreChanged;`). Every
+// world makes its list when it is made, so adding and removing stay safe from any thread.
 template <typename... Args>
 class StaticEvent {
  public:
   using Callback = typename Event<Args...>::Callback;
 
-  StaticEvent() : _slot(World::NewSlot()) {}
+  StaticEvent() : _slot(World::NewEagerSlot([](World& w, std::size_t slot) { w.GetAt<Event<Args...>>(slot); })) {}
   StaticEvent(const StaticEvent&) = delete;
   StaticEvent& operator=(const StaticEvent&) = delete;
 

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
@@ -22,9 +24,31 @@ World*& ProcessWorld() {
 }
 }  // namespace
 
-World::World() : _id(++g_nextWorldId), _previous(_current), _objects(std::make_unique<ObjectTable>()) {
+namespace {
+struct EagerSlot {
+  std::size_t index;
+  World::SlotMaker make;
+};
+std::vector<EagerSlot>& EagerSlots() {
+  static std::vector<EagerSlot>* slots = new std::vector<EagerSlot>();  // filled during static initialisation
+  return *slots;
+}
+}  // namespace
+
+World::World()
+    : _id(++g_nextWorldId),
+      _previous(_current),
+      _objects(std::make_unique<ObjectTable>()),
+      _slots(std::make_unique<std::unique_ptr<HolderBase>[]>(MAX_SLOTS)) {
   LiveWorlds().push_back(this);
   _current = this;
+  for (const EagerSlot& slot : EagerSlots()) slot.make(*this, slot.index);
+}
+
+std::size_t World::NewEagerSlot(SlotMaker make) {
+  std::size_t index = NextSlotIndex();
+  EagerSlots().push_back({index, make});
+  return index;
 }
 
 World::~World() {
@@ -52,16 +76,19 @@ void World::TearDown() {
     std::unique_ptr<HolderBase> holder = std::move(_slots[index]);
     holder.reset();
   }
-  _slots.clear();
 }
 
 std::size_t World::NextSlotIndex() {
   static std::atomic<std::size_t> next{0};
-  return next++;
+  std::size_t index = next++;
+  if (index >= MAX_SLOTS) {
+    std::fprintf(stderr, "engine: more than %zu world slots; raise World::MAX_SLOTS\n", MAX_SLOTS);
+    std::abort();
+  }
+  return index;
 }
 
 World::HolderBase* World::Make(std::size_t index, std::unique_ptr<HolderBase> holder) {
-  if (index >= _slots.size()) _slots.resize(index + 1);
   if (!_slots[index]) {  // a state's constructor may already have made it through a nested Get
     _slots[index] = std::move(holder);
     _order.push_back(index);

@@ -59,15 +59,22 @@ class World {
   // instance per world this way.
   template <typename T>
   T& GetAt(std::size_t index) {
-    if (index < _slots.size() && _slots[index]) return *static_cast<T*>(_slots[index]->Data());
+    if (HolderBase* h = _slots[index].get()) return *static_cast<T*>(h->Data());
     return *static_cast<T*>(Make(index, std::make_unique<Holder<T>>())->Data());
   }
   static std::size_t NewSlot() { return NextSlotIndex(); }
+  // Like NewSlot, for a slot whose T every world makes when it is made (`make` calls GetAt<T>), so
+  // that other threads only ever find it made (static events: adding a callback is thread-safe).
+  using SlotMaker = void (*)(World&, std::size_t);
+  static std::size_t NewEagerSlot(SlotMaker make);
+
+  // Module states and static slots a world can hold.
+  static constexpr std::size_t MAX_SLOTS = 1024;
   // This world's instance when it has been made, else nullptr.
   template <typename T>
   T* Find() const {
-    const std::size_t index = SlotIndex<T>();
-    return index < _slots.size() && _slots[index] ? static_cast<T*>(_slots[index]->Data()) : nullptr;
+    HolderBase* h = _slots[SlotIndex<T>()].get();
+    return h ? static_cast<T*>(h->Data()) : nullptr;
   }
 
   ObjectTable& Objects() { return *_objects; }
@@ -103,7 +110,8 @@ class World {
   std::uint64_t _id;
   World* _previous;
   std::unique_ptr<ObjectTable> _objects;
-  std::vector<std::unique_ptr<HolderBase>> _slots;
+  // Fixed in size, so that a slot once made is found from any thread while others are being made.
+  std::unique_ptr<std::unique_ptr<HolderBase>[]> _slots;
   std::vector<std::size_t> _order;  // slots in the order they were made
   bool _tearingDown = false;
 };
