@@ -63,6 +63,11 @@ class Component : public Object {
  protected:
   Component() = default;
 
+  // Takes this component out of `phase` for good, ahead of its first call (for components known to
+  // override the call without needing it, or to skip even the first call; callable from a
+  // constructor).
+  void SkipPhase(ELifecyclePhase phase) { Lifecycle::LeavePhase(*this, phase); }
+
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}

@@ -155,6 +155,10 @@ struct UpdateOnly : Component {
   int updates = 0;
   void OnUpdate() override { ++updates; }
 };
+struct SkipsItsUpdate : Component {
+  SkipsItsUpdate() { SkipPhase(ELifecyclePhase::Update); }
+  void OnUpdate() override { ADD_FAILURE() << "skipped phases are never called"; }
+};
 }  // namespace
 
 TEST_F(CoreTest, ComponentsTakePartOnlyInTheCallsTheyOverride) {
@@ -162,7 +166,8 @@ TEST_F(CoreTest, ComponentsTakePartOnlyInTheCallsTheyOverride) {
   for (int i = 0; i < 10; ++i) passive.push_back(SceneObject::Create("P")->AddComponent<Passive>());
   auto* updater = SceneObject::Create("U")->AddComponent<UpdateOnly>();
   SceneObject::Create("R")->AddComponent<Recorder>();
-  EXPECT_EQ(Lifecycle::LiveCount(), 12u) << "transforms are never live";
+  SceneObject::Create("S")->AddComponent<SkipsItsUpdate>();
+  EXPECT_EQ(Lifecycle::LiveCount(), 13u) << "transforms are never live";
   EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 12u) << "before the first frame every one may update";
   Time::SetFixedDeltaTime(0.02f);
   PlayerLoop::Step(0.02f);
@@ -182,7 +187,7 @@ TEST_F(CoreTest, ComponentsTakePartOnlyInTheCallsTheyOverride) {
   PlayerLoop::StepFrames(3, 0.02f);
   EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 2u);
   EXPECT_EQ(updater->updates, 4);
-  EXPECT_EQ(Lifecycle::LiveCount(), 12u);
+  EXPECT_EQ(Lifecycle::LiveCount(), 13u);
 
   // Broadcasts follow the same rule.
   Application::SetPaused(true);
