@@ -12,22 +12,22 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 
 namespace {
 
-// Every benchmark below builds its objects inside one of these and steps frames with
+// Every benchmark below builds its objects inside its own world and steps frames with
 // PlayerLoop::Step; creating and tearing down the world happens only here, outside any timed part.
 class BenchWorld {
  public:
-  BenchWorld() {
-    PlayerLoop::ResetForTests();
-    SceneManager::CreateScene("Bench");
-  }
-  ~BenchWorld() { PlayerLoop::ResetForTests(); }
+  BenchWorld() { SceneManager::CreateScene("Bench"); }
   BenchWorld(const BenchWorld&) = delete;
   BenchWorld& operator=(const BenchWorld&) = delete;
+
+ private:
+  World _world;  // made first, so the scene above is in it
 };
 
 constexpr float FRAME = 1.0f / 60.0f;

@@ -63,6 +63,7 @@ std::filesystem::path Application::PersistentDataPath() {
 void Application::SetPaused(bool paused) {
   if (A().paused == paused) return;
   A().paused = paused;
+  Lifecycle::CallScope scope;
   Lifecycle::BroadcastApplicationPause(paused);
   OnPause.Raise(paused);
 }
@@ -70,6 +71,7 @@ void Application::SetPaused(bool paused) {
 void Application::Quit() {
   if (A().quitting) return;
   A().quitting = true;
+  Lifecycle::CallScope scope;
   Lifecycle::BroadcastApplicationQuit();
   OnQuit.Raise();
   PlayerLoop::RequestQuit();

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineHandle.h"
@@ -24,6 +26,11 @@ class Routine;
 //   OnPhysicsStep, OnUpdate, OnLateUpdate   each fixed step / frame / frame after animation
 //   OnDisable    each time it stops being enabled-and-active (also before OnDestroy)
 //   OnDestroy    once, when destroyed, if OnCreate ran
+//
+// A component takes part only in the per-frame calls it overrides: the base bodies of OnPhysicsStep,
+// OnUpdate, OnLateUpdate, OnApplicationPause and OnApplicationQuit take the component out of that
+// call's list the first time they run, for good, so a component without them costs nothing per
+// frame. An override must not call the base body.
 class Component : public Object {
   HN_TYPE(Component, Object)
 
@@ -50,18 +57,23 @@ class Component : public Object {
   void StopRoutine(RoutineHandle handle);
   void StopAllRoutines();
 
-  virtual void OnApplicationPause(bool paused) { (void)paused; }
-  virtual void OnApplicationQuit() {}
+  virtual void OnApplicationPause(bool paused);
+  virtual void OnApplicationQuit();
 
  protected:
   Component() = default;
 
+  // Takes this component out of `phase` for good, ahead of its first call (for components known to
+  // override the call without needing it, or to skip even the first call; callable from a
+  // constructor).
+  void SkipPhase(ELifecyclePhase phase) { Lifecycle::LeavePhase(*this, phase); }
+
   virtual void OnCreate() {}
   virtual void OnEnable() {}
   virtual void OnStart() {}
-  virtual void OnUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnPhysicsStep() {}
+  virtual void OnUpdate();
+  virtual void OnLateUpdate();
+  virtual void OnPhysicsStep();
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -69,6 +81,10 @@ class Component : public Object {
   friend class SceneObject;
   friend class Lifecycle;
   friend class Transform;
+  friend struct RoutineCount;
+  friend struct LifecycleLists;
+
+  static constexpr std::uint8_t ALL_PHASES = (1u << LIFECYCLE_PHASES) - 1;
 
   SceneObject* _sceneObject = nullptr;
   bool _enabled = true;
@@ -77,7 +93,9 @@ class Component : public Object {
   bool _live = false;
   bool _started = false;
   bool _destroying = false;
-  int _liveIndex = -1;
+  std::uint8_t _phases = ALL_PHASES;  // the phases it may use; a bit once cleared stays cleared
+  std::int32_t _phaseSlots[LIFECYCLE_PHASES] = {-1, -1, -1, -1, -1};  // its place in each phase list
+  int _routineCount = 0;
 };
 
 }  // namespace engine

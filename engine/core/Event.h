@@ -6,9 +6,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/core/Object.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -16,10 +18,59 @@ namespace engine {
 // Identifies one subscription of an event; 0 is none.
 using EventHandle = std::uint64_t;
 
+namespace detail {
+// What a subscription needs of its event, whatever the event's arguments.
+class EventCore {
+ public:
+  virtual ~EventCore() = default;
+  virtual bool RemoveById(EventHandle id) = 0;
+  virtual bool HasId(EventHandle id) const = 0;
+};
+}  // namespace detail
+
+// A subscription that takes itself off its event when it goes (move-only). Keep one as a member
+// and the subscription ends with its holder. It is safe to outlive the event.
+class EventSubscription {
+ public:
+  EventSubscription() = default;
+  EventSubscription(std::weak_ptr<detail::EventCore> event, EventHandle id) : _event(std::move(event)), _id(id) {}
+  EventSubscription(EventSubscription&& o) noexcept : _event(std::move(o._event)), _id(std::exchange(o._id, 0)) {}
+  EventSubscription& operator=(EventSubscription&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      _event = std::move(o._event);
+      _id = std::exchange(o._id, 0);
+    }
+    return *this;
+  }
+  EventSubscription(const EventSubscription&) = delete;
+  EventSubscription& operator=(const EventSubscription&) = delete;
+  ~EventSubscription() { Reset(); }
+
+  // Takes the callback off now.
+  void Reset() {
+    if (auto event = _event.lock(); event && _id != 0) event->RemoveById(_id);
+    _event.reset();
+    _id = 0;
+  }
+  // True while the callback is on its event.
+  bool IsActive() const {
+    auto event = _event.lock();
+    return event && _id != 0 && event->HasId(_id);
+  }
+
+ private:
+  std::weak_ptr<detail::EventCore> _event;
+  EventHandle _id = 0;
+};
+
 // Multicast callbacks. Raising works on a snapshot of the list: a callback added or removed while
-// the event is being raised takes effect from the next raise. Raising allocates nothing; adding and
-// removing copy the list. An event with no callbacks raises safely. Adding and removing are safe
-// from any thread (a short lock guards the list pointer); callbacks run on the raising thread.
+// the event is being raised takes effect from the next raise. A callback with an owner object
+// (a member function of an engine::Object, or a callback added with its owner) never runs once its
+// owner has been destroyed, also when that happens in the middle of a raise. Raising allocates
+// nothing; adding and removing copy the list (and drop the callbacks of destroyed owners). An event
+// with no callbacks raises safely. Adding and removing are safe from any thread (a short lock guards
+// the list pointer); callbacks run on the raising thread.
 template <typename... Args>
 class Event {
  public:
@@ -29,45 +80,65 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  EventHandle Add(Callback callback) { return Insert(std::move(callback), nullptr, {}); }
+  EventHandle Add(Callback callback) { return _core->Insert(std::move(callback), nullptr, nullptr, {}); }
 
-  // Subscribes a member function; `Remove(owner, method)` takes it off again.
+  // A callback that runs only while `owner` lives, for lambdas capturing an object's `this`.
+  // `RemoveOwner(owner)` takes it off again.
+  EventHandle Add(Object* owner, Callback callback) { return _core->Insert(std::move(callback), owner, owner, {}); }
+
+  // Subscribes a member function; `Remove(owner, method)` takes it off again. When T is an
+  // engine::Object, the callback never runs after the owner is destroyed.
   template <typename T>
   EventHandle Add(T* owner, void (T::*method)(Args...)) {
-    return Insert([owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); }, owner, KeyOf(method));
+    return _core->Insert([owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); }, owner,
+                         AsObject(owner), KeyOf(method));
   }
 
-  bool Remove(EventHandle handle) {
-    return RemoveIf([handle](const Entry& e) { return e.id == handle; });
+  // The same three, as subscriptions that take themselves off when they go.
+  [[nodiscard]] EventSubscription Subscribe(Callback callback) { return {_core, Add(std::move(callback))}; }
+  [[nodiscard]] EventSubscription Subscribe(Object* owner, Callback callback) {
+    return {_core, Add(owner, std::move(callback))};
   }
+  template <typename T>
+  [[nodiscard]] EventSubscription Subscribe(T* owner, void (T::*method)(Args...)) {
+    return {_core, Add(owner, method)};
+  }
+
+  bool Remove(EventHandle handle) { return _core->RemoveById(handle); }
 
   // Removes the latest subscription of this owner and method, as a delegate list would.
   template <typename T>
   bool Remove(T* owner, void (T::*method)(Args...)) {
     auto key = KeyOf(method);
-    return RemoveIf([owner, &key](const Entry& e) { return e.owner == owner && e.key == key; });
+    const void* o = owner;
+    return _core->RemoveIf([o, &key](const Entry& e) { return e.owner == o && e.key == key; });
   }
 
   // Removes every subscription of this owner.
   void RemoveOwner(const void* owner) {
-    while (RemoveIf([owner](const Entry& e) { return e.owner == owner; })) {
+    while (_core->RemoveIf([owner](const Entry& e) { return e.owner == owner; })) {
     }
   }
 
   void Clear() {
-    std::lock_guard<std::mutex> guard(_lock);
-    _entries.reset();
+    std::lock_guard<std::mutex> guard(_core->lock);
+    _core->entries.reset();
   }
+  // Subscriptions whose owner (if any) is alive.
   std::size_t Count() const {
-    std::shared_ptr<const List> snapshot = Snapshot();
-    return snapshot ? snapshot->size() : 0;
+    std::shared_ptr<const List> snapshot = _core->Snapshot();
+    if (!snapshot) return 0;
+    std::size_t n = 0;
+    for (const Entry& e : *snapshot) n += Alive(e) ? 1 : 0;
+    return n;
   }
   bool Empty() const { return Count() == 0; }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = Snapshot();
+    std::shared_ptr<const List> snapshot = _core->Snapshot();
     if (!snapshot) return;
-    for (const Entry& e : *snapshot) e.callback(args...);
+    for (const Entry& e : *snapshot)
+      if (Alive(e)) e.callback(args...);
   }
   void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
@@ -75,11 +146,80 @@ class Event {
   using Key = std::array<unsigned char, 2 * sizeof(void*)>;
   struct Entry {
     EventHandle id;
-    const void* owner;
+    const void* owner;          // for removal by owner
+    const Object* ownerObject;  // with ownerHandle: the liveness check
+    ObjectHandle ownerHandle;
     Key key;
     Callback callback;
   };
   using List = std::vector<Entry>;
+
+  // An entry runs while it has no owner object or its owner's handle still finds that object.
+  static bool Alive(const Entry& e) {
+    return e.ownerHandle.IsNone() || Object::FromHandle(e.ownerHandle) == e.ownerObject;
+  }
+
+  struct Core final : detail::EventCore {
+    mutable std::mutex lock;
+    std::shared_ptr<const List> entries;
+
+    std::shared_ptr<const List> Snapshot() const {
+      std::lock_guard<std::mutex> guard(lock);
+      return entries;
+    }
+
+    EventHandle Insert(Callback callback, const void* owner, const Object* ownerObject, Key key) {
+      ObjectHandle handle = ownerObject ? ownerObject->GetHandle() : ObjectHandle{};
+      std::lock_guard<std::mutex> guard(lock);
+      auto next = std::make_shared<List>();
+      if (entries) {
+        next->reserve(entries->size() + 1);
+        for (const Entry& e : *entries)
+          if (Alive(e)) next->push_back(e);
+      }
+      EventHandle id = NextId();
+      next->push_back({id, owner, ownerObject, handle, key, std::move(callback)});
+      entries = std::move(next);
+      return id;
+    }
+
+    template <typename Pred>
+    bool RemoveIf(Pred pred) {
+      std::lock_guard<std::mutex> guard(lock);
+      if (!entries) return false;
+      for (std::size_t i = entries->size(); i-- > 0;) {
+        if (pred((*entries)[i])) {
+          auto next = std::make_shared<List>(*entries);
+          next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+          if (next->empty())
+            entries.reset();
+          else
+            entries = std::move(next);
+          return true;
+        }
+      }
+      return false;
+    }
+
+    bool RemoveById(EventHandle id) override {
+      return id != 0 && RemoveIf([id](const Entry& e) { return e.id == id; });
+    }
+    bool HasId(EventHandle id) const override {
+      std::shared_ptr<const List> snapshot = Snapshot();
+      if (!snapshot) return false;
+      for (const Entry& e : *snapshot)
+        if (e.id == id) return Alive(e);
+      return false;
+    }
+  };
+
+  template <typename T>
+  static const Object* AsObject(T* owner) {
+    if constexpr (std::is_base_of_v<Object, T>)
+      return owner;
+    else
+      return nullptr;
+  }
 
   template <typename M>
   static Key KeyOf(M method) {
@@ -89,45 +229,12 @@ class Event {
     return k;
   }
 
-  std::shared_ptr<const List> Snapshot() const {
-    std::lock_guard<std::mutex> guard(_lock);
-    return _entries;
-  }
-
-  EventHandle Insert(Callback callback, const void* owner, Key key) {
-    std::lock_guard<std::mutex> guard(_lock);
-    auto next = _entries ? std::make_shared<List>(*_entries) : std::make_shared<List>();
-    EventHandle id = NextId();
-    next->push_back({id, owner, key, std::move(callback)});
-    _entries = std::move(next);
-    return id;
-  }
-
-  template <typename Pred>
-  bool RemoveIf(Pred pred) {
-    std::lock_guard<std::mutex> guard(_lock);
-    if (!_entries) return false;
-    for (std::size_t i = _entries->size(); i-- > 0;) {
-      if (pred((*_entries)[i])) {
-        auto next = std::make_shared<List>(*_entries);
-        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-        if (next->empty())
-          _entries.reset();
-        else
-          _entries = std::move(next);
-        return true;
-      }
-    }
-    return false;
-  }
-
   static EventHandle NextId() {
     static std::atomic<EventHandle> id{0};
     return ++id;
   }
 
-  mutable std::mutex _lock;
-  std::shared_ptr<const List> _entries;
+  std::shared_ptr<Core> _core = std::make_shared<Core>();
 };
 
 // A static event: one `Event` per world, the current world's answering every call. Declare it where
@@ -146,9 +253,19 @@ class StaticEvent {
   Event<Args...>& Get() const { return World::Current().GetAt<Event<Args...>>(_slot); }
 
   EventHandle Add(Callback callback) const { return Get().Add(std::move(callback)); }
+  EventHandle Add(Object* owner, Callback callback) const { return Get().Add(owner, std::move(callback)); }
   template <typename T>
   EventHandle Add(T* owner, void (T::*method)(Args...)) const {
     return Get().Add(owner, method);
+  }
+  // Subscriptions on the current world's event; they end with that world at the latest.
+  [[nodiscard]] EventSubscription Subscribe(Callback callback) const { return Get().Subscribe(std::move(callback)); }
+  [[nodiscard]] EventSubscription Subscribe(Object* owner, Callback callback) const {
+    return Get().Subscribe(owner, std::move(callback));
+  }
+  template <typename T>
+  [[nodiscard]] EventSubscription Subscribe(T* owner, void (T::*method)(Args...)) const {
+    return Get().Subscribe(owner, method);
   }
   bool Remove(EventHandle handle) const { return Get().Remove(handle); }
   template <typename T>

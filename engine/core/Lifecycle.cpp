@@ -1,11 +1,11 @@
 #include "engine/core/Lifecycle.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
-#include <span>
-#include <unordered_set>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -24,10 +24,17 @@ struct DelayedDestroy {
   double at;
 };
 
-struct State {
-  std::vector<Component*> live;
+// The components of one phase in the order they joined it. A component that leaves leaves a hole;
+// holes are closed up in one pass when no walk of the list is running.
+struct PhaseList {
+  std::vector<Component*> items;
   std::size_t holes = 0;
   int walking = 0;
+};
+
+struct State {
+  std::array<PhaseList, LIFECYCLE_PHASES> phases;
+  std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
@@ -39,9 +46,10 @@ struct State {
 
 State& S() { return World::Current().Get<State>(); }
 
+constexpr std::size_t Index(ELifecyclePhase p) { return static_cast<std::size_t>(p); }
+
 template <typename F>
 void Guarded(Component& c, const char* what, F&& call) {
-  Lifecycle::CallScope scope;
   try {
     call();
   } catch (const std::exception& e) {
@@ -53,28 +61,89 @@ void Guarded(Component& c, const char* what, F&& call) {
 
 }  // namespace
 
-void Lifecycle::Compact() {
-  State& s = S();
-  if (s.walking > 0 || s.holes == 0) return;
-  auto& v = s.live;
-  v.erase(std::remove(v.begin(), v.end(), nullptr), v.end());
-  for (std::size_t i = 0; i < v.size(); ++i) v[i]->_liveIndex = static_cast<int>(i);
-  s.holes = 0;
-}
+// The phase lists' work on components' private bookkeeping.
+struct LifecycleLists {
+  static void Compact(PhaseList& list, std::size_t phase) {
+    if (list.walking > 0 || list.holes == 0) return;
+    std::size_t kept = 0;
+    for (Component* c : list.items) {
+      if (!c) continue;
+      c->_phaseSlots[phase] = static_cast<std::int32_t>(kept);
+      list.items[kept++] = c;
+    }
+    HN_ASSERT(kept + list.holes == list.items.size());
+    list.items.resize(kept);
+    list.holes = 0;
+  }
 
-Lifecycle::CallScope::CallScope() { ++S().depth; }
-Lifecycle::CallScope::~CallScope() {
-  if (--S().depth == 0) EmptyGraveyard();
-}
+  static void Join(State& s, Component& c, std::size_t phase) {
+    HN_ASSERT(c._phaseSlots[phase] < 0);
+    PhaseList& list = s.phases[phase];
+    c._phaseSlots[phase] = static_cast<std::int32_t>(list.items.size());
+    list.items.push_back(&c);
+  }
 
-void Lifecycle::EmptyGraveyard() {
-  State& s = S();
+  static void Leave(State& s, Component& c, std::size_t phase) {
+    std::int32_t slot = c._phaseSlots[phase];
+    if (slot < 0) return;
+    PhaseList& list = s.phases[phase];
+    HN_ASSERT(static_cast<std::size_t>(slot) < list.items.size() && list.items[static_cast<std::size_t>(slot)] == &c);
+    list.items[static_cast<std::size_t>(slot)] = nullptr;
+    c._phaseSlots[phase] = -1;
+    ++list.holes;
+    if (list.holes * 2 > list.items.size()) Compact(list, phase);
+  }
+
+  // Walks one phase's list as it was when the walk began: components that join meanwhile wait for
+  // the next walk, components that leave meanwhile are skipped.
+  template <typename F>
+  static void Walk(ELifecyclePhase phase, const char* what, bool startedOnly, F&& call);
+};
+
+namespace {
+// Frees what was destroyed; destructors that destroy more are handled by the loop.
+void EmptyGraveyard(State& s) {
   while (!s.graveObjects.empty() || !s.graveComponents.empty()) {
     auto objects = std::move(s.graveObjects);
     auto components = std::move(s.graveComponents);
     s.graveObjects.clear();
     s.graveComponents.clear();
   }
+}
+}  // namespace
+
+// A scope belongs to the world that was current when it opened, also if the world is switched
+// inside it.
+Lifecycle::CallScope::CallScope() : _state(&S()) { ++static_cast<State*>(_state)->depth; }
+Lifecycle::CallScope::~CallScope() {
+  auto* s = static_cast<State*>(_state);
+  HN_ASSERT(s->depth > 0);
+  if (--s->depth == 0) EmptyGraveyard(*s);
+}
+
+void Lifecycle::Sweep(std::vector<std::unique_ptr<SceneObject>>& list, std::size_t& dead) {
+  State& s = S();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i]->_dead)
+      s.graveObjects.push_back(std::move(list[i]));
+    else if (i != kept)
+      list[kept++] = std::move(list[i]);
+    else
+      ++kept;
+  }
+  HN_ASSERT(list.size() - kept == dead);
+  list.resize(kept);
+  dead = 0;
+  if (s.depth == 0) EmptyGraveyard(s);
+}
+
+void Lifecycle::MarkDead(SceneObject& object) {
+  object._dead = true;
+  auto& list = object._parent ? object._parent->_children : object._scene->_roots;
+  std::size_t& dead = object._parent ? object._parent->_deadChildren : object._scene->_deadRoots;
+  ++dead;
+  if (dead * 2 > list.size()) Sweep(list, dead);
 }
 
 namespace {
@@ -86,7 +155,8 @@ void CollectPreOrder(SceneObject& root, std::vector<ObjectHandle>& out) {
     SceneObject* o = stack.back();
     stack.pop_back();
     out.push_back(o->GetHandle());
-    for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
+    const auto& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
 }
 
@@ -111,19 +181,24 @@ void Lifecycle::Sync(Component& c) {
   if (want && !c._live) {
     State& s = S();
     c._live = true;
-    c._liveIndex = static_cast<int>(s.live.size());
-    s.live.push_back(&c);
+    ++s.live;
+    for (std::size_t p = 0; p < LIFECYCLE_PHASES; ++p)
+      if (c._phases & (1u << p)) LifecycleLists::Join(s, c, p);
     if (!c._started) s.pendingStart.push_back(c.GetHandle());
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   } else if (!want && c._live) {
     State& s = S();
     c._live = false;
-    s.live[static_cast<std::size_t>(c._liveIndex)] = nullptr;
-    c._liveIndex = -1;
-    // Squeezed once holes are half the list, so that disabling many components stays linear.
-    if (++s.holes * 2 >= s.live.size()) Compact();
+    HN_ASSERT(s.live > 0);
+    --s.live;
+    for (std::size_t p = 0; p < LIFECYCLE_PHASES; ++p) LifecycleLists::Leave(s, c, p);
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
   }
+}
+
+void Lifecycle::LeavePhase(Component& c, ELifecyclePhase phase) {
+  c._phases = static_cast<std::uint8_t>(c._phases & ~(1u << Index(phase)));
+  LifecycleLists::Leave(S(), c, Index(phase));
 }
 
 void Lifecycle::RefreshActive(SceneObject& root) {
@@ -139,13 +214,14 @@ void Lifecycle::RefreshActive(SceneObject& root) {
     if (now == o->_activeInHierarchy && o != &root) continue;
     if (now != o->_activeInHierarchy) changed.push_back(o->GetHandle());
     o->_activeInHierarchy = now;
-    for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
+    const auto& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
   for (ObjectHandle h : changed) {
-    auto* o = dynamic_cast<SceneObject*>(Object::FromHandle(h));
+    auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     if (!o) continue;
     for (ObjectHandle ch : ComponentHandles(*o)) {
-      auto* c = dynamic_cast<Component*>(Object::FromHandle(ch));
+      auto* c = static_cast<Component*>(Object::FromHandle(ch));
       if (!c) continue;
       if (!o->ActiveInHierarchy()) Routines::StopAllOwnedBy(*c);
       Sync(*c);
@@ -163,23 +239,25 @@ void Lifecycle::ActivateTree(SceneObject& root) {
     bool parentActive = o->GetParent() ? o->GetParent()->ActiveInHierarchy() : true;
     o->_activeInHierarchy = o->ActiveSelf() && parentActive;
     order.push_back(o->GetHandle());
-    for (auto it = o->Children().rbegin(); it != o->Children().rend(); ++it) stack.push_back(it->get());
+    const auto& children = o->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
   }
   for (ObjectHandle h : order) {
-    auto* o = dynamic_cast<SceneObject*>(Object::FromHandle(h));
+    auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     if (!o) continue;
     for (ObjectHandle ch : ComponentHandles(*o))
-      if (auto* c = dynamic_cast<Component*>(Object::FromHandle(ch))) Sync(*c);
+      if (auto* c = static_cast<Component*>(Object::FromHandle(ch))) Sync(*c);
   }
 }
 
 void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
   Scene* oldScene = object.GetScene();
   auto& from = object._parent ? object._parent->_children : oldScene->_roots;
-  auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &object; });
-  if (it == from.end()) return;
+  // Objects are mostly moved soon after they were made: search from the back.
+  auto it = std::find_if(from.rbegin(), from.rend(), [&](const auto& p) { return p.get() == &object; });
+  if (it == from.rend()) return;
   std::unique_ptr<SceneObject> owned = std::move(*it);
-  from.erase(it);
+  from.erase(std::next(it).base());
   Scene* newScene = newParent ? newParent->GetScene() : oldScene;
   object._parent = newParent;
   if (newParent)
@@ -219,61 +297,43 @@ void Lifecycle::DestroyImmediate(Component& c) {
 }
 
 void Lifecycle::DestroyImmediate(SceneObject& object) {
-  SceneObject* one[] = {&object};
-  DestroyImmediate(std::span<SceneObject* const>(one));
-}
-
-void Lifecycle::DestroyImmediate(std::span<SceneObject* const> objects) {
-  CallScope scope;  // keeps every object of the batch in memory until the last one is done
-  std::vector<SceneObject*> leaving;
-  for (SceneObject* o : objects)
-    if (Object::FromHandle(o->GetHandle()) == o && Dismantle(*o)) leaving.push_back(o);
-  if (leaving.empty()) return;
-  // The objects leave their parents' (or scenes') lists in one pass per list, so that a scene's
-  // many roots go in linear time.
-  std::unordered_set<const SceneObject*> gone(leaving.begin(), leaving.end());
-  std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
-  std::unordered_set<const void*> seen;
-  for (SceneObject* o : leaving) {
-    auto* from = o->_parent ? &o->_parent->_children : &o->GetScene()->_roots;
-    if (seen.insert(from).second) lists.push_back(from);
-  }
-  for (auto* list : lists) {
-    for (auto& p : *list)
-      if (gone.contains(p.get())) S().graveObjects.push_back(std::move(p));
-    std::erase(*list, nullptr);
-  }
-}
-
-bool Lifecycle::Dismantle(SceneObject& object) {
-  if (object._destroying) return false;
+  if (object._destroying) return;
+  CallScope scope;
   std::vector<ObjectHandle> subtree;
   CollectPreOrder(object, subtree);
   std::vector<ObjectHandle> components;
   for (ObjectHandle h : subtree) {
     auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     o->_destroying = true;
-    for (ObjectHandle ch : ComponentHandles(*o)) components.push_back(ch);
+    for (const auto& c : o->Components()) components.push_back(c->GetHandle());
   }
   for (ObjectHandle ch : components) {
-    auto* c = dynamic_cast<Component*>(Object::FromHandle(ch));
+    auto* c = static_cast<Component*>(Object::FromHandle(ch));
     if (!c) continue;
     c->_destroying = true;
     Routines::StopAllOwnedBy(*c);
     Sync(*c);
   }
   for (ObjectHandle ch : components) {
-    auto* c = dynamic_cast<Component*>(Object::FromHandle(ch));
+    auto* c = static_cast<Component*>(Object::FromHandle(ch));
     if (c && c->_created) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
   }
-  if (!Object::FromHandle(object.GetHandle())) return false;
+  if (!Object::FromHandle(object.GetHandle())) return;
   for (ObjectHandle h : subtree) {
     auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     if (!o) continue;
     for (const auto& c : o->_components) c->ReleaseHandle();
     o->ReleaseHandle();
   }
-  return true;
+  // The object stays in its parent's list, marked dead, until the list is next read or half dead;
+  // its memory goes when the outermost call scope ends.
+  MarkDead(object);
+}
+
+void Lifecycle::DestroyImmediate(std::span<SceneObject* const> objects) {
+  CallScope scope;  // keeps every object of the batch in memory until the last one is done
+  for (SceneObject* o : objects)
+    if (Object::FromHandle(o->GetHandle()) == o) DestroyImmediate(*o);
 }
 
 void Lifecycle::QueueDestroy(Object& object) { S().destroyQueue.push_back(object.GetHandle()); }
@@ -282,13 +342,15 @@ void Lifecycle::FlushDestroyQueue() {
   CallScope scope;
   State& s = S();
   double now = Time::GameTime();
-  for (std::size_t i = 0; i < s.delayed.size();) {
-    if (s.delayed[i].at <= now) {
-      s.destroyQueue.push_back(s.delayed[i].handle);
-      s.delayed.erase(s.delayed.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      ++i;
+  if (!s.delayed.empty()) {
+    std::size_t kept = 0;
+    for (const DelayedDestroy& d : s.delayed) {
+      if (d.at <= now)
+        s.destroyQueue.push_back(d.handle);
+      else
+        s.delayed[kept++] = d;
     }
+    s.delayed.resize(kept);
   }
   while (!s.destroyQueue.empty()) {
     std::vector<ObjectHandle> batch;
@@ -304,8 +366,9 @@ void Lifecycle::FlushDestroyQueue() {
 }
 
 void Lifecycle::RunPendingStarts() {
-  CallScope scope;
   State& s = S();
+  if (s.pendingStart.empty()) return;
+  CallScope scope;
   while (!s.pendingStart.empty()) {
     std::vector<ObjectHandle> batch;
     batch.swap(s.pendingStart);
@@ -318,47 +381,42 @@ void Lifecycle::RunPendingStarts() {
   }
 }
 
-namespace {
 template <typename F>
-void Walk(const char* what, F&& call) {
-  Lifecycle::CallScope scope;
+void LifecycleLists::Walk(ELifecyclePhase phase, const char* what, bool startedOnly, F&& call) {
   State& s = S();
-  ++s.walking;
-  std::size_t n = s.live.size();
+  const std::size_t p = Index(phase);
+  PhaseList& list = s.phases[p];
+  const std::size_t n = list.items.size();
+  if (n == 0) return;
+  Lifecycle::CallScope scope;
+  ++list.walking;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = s.live[i];
-    if (c && c->IsActiveAndEnabled()) Guarded(*c, what, [&] { call(*c); });
+    Component* c = list.items[i];
+    if (!c || (startedOnly && !c->_started)) continue;
+    HN_ASSERT(c->_live);
+    Guarded(*c, what, [&] { call(*c); });
   }
-  --s.walking;
+  --list.walking;
+  Compact(list, p);
 }
-}  // namespace
 
 // The walks call only started components, so OnStart always comes first.
 void Lifecycle::CallPhysicsStep() {
-  Walk("OnPhysicsStep", [](Component& c) {
-    if (c._started) c.OnPhysicsStep();
-  });
-  Compact();
+  LifecycleLists::Walk(ELifecyclePhase::PhysicsStep, "OnPhysicsStep", true, [](Component& c) { c.OnPhysicsStep(); });
 }
 void Lifecycle::CallUpdate() {
-  Walk("OnUpdate", [](Component& c) {
-    if (c._started) c.OnUpdate();
-  });
-  Compact();
+  LifecycleLists::Walk(ELifecyclePhase::Update, "OnUpdate", true, [](Component& c) { c.OnUpdate(); });
 }
 void Lifecycle::CallLateUpdate() {
-  Walk("OnLateUpdate", [](Component& c) {
-    if (c._started) c.OnLateUpdate();
-  });
-  Compact();
+  LifecycleLists::Walk(ELifecyclePhase::LateUpdate, "OnLateUpdate", true, [](Component& c) { c.OnLateUpdate(); });
 }
 void Lifecycle::BroadcastApplicationPause(bool paused) {
-  Walk("OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
-  Compact();
+  LifecycleLists::Walk(ELifecyclePhase::ApplicationPause, "OnApplicationPause", false,
+                       [paused](Component& c) { c.OnApplicationPause(paused); });
 }
 void Lifecycle::BroadcastApplicationQuit() {
-  Walk("OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
-  Compact();
+  LifecycleLists::Walk(ELifecyclePhase::ApplicationQuit, "OnApplicationQuit", false,
+                       [](Component& c) { c.OnApplicationQuit(); });
 }
 
 void Lifecycle::Suspend() { ++S().suspended; }
@@ -366,13 +424,16 @@ void Lifecycle::Resume() {
   if (S().suspended > 0) --S().suspended;
 }
 bool Lifecycle::IsSuspended() { return S().suspended > 0; }
-std::size_t Lifecycle::LiveCount() { return S().live.size() - S().holes; }
+std::size_t Lifecycle::LiveCount() { return S().live; }
+std::size_t Lifecycle::PhaseCount(ELifecyclePhase phase) {
+  const PhaseList& list = S().phases[Index(phase)];
+  return list.items.size() - list.holes;
+}
 
 void Lifecycle::Reset() {
   State& s = S();
-  s.live.clear();
-  s.holes = 0;
-  s.walking = 0;
+  for (PhaseList& list : s.phases) list = PhaseList{};
+  s.live = 0;
   s.pendingStart.clear();
   s.destroyQueue.clear();
   s.delayed.clear();

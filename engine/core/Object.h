@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
+#include "engine/core/SlotMap.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
 
@@ -22,23 +24,23 @@ class Object;
 // that every free bumps, so handles to freed objects never resolve again.
 class ObjectTable {
  public:
-  ObjectHandle Insert(Object* object);
-  void Erase(ObjectHandle handle);
-  Object* Find(ObjectHandle handle) const {
-    if (handle.index >= _slots.size()) return nullptr;
-    const Slot& s = _slots[handle.index];
-    return s.generation == handle.generation ? s.object : nullptr;
+  ObjectHandle Insert(Object* object) {
+    SlotId id = _slots.Emplace(object);
+    return {id.index, id.generation};
   }
-  std::size_t LiveCount() const { return _live; }
+  void Erase(ObjectHandle handle) {
+    bool erased = _slots.Erase({handle.index, handle.generation});
+    HN_ASSERT(erased);
+    (void)erased;
+  }
+  Object* Find(ObjectHandle handle) const {
+    Object* const* found = _slots.Find({handle.index, handle.generation});
+    return found ? *found : nullptr;
+  }
+  std::size_t LiveCount() const { return _slots.Size(); }
 
  private:
-  struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-  };
-  std::vector<Slot> _slots{Slot{}};  // slot 0 is never used, so index 0 is never valid
-  std::vector<std::uint32_t> _freeList;
-  std::size_t _live = 0;
+  SlotMap<Object*, 10> _slots;
 };
 
 // Base of everything that lives in a scene: scene objects and their components. Every object has a

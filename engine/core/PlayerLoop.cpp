@@ -83,6 +83,9 @@ void PlayerLoop::RemoveSystem(PlayerLoopHandle handle) {
 }
 
 void PlayerLoop::Step(float realDeltaSeconds) {
+  // One scope for the whole frame: whatever is destroyed during it, by components or by systems,
+  // is freed when the frame is over.
+  Lifecycle::CallScope scope;
   Clock& clock = Time::Current();
   float real = realDeltaSeconds < 0.0f ? 0.0f : realDeltaSeconds;
   float unscaled = std::min(real, clock.maximumDeltaTime);

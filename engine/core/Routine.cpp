@@ -8,6 +8,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SlotMap.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -15,13 +16,12 @@ namespace engine {
 
 namespace {
 
+// Routine states never move while they live: a routine's promise points at its state.
 struct Table {
-  std::vector<std::unique_ptr<RoutineState>> slots;
-  std::vector<std::uint32_t> freeList;
-  std::size_t running = 0;
+  SlotMap<RoutineState> states;
 };
 
-Table& T() { return World::Current().Get<Table>(); }
+SlotMap<RoutineState>& T() { return World::Current().Get<Table>().states; }
 
 void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {
   s.leaf = h;
@@ -29,31 +29,36 @@ void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {
   s.frame = Time::FrameCount();
 }
 
+}  // namespace
+
+// A component counts its routines, so stopping those of a component that has none costs nothing.
+struct RoutineCount {
+  static int& Of(Component& c) { return c._routineCount; }
+  static int Of(const Component& c) { return c._routineCount; }
+};
+
+namespace {
+
+// The slot reads as free before the routine's frames are destroyed, so code run by their
+// destructors may start or stop routines.
 void Free(std::uint32_t index) {
-  Table& t = T();
-  RoutineState& s = *t.slots[index];
-  if (!s.used) return;
-  s.used = false;
-  s.running = false;
-  s.stopRequested = false;
-  s.predicate = nullptr;
-  s.custom = nullptr;
-  s.leaf = {};
-  if (++s.generation == 0) s.generation = 1;
-  Routine dead = std::move(s.root);  // destroys the frames after the slot is consistent again
-  t.freeList.push_back(index);
-  --t.running;
+  SlotMap<RoutineState>& t = T();
+  if (!t.IsUsed(index)) return;
+  if (auto* owner = static_cast<Component*>(Object::FromHandle(t.At(index).owner))) {
+    HN_ASSERT(RoutineCount::Of(*owner) > 0);
+    --RoutineCount::Of(*owner);
+  }
+  t.EraseAt(index);
 }
 
 bool OwnerAlive(const RoutineState& s) {
-  auto* c = dynamic_cast<Component*>(Object::FromHandle(s.owner));
+  auto* c = static_cast<Component*>(Object::FromHandle(s.owner));
   return c && !c->GetSceneObject().IsDestroying() && c->GetSceneObject().ActiveInHierarchy();
 }
 
 // Resumes one routine and frees its slot when it has ended.
 void Resume(std::uint32_t index) {
-  Table& t = T();
-  RoutineState& s = *t.slots[index];
+  RoutineState& s = T().At(index);
   if (!OwnerAlive(s)) {
     Free(index);
     return;
@@ -70,23 +75,33 @@ bool Ready(const RoutineState& s) {
   std::int64_t frame = Time::FrameCount();
   if (frame <= s.frame) return false;
   switch (s.kind) {
-    case EWaitKind::Seconds: return Time::GameTime() >= s.until - 1e-6;
-    case EWaitKind::Realtime: return Time::RealtimeSinceStartup() >= s.until - 1e-6;
-    case EWaitKind::Frames: return frame >= s.endFrame;
-    case EWaitKind::Until: return (*s.predicate)();
-    case EWaitKind::While: return !(*s.predicate)();
-    case EWaitKind::Custom: return !s.custom->KeepWaiting();
-    default: return false;
+    case EWaitKind::Seconds:
+      return Time::GameTime() >= s.until - 1e-6;
+    case EWaitKind::Realtime:
+      return Time::RealtimeSinceStartup() >= s.until - 1e-6;
+    case EWaitKind::Frames:
+      return frame >= s.endFrame;
+    case EWaitKind::Until:
+      return (*s.predicate)();
+    case EWaitKind::While:
+      return !(*s.predicate)();
+    case EWaitKind::Custom:
+      return !s.custom->KeepWaiting();
+    default:
+      return false;
   }
 }
 
 template <typename Pred>
 void ResumeWhere(Pred pred) {
-  Table& t = T();
-  std::size_t n = t.slots.size();  // routines started meanwhile wait for the next pass
-  for (std::size_t i = 0; i < n; ++i) {
-    RoutineState& s = *t.slots[i];
-    if (!s.used || s.running) continue;
+  SlotMap<RoutineState>& t = T();
+  if (t.Empty()) return;
+  Lifecycle::CallScope scope;
+  std::uint32_t n = t.SlotCount();  // routines started meanwhile wait for the next pass
+  for (std::uint32_t i = 0; i < n; ++i) {
+    if (!t.IsUsed(i)) continue;
+    RoutineState& s = t.At(i);
+    if (s.running) continue;
     if (!OwnerAlive(s)) {
       Free(static_cast<std::uint32_t>(i));
       continue;
@@ -147,24 +162,16 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
     Log::Error("routine not started: \"{}\" is inactive", owner.GetName());
     return {};
   }
-  Table& t = T();
-  std::uint32_t index;
-  if (!t.freeList.empty()) {
-    index = t.freeList.back();
-    t.freeList.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(t.slots.size());
-    t.slots.push_back(std::make_unique<RoutineState>());
-  }
-  RoutineState& s = *t.slots[index];
-  s.used = true;
+  SlotId id = T().Emplace();
+  std::uint32_t index = id.index;
+  RoutineState& s = T().At(index);
+  ++RoutineCount::Of(owner);
   s.owner = owner.GetHandle();
   s.root = std::move(routine);
   s.root.GetHandle().promise().state = &s;
   s.leaf = s.root.GetHandle();
   s.kind = EWaitKind::Run;
-  ++t.running;
-  RoutineHandle handle{index, s.generation};
+  RoutineHandle handle{index, id.generation};
   // Runs at once up to its first wait.
   Lifecycle::CallScope scope;
   s.running = true;
@@ -175,36 +182,31 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
 }
 
 void Routines::Stop(RoutineHandle handle) {
-  Table& t = T();
-  if (handle.IsNone() || handle.index >= t.slots.size()) return;
-  RoutineState& s = *t.slots[handle.index];
-  if (!s.used || s.generation != handle.generation) return;
-  if (s.running)
-    s.stopRequested = true;
+  RoutineState* s = T().Find({handle.index, handle.generation});
+  if (!s) return;
+  if (s->running)
+    s->stopRequested = true;
   else
     Free(handle.index);
 }
 
 void Routines::StopAllOwnedBy(const Component& owner) {
-  Table& t = T();
-  for (std::size_t i = 0; i < t.slots.size(); ++i) {
-    RoutineState& s = *t.slots[i];
-    if (!s.used || !(s.owner == owner.GetHandle())) continue;
+  if (RoutineCount::Of(owner) == 0) return;  // the common case costs nothing
+  SlotMap<RoutineState>& t = T();
+  for (std::uint32_t i = 0; i < t.SlotCount() && RoutineCount::Of(owner) > 0; ++i) {
+    if (!t.IsUsed(i)) continue;
+    RoutineState& s = t.At(i);
+    if (!(s.owner == owner.GetHandle()) || s.stopRequested) continue;
     if (s.running)
       s.stopRequested = true;
     else
-      Free(static_cast<std::uint32_t>(i));
+      Free(i);
   }
 }
 
-bool Routines::IsRunning(RoutineHandle handle) {
-  Table& t = T();
-  if (handle.IsNone() || handle.index >= t.slots.size()) return false;
-  const RoutineState& s = *t.slots[handle.index];
-  return s.used && s.generation == handle.generation;
-}
+bool Routines::IsRunning(RoutineHandle handle) { return T().Contains({handle.index, handle.generation}); }
 
-std::size_t Routines::RunningCount() { return T().running; }
+std::size_t Routines::RunningCount() { return T().Size(); }
 
 void Routines::ResumeUpdateWaits() {
   ResumeWhere([](const RoutineState& s) {
@@ -221,9 +223,9 @@ void Routines::ResumeEndOfFrameWaits() {
 }
 
 void Routines::Reset() {
-  Table& t = T();
-  for (std::size_t i = 0; i < t.slots.size(); ++i)
-    if (t.slots[i]->used) Free(static_cast<std::uint32_t>(i));
+  SlotMap<RoutineState>& t = T();
+  for (std::uint32_t i = 0; i < t.SlotCount(); ++i)
+    if (t.IsUsed(i)) Free(i);
 }
 
 }  // namespace engine

@@ -85,12 +85,10 @@ struct RoutineState {
   std::coroutine_handle<> leaf;
   EWaitKind kind = EWaitKind::Run;
   double until = 0.0;
-  std::int64_t frame = 0;      // frame the wait began in
-  std::int64_t endFrame = 0;   // for frame waits
+  std::int64_t frame = 0;     // frame the wait began in
+  std::int64_t endFrame = 0;  // for frame waits
   const std::function<bool()>* predicate = nullptr;
   CustomWait* custom = nullptr;
-  std::uint32_t generation = 1;
-  bool used = false;
   bool running = false;
   bool stopRequested = false;
 };
@@ -141,7 +139,9 @@ struct Routine::promise_type {
 
   WaitAwaiter await_transform(WaitForSeconds w) { return {EWaitKind::Seconds, w.seconds, nullptr, nullptr}; }
   WaitAwaiter await_transform(WaitForSecondsRealtime w) { return {EWaitKind::Realtime, w.seconds, nullptr, nullptr}; }
-  WaitAwaiter await_transform(WaitFrames w) { return {EWaitKind::Frames, static_cast<double>(w.frames), nullptr, nullptr}; }
+  WaitAwaiter await_transform(WaitFrames w) {
+    return {EWaitKind::Frames, static_cast<double>(w.frames), nullptr, nullptr};
+  }
   WaitAwaiter await_transform(WaitForPhysicsStep) { return {EWaitKind::PhysicsStep, 0, nullptr, nullptr}; }
   WaitAwaiter await_transform(WaitForEndOfFrame) { return {EWaitKind::EndOfFrame, 0, nullptr, nullptr}; }
   PredicateAwaiter await_transform(WaitUntil w) { return {EWaitKind::Until, std::move(w.predicate)}; }

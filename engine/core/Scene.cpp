@@ -6,8 +6,9 @@ Scene::~Scene() { _roots.clear(); }
 
 std::vector<SceneObject*> Scene::GetRootObjects() const {
   std::vector<SceneObject*> out;
-  out.reserve(_roots.size());
-  for (const auto& r : _roots) out.push_back(r.get());
+  const auto& roots = Roots();
+  out.reserve(roots.size());
+  for (const auto& r : roots) out.push_back(r.get());
   return out;
 }
 

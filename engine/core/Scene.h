@@ -18,9 +18,13 @@ class Scene {
   const std::string& GetName() const { return _name; }
   int GetId() const { return _id; }
   bool IsLoaded() const { return _loaded; }
-  const std::vector<std::unique_ptr<SceneObject>>& Roots() const { return _roots; }
+  // Its root objects in order (objects destroyed meanwhile are taken out first).
+  const std::vector<std::unique_ptr<SceneObject>>& Roots() const {
+    if (_deadRoots > 0) Lifecycle::Sweep(_roots, _deadRoots);
+    return _roots;
+  }
   std::vector<SceneObject*> GetRootObjects() const;
-  std::size_t RootCount() const { return _roots.size(); }
+  std::size_t RootCount() const { return Roots().size(); }
 
  private:
   friend class SceneManager;
@@ -31,7 +35,9 @@ class Scene {
   std::string _name;
   int _id;
   bool _loaded = false;
-  std::vector<std::unique_ptr<SceneObject>> _roots;
+  // Destroyed roots stay here, marked dead, until the list is read; see Lifecycle::Sweep.
+  mutable std::vector<std::unique_ptr<SceneObject>> _roots;
+  mutable std::size_t _deadRoots = 0;
 };
 
 }  // namespace engine

@@ -62,6 +62,8 @@ bool SceneManager::SceneExists(std::string_view name) {
 }
 
 Scene* SceneManager::Build(std::string_view name, ELoadSceneMode mode) {
+  // Builders, creation calls and the loaded callbacks call into components.
+  Lifecycle::CallScope scope;
   State& s = S();
   auto builder = s.builders.find(name);
   std::filesystem::path file = FileOf(name);
@@ -112,7 +114,13 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 void SceneManager::Unload(Scene& scene) {
   State& s = S();
   std::string name = scene.GetName();
-  Lifecycle::DestroyImmediate(scene.GetRootObjects());
+  {
+    // The destroyed roots go to the graveyard, freed when the outermost scope ends (before the scene
+    // goes, unless this unload runs inside a larger scope).
+    Lifecycle::CallScope scope;
+    Lifecycle::DestroyImmediate(scene.GetRootObjects());
+    scene.Roots();
+  }
   auto it = std::find_if(s.scenes.begin(), s.scenes.end(), [&](const auto& p) { return p.get() == &scene; });
   if (it == s.scenes.end()) return;
   bool wasActive = s.active == &scene;
@@ -147,6 +155,7 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 void SceneManager::ProcessPending() {
   State& s = S();
   if (s.pending.empty()) return;
+  Lifecycle::CallScope scope;
   std::vector<PendingOp> batch;
   batch.swap(s.pending);
   for (PendingOp& p : batch) {
@@ -160,6 +169,7 @@ void SceneManager::ProcessPending() {
 Scene* SceneManager::GetActiveScene() { return S().active; }
 
 bool SceneManager::SetActiveScene(Scene& scene) {
+  Lifecycle::CallScope scope;
   State& s = S();
   if (&scene == s.keepAlive.get()) return false;
   if (s.active == &scene) return true;
@@ -238,7 +248,11 @@ void SceneManager::Reset() {
   s.pending.clear();
   while (!s.scenes.empty()) Unload(*s.scenes.back());
   if (s.keepAlive) {
-    Lifecycle::DestroyImmediate(s.keepAlive->GetRootObjects());
+    {
+      Lifecycle::CallScope scope;
+      Lifecycle::DestroyImmediate(s.keepAlive->GetRootObjects());
+      s.keepAlive->Roots();
+    }
     s.keepAlive.reset();
   }
   s.active = nullptr;

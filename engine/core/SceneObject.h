@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -41,7 +42,11 @@ class SceneObject : public Object {
   Transform& GetTransform() const { return *_transform; }
   Scene* GetScene() const { return _scene; }
   SceneObject* GetParent() const { return _parent; }
-  const std::vector<std::unique_ptr<SceneObject>>& Children() const { return _children; }
+  // Its child objects in order (objects destroyed meanwhile are taken out first).
+  const std::vector<std::unique_ptr<SceneObject>>& Children() const {
+    if (_deadChildren > 0) Lifecycle::Sweep(_children, _deadChildren);
+    return _children;
+  }
   bool IsDestroying() const { return _destroying; }
 
   template <typename T, typename... A>
@@ -83,11 +88,14 @@ class SceneObject : public Object {
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroying = false;
+  bool _dead = false;  // destroyed, still in its parent's (or scene's) list until the list is read
   Scene* _scene = nullptr;
   SceneObject* _parent = nullptr;
   Transform* _transform = nullptr;
   std::vector<std::unique_ptr<Component>> _components;
-  std::vector<std::unique_ptr<SceneObject>> _children;
+  // Destroyed children stay here, marked dead, until the list is read; see Lifecycle::Sweep.
+  mutable std::vector<std::unique_ptr<SceneObject>> _children;
+  mutable std::size_t _deadChildren = 0;
 };
 
 }  // namespace engine
@@ -125,7 +133,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) 
   if (!includeInactive && !_activeInHierarchy) return;
   for (const auto& c : _components)
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  for (const auto& child : _children) child->CollectInChildren(out, includeInactive);
+  for (const auto& child : Children()) child->CollectInChildren(out, includeInactive);
 }
 
 template <typename T>

@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace testing_core {
 
@@ -46,16 +47,16 @@ class Recorder : public engine::Component {
   void OnDestroy() override { Log("OnDestroy"); }
 };
 
+// Every test runs in its own world, made before SetUp and dropped after TearDown.
 class CoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
     engine::TypeRegistry::Register<Recorder>();
     Calls().clear();
     scene = &engine::SceneManager::CreateScene("Test");
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
 
+  engine::World _world;
   engine::Scene* scene = nullptr;
 };
 

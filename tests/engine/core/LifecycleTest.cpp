@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "CoreFixture.h"
+#include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -58,7 +61,8 @@ TEST_F(CoreTest, ComponentOnInactiveObjectWaitsForActivation) {
   EXPECT_EQ(Calls().size(), 1u);
   r->SetEnabled(true);
   PlayerLoop::Step(0.01f);
-  EXPECT_EQ(Calls(), (Strings{"A.OnCreate", "A.OnEnable", "A.OnStart", "A.OnPhysicsStep", "A.OnUpdate", "A.OnLateUpdate"}));
+  EXPECT_EQ(Calls(),
+            (Strings{"A.OnCreate", "A.OnEnable", "A.OnStart", "A.OnPhysicsStep", "A.OnUpdate", "A.OnLateUpdate"}));
   Calls().clear();
   // A destroyed component that never became active gets no OnDestroy.
   auto* hidden = SceneObject::Create("H");
@@ -141,4 +145,103 @@ TEST_F(CoreTest, ReparentingKeepsWorldPoseAndFollowsParentActivity) {
   c->GetTransform().SetParent(nullptr, false);
   EXPECT_TRUE(c->ActiveInHierarchy());
   EXPECT_EQ(scene->RootCount(), 2u);
+}
+
+namespace {
+struct Passive : Component {
+  int value = 0;
+};
+struct UpdateOnly : Component {
+  int updates = 0;
+  void OnUpdate() override { ++updates; }
+};
+struct SkipsItsUpdate : Component {
+  SkipsItsUpdate() { SkipPhase(ELifecyclePhase::Update); }
+  void OnUpdate() override { ADD_FAILURE() << "skipped phases are never called"; }
+};
+}  // namespace
+
+TEST_F(CoreTest, ComponentsTakePartOnlyInTheCallsTheyOverride) {
+  std::vector<Passive*> passive;
+  for (int i = 0; i < 10; ++i) passive.push_back(SceneObject::Create("P")->AddComponent<Passive>());
+  auto* updater = SceneObject::Create("U")->AddComponent<UpdateOnly>();
+  SceneObject::Create("R")->AddComponent<Recorder>();
+  SceneObject::Create("S")->AddComponent<SkipsItsUpdate>();
+  EXPECT_EQ(Lifecycle::LiveCount(), 13u) << "transforms are never live";
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 12u) << "before the first frame every one may update";
+  Time::SetFixedDeltaTime(0.02f);
+  PlayerLoop::Step(0.02f);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::PhysicsStep), 1u);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 2u);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::LateUpdate), 1u);
+  EXPECT_EQ(updater->updates, 1);
+
+  // Leaving a phase is for good: re-enabling or reactivating puts nobody back.
+  for (Passive* p : passive) p->SetEnabled(false);
+  for (Passive* p : passive) p->SetEnabled(true);
+  passive[0]->GetSceneObject().SetActive(false);
+  passive[0]->GetSceneObject().SetActive(true);
+  updater->SetEnabled(false);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 1u);
+  updater->SetEnabled(true);
+  PlayerLoop::StepFrames(3, 0.02f);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::Update), 2u);
+  EXPECT_EQ(updater->updates, 4);
+  EXPECT_EQ(Lifecycle::LiveCount(), 13u);
+
+  // Broadcasts follow the same rule.
+  Application::SetPaused(true);
+  Application::SetPaused(false);
+  EXPECT_EQ(Lifecycle::PhaseCount(ELifecyclePhase::ApplicationPause), 0u);
+}
+
+TEST_F(CoreTest, WalksFollowTheOrderOfEnablingThroughHolesAndCompaction) {
+  std::vector<Recorder*> r;
+  for (const char* name : {"A", "B", "C", "D", "E", "F"})
+    r.push_back(SceneObject::Create(name)->AddComponent<Recorder>());
+  PlayerLoop::Step(0.0f);
+  r[1]->SetEnabled(false);  // B leaves a hole, then joins at the end
+  r[1]->SetEnabled(true);
+  DestroyImmediate(&r[2]->GetSceneObject());  // C
+  DestroyImmediate(&r[3]->GetSceneObject());  // D
+  r[0]->SetEnabled(false);                    // A: now most of the list is holes, so it closes up
+  Calls().clear();
+  PlayerLoop::Step(0.0f);
+  EXPECT_EQ(Calls(),
+            (Strings{"E.OnUpdate", "F.OnUpdate", "B.OnUpdate", "E.OnLateUpdate", "F.OnLateUpdate", "B.OnLateUpdate"}));
+}
+
+TEST_F(CoreTest, DestroyingManyObjectsInOneFrameLeavesNoTraceInTheHierarchy) {
+  auto* holder = SceneObject::Create("Holder");
+  std::vector<SceneObject*> children;
+  for (int i = 0; i < 300; ++i) {
+    auto* child = SceneObject::Create("Child" + std::to_string(i), &holder->GetTransform());
+    child->AddComponent<Recorder>();
+    children.push_back(child);
+  }
+  std::vector<SceneObject*> roots;
+  for (int i = 0; i < 300; ++i) roots.push_back(SceneObject::Create("Root" + std::to_string(i)));
+  PlayerLoop::Step(0.0f);
+  Calls().clear();
+
+  // Every other child at once, read back between destroys; every root but the last one, queued.
+  for (std::size_t i = 0; i < children.size(); i += 2) {
+    DestroyImmediate(children[i]);
+    ASSERT_EQ(holder->GetTransform().ChildCount(), static_cast<int>(children.size() - i / 2 - 1));
+  }
+  EXPECT_EQ(holder->GetTransform().GetChild(0), &children[1]->GetTransform());
+  for (std::size_t i = 0; i + 1 < roots.size(); ++i) Destroy(roots[i]);
+  PlayerLoop::Step(0.0f);
+  EXPECT_EQ(
+      std::count_if(Calls().begin(), Calls().end(), [](const std::string& c) { return c.ends_with("OnDestroy"); }),
+      150);
+  EXPECT_EQ(scene->RootCount(), 2u);  // the holder and the last root
+  EXPECT_EQ(scene->GetRootObjects().back(), roots.back());
+  EXPECT_EQ(SceneManager::FindObjectsOfType<Recorder>().size(), 150u);
+  EXPECT_EQ(Lifecycle::LiveCount(), 150u);
+
+  // The rest of the children go with their holder.
+  DestroyImmediate(holder);
+  EXPECT_EQ(Lifecycle::LiveCount(), 0u);
+  EXPECT_EQ(Object::LiveCount(), 2u);  // the last root and its transform
 }

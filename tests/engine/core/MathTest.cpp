@@ -37,7 +37,8 @@ TEST(Quaternion, LookRotationFromToAngleSlerpRotateTowards) {
   EXPECT_NEAR(Vector3::Dot(Quaternion::LookRotation(dir) * Vector3::Right(), Vector3::Up()), 0.0f, 1e-5f);
   EXPECT_TRUE(Approximately(Quaternion::LookRotation(Vector3::Up()) * Vector3::Forward(), Vector3::Up()));
   EXPECT_TRUE(Approximately(Quaternion::FromToRotation(Vector3::Right(), dir) * Vector3::Right(), dir));
-  EXPECT_TRUE(Approximately(Quaternion::FromToRotation(Vector3::Right(), Vector3::Left()) * Vector3::Right(), Vector3::Left()));
+  EXPECT_TRUE(
+      Approximately(Quaternion::FromToRotation(Vector3::Right(), Vector3::Left()) * Vector3::Right(), Vector3::Left()));
 
   Quaternion a = Quaternion::Euler(0, 10, 0), b = Quaternion::Euler(0, 100, 0);
   EXPECT_NEAR(Quaternion::Angle(a, b), 90.0f, 1e-3f);

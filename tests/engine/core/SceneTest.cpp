@@ -1,9 +1,9 @@
 #include <fstream>
 
 #include "CoreFixture.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
-#include "engine/core/Layers.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneFile.h"
 
@@ -21,9 +21,9 @@ TEST_F(CoreTest, InstantiateCopiesFieldsAndRemapsReferencesInsideTheTree) {
   auto* b = child->AddComponent<Recorder>();
   a->_value = 7;
   a->_weights = {0.5f, 2.0f};
-  a->_target = &child->GetTransform();  // inside: remapped
-  a->_peer = b;                          // inside: remapped
-  b->_target = &outside->GetTransform(); // outside: kept
+  a->_target = &child->GetTransform();    // inside: remapped
+  a->_peer = b;                           // inside: remapped
+  b->_target = &outside->GetTransform();  // outside: kept
   b->SetEnabled(false);
 
   SceneObject* copy = Instantiate(*root);
@@ -88,7 +88,8 @@ TEST_F(CoreTest, SceneFilesLoadAsyncAdditivelyAndKeepAliveObjectsSurviveSingleLo
   EXPECT_TRUE(unload->Succeeded());
   EXPECT_NE(std::find(Calls().begin(), Calls().end(), "Floor.OnDestroy"), Calls().end());
 
-  SceneManager::RegisterSceneBuilder("Built", [](Scene& s) { SceneObject::Create("Made", s)->AddComponent<Recorder>(); });
+  SceneManager::RegisterSceneBuilder("Built",
+                                     [](Scene& s) { SceneObject::Create("Made", s)->AddComponent<Recorder>(); });
   EXPECT_TRUE(SceneManager::LoadScene("Built", ELoadSceneMode::Single));
   EXPECT_EQ(SceneManager::GetSceneByName("Test"), nullptr);
   EXPECT_NE(SceneObject::Find("Keeper"), nullptr);
@@ -125,12 +126,14 @@ TEST_F(CoreTest, SingletonStyleLookupFindsOnlyActiveObjects) {
   EXPECT_NE(SceneManager::FindObjectOfType<Recorder>(true), nullptr);
 }
 
-TEST_F(CoreTest, ProjectSettingsNameTheGameLayersAndSurviveResets) {
+TEST_F(CoreTest, ProjectSettingsNameTheGameLayersAndHoldInEveryNewWorld) {
   ASSERT_TRUE(ProjectSettings::Load());
   EXPECT_EQ(Layers::NameToLayer("Environment"), 8);
   EXPECT_EQ(Layers::NameToLayer("People"), 9);
-  PlayerLoop::ResetForTests();
-  EXPECT_EQ(Layers::NameToLayer("People"), 9);
+  {
+    World fresh;
+    EXPECT_EQ(Layers::NameToLayer("People"), 9);
+  }
   EXPECT_EQ(Layers::GetMask({"Environment", "People"}), (1 << 8) | (1 << 9));
   LogCapture log;
   EXPECT_FALSE(ProjectSettings::Load("/nonexistent/Project.json"));
