@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
@@ -77,12 +78,11 @@ TEST(Mesh, BuiltFromCodeWithBoundsNormalsAndCheckedIndices) {
 
 class RenderSceneTest : public ::testing::Test {
  protected:
+  World _world;
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     RegisterRenderTypes();
     scene = &SceneManager::CreateScene("Shapes");
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
   Scene* scene = nullptr;
 };
 
