@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/PlayerLoop.h"
@@ -16,6 +15,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"

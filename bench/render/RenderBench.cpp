@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/core/World.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"

@@ -27,7 +27,8 @@ void Build(Tree& tree, int depth, int branches) {
   Scene& scene = SceneManager::CreateScene("Bench");
   SceneObject* parent = nullptr;
   for (int d = 0; d < depth; ++d) {
-    SceneObject* spine = parent ? SceneObject::Create("Spine", &parent->GetTransform()) : SceneObject::Create("Spine", scene);
+    SceneObject* spine =
+        parent ? SceneObject::Create("Spine", &parent->GetTransform()) : SceneObject::Create("Spine", scene);
     spine->GetTransform().SetLocalPosition({0, 1, 0});
     spine->GetTransform().SetLocalEulerAngles({0, 3, 0});
     tree.all.push_back(&spine->GetTransform());

@@ -36,7 +36,8 @@ std::filesystem::path& ChosenUserData() {
 // One world's hold on the window and its pump.
 struct PlatformState {
   PlatformState() {
-    pump = PlayerLoop::AddSystem(EPlayerLoopPhase::EarlyUpdate, [] { Platform::PumpEvents(); }, Platform::PUMP_ORDER);
+    pump = PlayerLoop::AddSystem(
+        EPlayerLoopPhase::EarlyUpdate, [] { Platform::PumpEvents(); }, Platform::PUMP_ORDER);
     Application::OnNeverSleepChanged.Add([](bool never) {
       if (Window* w = Platform::GetWindow()) w->SetNeverSleep(never);
     });
@@ -107,9 +108,15 @@ void Platform::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     if (SdlInput::HandleEvent(e, ww, wh, pw, ph)) continue;
     switch (e.type) {
-      case SDL_QUIT: Application::Quit(); break;
-      case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
+      case SDL_QUIT:
+        Application::Quit();
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Application::SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        Application::SetPaused(false);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           window->Size(ww, wh);
@@ -127,7 +134,8 @@ void Platform::PumpEvents() {
         if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
           window->SetFullscreen(!window->IsFullscreen());
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

@@ -15,7 +15,8 @@ namespace engine {
 Camera* Camera::Main() {
   Camera* first = nullptr;
   for (Camera* c : EnabledRegistry<Camera>::Get().Items())
-    if (c->GetSceneObject().CompareTag(MAIN_CAMERA_TAG) && (!first || c->EnableOrder() < first->EnableOrder())) first = c;
+    if (c->GetSceneObject().CompareTag(MAIN_CAMERA_TAG) && (!first || c->EnableOrder() < first->EnableOrder()))
+      first = c;
   return first;
 }
 

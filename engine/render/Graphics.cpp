@@ -28,8 +28,10 @@ struct GraphicsState {
     PlayerLoop::AddSystem(EPlayerLoopPhase::Render, [] {
       if (Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
     });
-    PlayerLoop::AddSystem(EPlayerLoopPhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); }, CAPTURE_ORDER);
-    PlayerLoop::AddSystem(EPlayerLoopPhase::EndOfFrame, [] { Graphics::Present(); }, PRESENT_ORDER);
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); }, CAPTURE_ORDER);
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::EndOfFrame, [] { Graphics::Present(); }, PRESENT_ORDER);
   }
   ~GraphicsState() {
     device.reset();  // its GPU resources go while the window's context is still there
@@ -116,8 +118,8 @@ bool Graphics::Start(const GraphicsSettings& settings) {
   }
   s.started = true;
   ApplyScreenSize(*s.window);
-  Log::Info("graphics: {} ({} driver, {} x {}, {}x multisampling)", s.device->Describe(), s.window->VideoDriver(), s.window->PixelWidth(),
-            s.window->PixelHeight(), s.window->MsaaSamples());
+  Log::Info("graphics: {} ({} driver, {} x {}, {}x multisampling)", s.device->Describe(), s.window->VideoDriver(),
+            s.window->PixelWidth(), s.window->PixelHeight(), s.window->MsaaSamples());
   return true;
 }
 

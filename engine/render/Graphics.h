@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Window.h"
 #include "engine/render/GpuHandle.h"
 #include "engine/render/IGraphicsDevice.h"
 #include "engine/render/RenderStats.h"
-#include "engine/platform/Window.h"
 
 namespace engine {
 

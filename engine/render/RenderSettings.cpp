@@ -15,7 +15,8 @@ const RenderEnvironment& RenderSettings::Current() {
   Scene* active = SceneManager::GetActiveScene();
   for (const RenderSettings* s : EnabledRegistry<RenderSettings>::Get().Items()) {
     if (!latest || s->_registry.order > latest->_registry.order) latest = s;
-    if (s->GetSceneObject().GetScene() == active && (!inActive || s->_registry.order > inActive->_registry.order)) inActive = s;
+    if (s->GetSceneObject().GetScene() == active && (!inActive || s->_registry.order > inActive->_registry.order))
+      inActive = s;
   }
   if (inActive) return inActive->_environment;
   return latest ? latest->_environment : DEFAULTS;

@@ -4,9 +4,9 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/render/EnabledRegistry.h"
 #include "engine/render/MaterialField.h"
 #include "engine/render/RenderItem.h"
-#include "engine/render/EnabledRegistry.h"
 
 namespace engine {
 

@@ -55,16 +55,26 @@ TEST(TransformResolve, ReadsAfterInterleavedSetsInADeepTreeMatchTheLocalPoses) {
   for (int step = 0; step < 3000; ++step) {
     Transform* t = pick();
     switch (step % 6) {
-      case 0: t->SetLocalPosition({value(-1, 1), value(-1, 1), value(-1, 1)}); break;
-      case 1: t->SetLocalEulerAngles({value(-30, 30), value(-30, 30), value(-30, 30)}); break;
-      case 2: t->SetLocalScale({value(0.9f, 1.1f), value(0.9f, 1.1f), value(0.9f, 1.1f)}); break;
-      case 3: t->SetPosition({value(-5, 5), value(-5, 5), value(-5, 5)}); break;
+      case 0:
+        t->SetLocalPosition({value(-1, 1), value(-1, 1), value(-1, 1)});
+        break;
+      case 1:
+        t->SetLocalEulerAngles({value(-30, 30), value(-30, 30), value(-30, 30)});
+        break;
+      case 2:
+        t->SetLocalScale({value(0.9f, 1.1f), value(0.9f, 1.1f), value(0.9f, 1.1f)});
+        break;
+      case 3:
+        t->SetPosition({value(-5, 5), value(-5, 5), value(-5, 5)});
+        break;
       case 4: {  // under another node that is not below it, keeping or not keeping the world pose
         Transform* to = pick();
         if (!to->IsChildOf(*t)) t->SetParent(to, step % 12 == 4);
         break;
       }
-      default: nodes.front()->SetLocalPosition({value(-1, 1), 0, 0}); break;  // the root, under everything
+      default:
+        nodes.front()->SetLocalPosition({value(-1, 1), 0, 0});
+        break;  // the root, under everything
     }
     // Reads right after the set, of the set node, of a leaf far below and of one elsewhere.
     for (Transform* read : {t, nodes.back(), pick()})

@@ -5,9 +5,9 @@
 
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/PlayerLoop.h"
-#include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"

@@ -6,11 +6,11 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/PlayerLoop.h"
-#include "engine/core/World.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ICollisionListener.h"

@@ -1,11 +1,11 @@
 // Camera conversions; no GPU needed.
 #include <gtest/gtest.h>
 
-#include "engine/core/World.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/RenderTexture.h"

@@ -4,14 +4,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/World.h"
+#include "RenderFixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/NullGraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using testing_render::GpuTest;
