@@ -7,8 +7,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
-#include "engine/core/SceneManager.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -28,7 +29,6 @@ using game::NavMeshManager;
 namespace {
 
 void Boot() {
-  PlayerLoop::ResetForTests();
   ProjectSettings::Load();
   RegisterPhysicsTypes();
   RegisterNavigationTypes();
@@ -41,6 +41,7 @@ void Boot() {
 
 // Remove the old data, add the new, sample the 975 grid points: what every environment change costs.
 void BM_SwitchEnvironmentAndSample(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   Boot();
   NavMeshManager* nav = NavMeshManager::Instance();
   int t = 1;
@@ -50,12 +51,12 @@ void BM_SwitchEnvironmentAndSample(benchmark::State& state) {
     t = t % 10 + 1;
   }
   state.counters["positions"] = static_cast<double>(nav->Positions().size());
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_SwitchEnvironmentAndSample)->Unit(benchmark::kMicrosecond);
 
 // 10,000 shots from the gunslinger's spot into a loaded arena, against the environment and people layers.
 void BM_TenThousandRaysIntoAnArena(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   Boot();
   EnvironmentManager::Instance()->ManualChange(static_cast<EnvironmentManager::EType>(state.range(0)));
   PlayerLoop::Step(0.02f);
@@ -71,7 +72,6 @@ void BM_TenThousandRaysIntoAnArena(benchmark::State& state) {
   for (auto _ : state)
     for (const Vector3& d : directions) count += Physics::RaycastNonAlloc({-7, 1.5f, 29}, d, hits, 100.0f, mask);
   benchmark::DoNotOptimize(count);
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_TenThousandRaysIntoAnArena)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 

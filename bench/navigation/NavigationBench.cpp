@@ -15,6 +15,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -74,7 +75,7 @@ const engine::NavMeshData& Arena() {
 
 // The game's grid: x -13 .. -1, z 34 .. 53 every 0.5, 975 points, each within 1 of the mesh.
 void BM_SampleArenaGrid(benchmark::State& state) {
-  engine::PlayerLoop::ResetForTests();
+  engine::World world;  // everything the benchmark makes goes with it
   NavMesh::AddNavMeshData(Arena());
   std::vector<Vector3> positions;
   positions.reserve(975);
@@ -95,8 +96,8 @@ BENCHMARK(BM_SampleArenaGrid)->Unit(benchmark::kMicrosecond);
 // destination when it gets close to its own (as the game's bystanders do), and every fifth one
 // re-aimed every 0.3 s (as attackers do).
 void BM_CrowdFrame(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   const int count = static_cast<int>(state.range(0));
-  engine::PlayerLoop::ResetForTests();
   engine::Random::InitState(7);
   auto& scene = engine::SceneManager::CreateScene("Crowd");
   NavMesh::AddNavMeshData(Arena());
@@ -131,12 +132,12 @@ void BM_CrowdFrame(benchmark::State& state) {
   state.counters["agents"] = NavMesh::ActiveAgentCount();
   state.counters["allocs_per_frame"] =
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
-  engine::PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_CrowdFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Baking the arena from its triangles.
 void BM_BakeArena(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   const auto sources = ArenaSources();
   int polygons = 0;
   for (auto _ : state) {
@@ -150,6 +151,7 @@ BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond);
 
 // The game's grid over each baked environment, when the build has baked them.
 void BM_SampleBakedEnvironment(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   char name[32];
   std::snprintf(name, sizeof name, "Environment_%02d", static_cast<int>(state.range(0)));
   engine::Log::SetMuted(true);
@@ -159,7 +161,6 @@ void BM_SampleBakedEnvironment(benchmark::State& state) {
     state.SkipWithError("not baked; build the navmesh target first");
     return;
   }
-  engine::PlayerLoop::ResetForTests();
   NavMesh::AddNavMeshData(*data);
   int sampled = 0;
   for (auto _ : state) {

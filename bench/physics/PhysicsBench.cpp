@@ -12,6 +12,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -25,7 +26,6 @@ constexpr int RAYS = 10000;
 
 // An arena of 40 x 40 units with a floor and 50 static boxes of 1 to 3 units on it, seeded.
 void BuildArena() {
-  PlayerLoop::ResetForTests();
   Scene& scene = SceneManager::CreateScene("Bench");
   SceneObject* floor = SceneObject::Create("Floor", scene);
   floor->GetTransform().SetPosition({0, -0.5f, 0});
@@ -65,6 +65,7 @@ void Report(benchmark::State& state, long allocations, long hits) {
 
 // 10,000 rays into a caller's buffer, every hit listed; `autoSync` off measures the ray tests alone.
 void BM_RaycastNonAlloc(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   BuildArena();
   Physics::SetAutoSyncTransforms(state.range(0) != 0);
   const RaySet rays = MakeRays();
@@ -76,12 +77,12 @@ void BM_RaycastNonAlloc(benchmark::State& state) {
     for (int i = 0; i < RAYS; ++i)
       hits += Physics::RaycastNonAlloc(rays.origins[i], rays.directions[i], buffer, 50.0f, 1 << 8);
   Report(state, AllocationCounter::Count() - before, hits);
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_RaycastNonAlloc)->ArgName("autoSync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The nearest hit of 10,000 rays, as the aim line and the ground snap ask.
 void BM_RaycastNearest(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   BuildArena();
   const RaySet rays = MakeRays();
   for (int i = 0; i < RAYS; ++i) benchmark::DoNotOptimize(Physics::Raycast(rays.origins[i], rays.directions[i], 50.0f));
@@ -90,13 +91,13 @@ void BM_RaycastNearest(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < RAYS; ++i) hits += Physics::Raycast(rays.origins[i], rays.directions[i], 50.0f) ? 1 : 0;
   Report(state, AllocationCounter::Count() - before, hits);
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_RaycastNearest)->Unit(benchmark::kMillisecond);
 
 // One physics step (a frame of exactly one fixed step) with 100 dynamic bodies falling into a
 // pile on the arena floor; every 150 steps they are dropped again so that they stay awake.
 void BM_Step100Bodies(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   BuildArena();
   Scene& scene = *SceneManager::GetActiveScene();
   std::vector<Transform*> bodies;
@@ -135,7 +136,6 @@ void BM_Step100Bodies(benchmark::State& state) {
     allocations += AllocationCounter::Count() - before;
   }
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_Step100Bodies)->Unit(benchmark::kMicrosecond);
 

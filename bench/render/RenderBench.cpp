@@ -9,6 +9,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
@@ -34,7 +35,6 @@ bool LoadArena(EGraphicsMode mode, benchmark::State& state) {
 }
 
 bool LoadScene(EGraphicsMode mode, benchmark::State& state, const char* scene, bool withCamera) {
-  PlayerLoop::ResetForTests();
   RegisterUiTypes();
   RegisterRenderTypes();
   GraphicsSettings settings;
@@ -73,13 +73,13 @@ void Report(benchmark::State& state) {
 
 // The front end alone: what a frame of the demo costs the main thread before any GPU work.
 void BM_DemoFrameRendererCpu(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   if (!LoadDemo(EGraphicsMode::Null, state)) return;
   long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
   state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_DemoFrameRendererCpu)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -87,6 +87,7 @@ BENCHMARK(BM_DemoFrameRendererCpu)->Arg(0)->Unit(benchmark::kMicrosecond);
 // (Mesa's software rasteriser here, so this is a CPU figure as well). The argument is the
 // multisampling count.
 void BM_DemoFrameOffscreen(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   if (!LoadDemo(EGraphicsMode::Offscreen, state)) return;
   for (auto _ : state) {
     PlayerLoop::Step(1.0f / 60.0f);
@@ -94,23 +95,23 @@ void BM_DemoFrameOffscreen(benchmark::State& state) {
   }
   Report(state);
   Graphics::Shutdown();
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_DemoFrameOffscreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same two figures for the arenas (second argument: the arena's number).
 void BM_ArenaFrameRendererCpu(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   if (!LoadArena(EGraphicsMode::Null, state)) return;
   long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
   state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_ArenaFrameRendererCpu)->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFrameOffscreen(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
   if (!LoadArena(EGraphicsMode::Offscreen, state)) return;
   for (auto _ : state) {
     PlayerLoop::Step(1.0f / 60.0f);
@@ -118,7 +119,6 @@ void BM_ArenaFrameOffscreen(benchmark::State& state) {
   }
   Report(state);
   Graphics::Shutdown();
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_ArenaFrameOffscreen)->ArgsProduct({{0}, {0, 4, 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,8 +1,5 @@
 #include "engine/core/Application.h"
 
-#include <cstdlib>
-
-#include "engine/core/Assets.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
@@ -48,16 +45,6 @@ bool Application::IsMobilePlatform() {
 #else
   return false;
 #endif
-}
-
-std::filesystem::path Application::DataPath() { return Assets::Root(); }
-
-std::filesystem::path Application::PersistentDataPath() {
-  if (const char* dir = std::getenv("HIGHNOON_DATA_DIR"); dir && *dir) return dir;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "highnoon";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local/share/highnoon";
-  return std::filesystem::current_path() / "highnoon-data";
 }
 
 void Application::SetPaused(bool paused) {

@@ -21,7 +21,8 @@ class Application {
   static void SetMultiTouchEnabled(bool enabled);
   static bool IsMobilePlatform();
 
-  // The application's read-only data folder (the assets) and its writable user data folder.
+  // The application's read-only data folder (the assets) and its writable user data folder (see
+  // Platform::UserDataFolder). Defined by engine/platform: link it to use them.
   static std::filesystem::path DataPath();
   static std::filesystem::path PersistentDataPath();
 

@@ -12,9 +12,9 @@ namespace engine {
 Transform::Transform() { _receivesCalls = false; }
 
 void Transform::MarkDirty() {
-  _dirty = true;
+  _localDirty = true;
   ++_version;
-  for (const auto& child : GetSceneObject().Children()) child->GetTransform().MarkDirty();
+  ++_epoch;
 }
 
 std::uint64_t Transform::ChangeVersion() const {
@@ -37,13 +37,25 @@ void Transform::SetLocalScale(Vector3 s) {
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
-  if (_dirty) {
-    Matrix4x4 local = Matrix4x4::TRS(_localPosition, _localRotation, _localScale);
-    Transform* parent = GetParent();
-    _world = parent ? parent->LocalToWorldMatrix() * local : local;
-    _dirty = false;
-  }
+  if (_checkedEpoch != _epoch) Resolve();
   return _world;
+}
+
+void Transform::Resolve() const {
+  const Transform* parent = GetParent();
+  std::uint64_t parentStamp = 0;
+  if (parent) {
+    parent->LocalToWorldMatrix();
+    parentStamp = parent->_worldStamp;
+  }
+  // Stamps are unique, so a new parent (or none) never passes for the one the matrix was built on.
+  if (_localDirty || parentStamp != _parentStamp || _worldStamp == 0) {
+    _world = parent ? parent->_world * LocalMatrix() : LocalMatrix();
+    _worldStamp = ++_lastStamp;
+    _parentStamp = parentStamp;
+    _localDirty = false;
+  }
+  _checkedEpoch = _epoch;
 }
 
 Vector3 Transform::GetPosition() const { return LocalToWorldMatrix().GetPosition(); }

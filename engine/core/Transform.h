@@ -6,9 +6,11 @@
 
 namespace engine {
 
-// Position, rotation and scale of a scene object, relative to its parent. The world matrix is
-// cached and rebuilt when this or an ancestor changes.
-class Transform final : public Component {
+// Position, rotation and scale of a scene object, relative to its parent. A change marks only this
+// transform; world matrices are resolved when read, each one rebuilt only when its own pose or its
+// parent's world matrix changed since it was built. A read after nothing changed anywhere costs a
+// comparison. (A layout transform for UI can derive from this one and give its own local matrix.)
+class Transform : public Component {
   HN_TYPE(Transform, Component)
 
   Transform();
@@ -71,14 +73,29 @@ class Transform final : public Component {
 
   void Fields(FieldVisitor& visitor) override;
 
- private:
+ protected:
+  // The pose relative to the parent as a matrix; a derived transform may place itself otherwise.
+  virtual Matrix4x4 LocalMatrix() const { return Matrix4x4::TRS(_localPosition, _localRotation, _localScale); }
+  // The local pose changed: the world matrices of this transform and its subtree are out of date.
   void MarkDirty();
+
+ private:
+  // Brings the world matrix up to date, parents first.
+  void Resolve() const;
+
+  // Bumped by every change of any transform: a cached matrix checked in the same epoch is current.
+  static inline std::uint64_t _epoch = 1;
+  // Source of the stamps that name each built world matrix.
+  static inline std::uint64_t _lastStamp = 0;
 
   Vector3 _localPosition;
   Quaternion _localRotation;
   Vector3 _localScale = Vector3::One();
   mutable Matrix4x4 _world = Matrix4x4::Identity();
-  mutable bool _dirty = true;
+  mutable std::uint64_t _worldStamp = 0;   // names the matrix in _world; 0 before the first build
+  mutable std::uint64_t _parentStamp = 0;  // the parent's stamp when _world was built; 0 for none
+  mutable std::uint64_t _checkedEpoch = 0;
+  mutable bool _localDirty = true;
   std::uint64_t _version = 1;
 };
 

@@ -17,7 +17,9 @@ float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
 
 NavMeshAgent::~NavMeshAgent() {
   // OnDisable has normally left the crowd already; this covers a component that never got there.
-  if (!_handle.IsNone()) Crowd().Unregister(_handle);
+  // During a world's tear-down its navigation state may be gone already; nothing is left to leave.
+  if (_handle.IsNone()) return;
+  if (NavMeshWorld* world = NavMeshWorld::Find()) world->Crowd().Unregister(_handle);
 }
 
 void NavMeshAgent::Fields(FieldVisitor& v) {
@@ -47,7 +49,7 @@ void NavMeshAgent::OnEnable() {
 }
 
 void NavMeshAgent::OnDisable() {
-  Crowd().Unregister(_handle);
+  if (NavMeshWorld* world = NavMeshWorld::Find()) world->Crowd().Unregister(_handle);
   _handle = {};
 }
 

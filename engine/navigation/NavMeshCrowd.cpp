@@ -140,9 +140,12 @@ dtCrowdAgentParams NavMeshCrowd::DetourParams(const Slot& slot) const {
 }
 
 NavMeshAgentHandle NavMeshCrowd::Register(NavMeshAgent& agent, const NavMeshAgentParams& params) {
-  auto free = std::find_if(_slots.begin(), _slots.end(), [](const Slot& s) { return !s.used; });
-  if (free == _slots.end()) free = _slots.insert(_slots.end(), Slot{});
-  Slot& s = *free;
+  if (_freeSlots.empty()) {
+    _freeSlots.push_back(static_cast<std::uint32_t>(_slots.size()));
+    _slots.emplace_back();
+  }
+  Slot& s = _slots[_freeSlots.back()];
+  _freeSlots.pop_back();
   std::uint32_t generation = s.generation;
   s = Slot{};
   s.generation = generation;
@@ -162,6 +165,7 @@ void NavMeshCrowd::Unregister(NavMeshAgentHandle handle) {
   s->used = false;
   s->owner.Reset();
   if (++s->generation == 0) s->generation = 1;
+  _freeSlots.push_back(static_cast<std::uint32_t>(s - _slots.data()));
 }
 
 bool NavMeshCrowd::Place(Slot& slot, Vector3 position) {

@@ -144,6 +144,7 @@ class NavMeshCrowd {
   std::unique_ptr<dtCrowd, CrowdFree> _crowd;
   std::unique_ptr<dtNavMeshQuery, CrowdFree> _planner;
   std::vector<Slot> _slots;
+  std::vector<std::uint32_t> _freeSlots;  // unused slots, the latest freed last
   std::vector<int> _slotOfAgent;  // DetourCrowd index -> slot index, -1 where free
   std::vector<Request> _queue;    // requests from _queueHead on wait, oldest first
   std::size_t _queueHead = 0;

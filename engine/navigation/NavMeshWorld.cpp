@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshCrowd.h"
 
@@ -57,11 +58,9 @@ class NearestQuery final : public dtPolyQuery {
 void NavMeshWorld::MeshFree::operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
 void NavMeshWorld::MeshFree::operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
 
-NavMeshWorld& NavMeshWorld::Get() {
-  // Never destroyed: agents still alive at exit leave the crowd after other statics are gone.
-  static NavMeshWorld* world = new NavMeshWorld();
-  return *world;
-}
+NavMeshWorld& NavMeshWorld::Get() { return World::Current().Get<NavMeshWorld>(); }
+
+NavMeshWorld* NavMeshWorld::Find() { return World::Current().Find<NavMeshWorld>(); }
 
 NavMeshWorld::NavMeshWorld() {
   _areaCosts.fill(1.0f);
@@ -79,21 +78,19 @@ NavMeshWorld::NavMeshWorld() {
     Log::Error("navigation: the Detour query cannot be set up");
   _crowd = std::make_unique<NavMeshCrowd>(*this);
   _system = PlayerLoop::AddSystem(
-      EPlayerLoopPhase::Update, [] { Get().Crowd().Update(Time::DeltaTime()); }, UPDATE_ORDER);
-  PlayerLoop::AddResetHook([] { Get().Reset(); });
+      EPlayerLoopPhase::Update, [this] { _crowd->Update(Time::DeltaTime()); }, UPDATE_ORDER);
 }
 
-NavMeshWorld::~NavMeshWorld() = default;
+NavMeshWorld::~NavMeshWorld() {
+  PlayerLoop::RemoveSystem(_system);
+  _crowd.reset();  // before the mesh its agents stand on
+}
 
 void NavMeshWorld::Reset() {
   _crowd->Reset();
   RemoveAll();
   _areaCosts.fill(1.0f);
   _crowd->RefreshFilter();
-  // The loop keeps its systems across a test reset today; hook in again should that change.
-  PlayerLoop::RemoveSystem(_system);
-  _system = PlayerLoop::AddSystem(
-      EPlayerLoopPhase::Update, [] { Get().Crowd().Update(Time::DeltaTime()); }, UPDATE_ORDER);
 }
 
 NavMeshDataInstance NavMeshWorld::Add(const NavMeshData& data) {

@@ -19,16 +19,23 @@ namespace engine {
 
 class NavMeshCrowd;
 
-// The module's one Detour mesh and what hangs off it (internal: the game uses NavMesh and
+// An engine world's Detour mesh and what hangs off it (internal: the game uses NavMesh and
 // NavMeshAgent). Every piece of data is one tile of the same grid cell, told apart by its layer,
-// so pieces never link up. The mesh, its query and the crowd are created once and kept until the
-// process ends; data comes and goes.
+// so pieces never link up. The mesh, its query and the crowd are made in the current world on first
+// use (the crowd's step joins that world's loop then) and dropped with it, after its scenes; data
+// comes and goes.
 class NavMeshWorld {
  public:
   // Order of the crowd's step within the Update phase: after the components' OnUpdate.
   static constexpr int UPDATE_ORDER = 100;
 
+  // The current engine world's navigation state, made on first use.
   static NavMeshWorld& Get();
+  // The current engine world's navigation state when it has been made.
+  static NavMeshWorld* Find();
+
+  NavMeshWorld();
+  ~NavMeshWorld();
   NavMeshWorld(const NavMeshWorld&) = delete;
   NavMeshWorld& operator=(const NavMeshWorld&) = delete;
 
@@ -69,9 +76,6 @@ class NavMeshWorld {
   void Reset();
 
  private:
-  NavMeshWorld();
-  ~NavMeshWorld();
-
   struct MeshFree {
     void operator()(dtNavMesh* p) const;
     void operator()(dtNavMeshQuery* p) const;

@@ -96,6 +96,7 @@ class Joint : public Component {
   bool _dirty = true;
   bool _broken = false;
   bool _registered = false;
+  int _registryIndex = -1;  // place in the physics world's list of joints
   bool _warned = false;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/PhysicsQuery.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -21,10 +22,7 @@ struct Settings {
   bool queriesHitTriggers = false;
   bool autoSync = true;
 };
-Settings& S() {
-  static Settings s;
-  return s;
-}
+Settings& S() { return World::Current().Get<Settings>(); }
 
 std::vector<RaycastHit>& Hits() {
   static std::vector<RaycastHit> hits;

@@ -44,7 +44,7 @@ class Physics {
   static void SetAutoSyncTransforms(bool autoSync);
   // Takes moved transforms and changed colliders into the world now.
   static void SyncTransforms();
-  // Back to the defaults (a test reset of the player loop does this).
+  // Back to the defaults (every world starts with them).
   static void ResetSettings();
 
   // Rays. The direction need not be unit length; a zero direction hits nothing.

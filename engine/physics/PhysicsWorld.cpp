@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
@@ -24,13 +25,6 @@ using bullet::Pose;
 using bullet::ToBt;
 
 namespace {
-
-// The world in use; plain pointer so that it stays readable during static destruction.
-PhysicsWorld* g_world = nullptr;
-std::unique_ptr<PhysicsWorld>& Owner() {
-  static std::unique_ptr<PhysicsWorld> owner;
-  return owner;
-}
 
 // Broadphase groups. Static things meet only what moves; kinematic bodies do not meet static
 // scenery or each other (nothing would come of it), but do meet triggers.
@@ -102,22 +96,11 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
   return std::fabs(qa.dot(qb)) > btScalar(1.0 - 1e-7);
 }
 
-template <typename T>
-void RemoveFrom(std::vector<T*>& list, T& item) {
-  auto at = std::find(list.begin(), list.end(), &item);
-  if (at != list.end()) list.erase(at);
-}
-
 }  // namespace
 
-PhysicsWorld& PhysicsWorld::Get() {
-  if (!g_world) Owner() = std::make_unique<PhysicsWorld>();
-  return *g_world;
-}
+PhysicsWorld& PhysicsWorld::Get() { return engine::World::Current().Get<PhysicsWorld>(); }
 
-PhysicsWorld* PhysicsWorld::Find() { return g_world; }
-
-void PhysicsWorld::Destroy() { Owner().reset(); }
+PhysicsWorld* PhysicsWorld::Find() { return engine::World::Current().Find<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld() {
   _configuration = std::make_unique<btDefaultCollisionConfiguration>();
@@ -130,20 +113,7 @@ PhysicsWorld::PhysicsWorld() {
   _world->setForceUpdateAllAabbs(false);
   _world->setGravity(ToBt(Physics::GetGravity()));
   _placeholder = std::make_unique<btSphereShape>(btScalar(0.05));
-  g_world = this;
-
-  _system = PlayerLoop::AddSystem(EPlayerLoopPhase::PhysicsStep, [] {
-    if (g_world) g_world->Step(Time::FixedDeltaTime());
-  });
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    // A test reset drops the scenes first (every collider and body leaves the world), then this.
-    PlayerLoop::AddResetHook([] {
-      PhysicsWorld::Destroy();
-      Physics::ResetSettings();
-    });
-  }
+  _system = PlayerLoop::AddSystem(EPlayerLoopPhase::PhysicsStep, [this] { Step(Time::FixedDeltaTime()); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -152,7 +122,6 @@ PhysicsWorld::~PhysicsWorld() {
   for (Joint* j : std::vector<Joint*>(_joints)) Unregister(*j);
   for (Collider* c : std::vector<Collider*>(_colliders)) Unregister(*c);
   for (Rigidbody* b : std::vector<Rigidbody*>(_bodies)) Unregister(*b);
-  g_world = nullptr;
 }
 
 // ---- registration ---------------------------------------------------------------------------
@@ -231,14 +200,23 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
 }
 
 void PhysicsWorld::Register(Joint& j) {
-  if (std::find(_joints.begin(), _joints.end(), &j) == _joints.end()) _joints.push_back(&j);
+  if (j._registryIndex < 0) {
+    j._registryIndex = static_cast<int>(_joints.size());
+    _joints.push_back(&j);
+  }
   j.MarkDirty();
 }
 
 void PhysicsWorld::Unregister(Joint& j) {
   j.DropConstraint(*_world);
   j._registered = false;
-  RemoveFrom(_joints, j);
+  if (j._registryIndex < 0) return;
+  const auto i = static_cast<std::size_t>(j._registryIndex);
+  Joint* last = _joints.back();
+  _joints[i] = last;
+  last->_registryIndex = j._registryIndex;
+  _joints.pop_back();
+  j._registryIndex = -1;
 }
 
 void PhysicsWorld::DropJoints(Rigidbody& b) {

@@ -21,20 +21,21 @@ class Collider;
 class Rigidbody;
 class Joint;
 
-// The one Bullet world of the engine and everything that keeps it in step with the scene: which
+// The Bullet world of an engine world and everything that keeps it in step with the scene: which
 // colliders and bodies are live, where each collider sits (a static or moving object of its own,
-// or a child shape of its body), the poses before each step and after it. Created when the first
-// collider, body or joint goes live; a test reset of the player loop drops it. Main thread only.
+// or a child shape of its body), the poses before each step and after it. Made in the current
+// engine world when the first collider, body or joint goes live (its physics step joins that world's
+// loop then) and dropped with it, after its scenes. Main thread only.
 class PhysicsWorld {
  public:
   // Collision-object tags in Bullet's user index.
   static constexpr int KIND_COLLIDER = 1;
   static constexpr int KIND_BODY = 2;
 
+  // The current engine world's physics world, made on first use.
   static PhysicsWorld& Get();
-  // The world when one exists.
+  // The current engine world's physics world when it has been made.
   static PhysicsWorld* Find();
-  static void Destroy();
 
   PhysicsWorld();
   ~PhysicsWorld();

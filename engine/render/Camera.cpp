@@ -12,23 +12,18 @@
 
 namespace engine {
 
-namespace {
-std::vector<Camera*>& Enabled() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
-}  // namespace
-
 Camera* Camera::Main() {
-  for (Camera* c : Enabled())
-    if (c->GetSceneObject().CompareTag(MAIN_CAMERA_TAG)) return c;
-  return nullptr;
+  Camera* first = nullptr;
+  for (Camera* c : EnabledRegistry<Camera>::Get().Items())
+    if (c->GetSceneObject().CompareTag(MAIN_CAMERA_TAG) && (!first || c->EnableOrder() < first->EnableOrder()))
+      first = c;
+  return first;
 }
 
-const std::vector<Camera*>& Camera::AllCameras() { return Enabled(); }
+const std::vector<Camera*>& Camera::AllCameras() { return EnabledRegistry<Camera>::Get().Items(); }
 
-void Camera::OnEnable() { Enabled().push_back(this); }
-void Camera::OnDisable() { std::erase(Enabled(), this); }
+void Camera::OnEnable() { EnabledRegistry<Camera>::Get().Add(this, _registry); }
+void Camera::OnDisable() { RemoveEnabled<Camera>(_registry); }
 
 int Camera::TargetWidth() const { return _targetTexture ? _targetTexture->Width() : Screen::Width(); }
 int Camera::TargetHeight() const { return _targetTexture ? _targetTexture->Height() : Screen::Height(); }

@@ -9,6 +9,7 @@
 #include "engine/core/Plane.h"
 #include "engine/core/Ray.h"
 #include "engine/core/Rect.h"
+#include "engine/render/EnabledRegistry.h"
 
 namespace engine {
 
@@ -30,8 +31,10 @@ class Camera : public Component {
 
   // The first enabled camera whose object is tagged "MainCamera", or nullptr.
   static Camera* Main();
-  // The enabled cameras, in the order they were enabled.
+  // The enabled cameras of the current world, in no particular order (see EnableOrder).
   static const std::vector<Camera*>& AllCameras();
+  // Grows with every enabling in a world: sorts cameras in the order they were enabled.
+  std::uint64_t EnableOrder() const { return _registry.order; }
 
   bool IsOrthographic() const { return _orthographic; }
   void SetOrthographic(bool orthographic) { _orthographic = orthographic; }
@@ -105,6 +108,7 @@ class Camera : public Component {
   float _depth = 0.0f;
   Rect _rect{0, 0, 1, 1};
   std::shared_ptr<RenderTexture> _targetTexture;
+  RegistrySlot _registry;
 };
 
 }  // namespace engine

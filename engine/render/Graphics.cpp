@@ -1,9 +1,10 @@
 #include "engine/render/Graphics.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/GlesGraphicsDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/NullGraphicsDevice.h"
@@ -15,108 +16,124 @@
 
 namespace engine {
 
-bool Graphics::_started = false;
-EGraphicsMode Graphics::_mode = EGraphicsMode::Null;
-std::string Graphics::_lastError;
-std::unique_ptr<Window> Graphics::_window;
-std::unique_ptr<IGraphicsDevice> Graphics::_device;
-RenderStats Graphics::_lastStats;
-int Graphics::_shadowMapSize = 1024;
-
 namespace {
 
-constexpr int PUMP_ORDER = -100;
 constexpr int CAPTURE_ORDER = 100;
 constexpr int PRESENT_ORDER = 200;
 
-IGraphicsDevice& FallbackDevice() {
-  static auto* device = new NullGraphicsDevice();
-  return *device;
+// One world's graphics: its window (shared with the other worlds), its device and its systems.
+struct GraphicsState {
+  // The world's frame gets the renderer, the captures and the presenting as soon as graphics are used.
+  GraphicsState() {
+    PlayerLoop::AddSystem(EPlayerLoopPhase::Render, [] {
+      if (Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
+    });
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); }, CAPTURE_ORDER);
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::EndOfFrame, [] { Graphics::Present(); }, PRESENT_ORDER);
+  }
+  ~GraphicsState() {
+    device.reset();  // its GPU resources go while the window's context is still there
+    window.reset();
+  }
+  GraphicsState(const GraphicsState&) = delete;
+  GraphicsState& operator=(const GraphicsState&) = delete;
+
+  bool started = false;
+  EGraphicsMode mode = EGraphicsMode::Null;
+  std::string lastError;
+  std::shared_ptr<Window> window;
+  std::unique_ptr<IGraphicsDevice> device;
+  std::unique_ptr<NullGraphicsDevice> fallback;  // the device before Start
+  RenderStats lastStats;
+  int shadowMapSize = 1024;
+};
+GraphicsState& S() { return World::Current().Get<GraphicsState>(); }
+
+void ApplyScreenSize(const Window& window) {
+  Screen::SetSize(window.PixelWidth(), window.PixelHeight());
+  Screen::SetDpi(window.Dpi());
+}
+
+// The device a resource of `handle` was made on, when it is one of the current world's.
+IGraphicsDevice* OwnerOf(const GpuHandle& handle) {
+  GraphicsState* s = World::Current().Find<GraphicsState>();
+  if (!handle.id || !s) return nullptr;
+  if (s->device && s->device->Serial() == handle.device) return s->device.get();
+  if (s->fallback && s->fallback->Serial() == handle.device) return s->fallback.get();
+  return nullptr;
 }
 
 }  // namespace
 
-IGraphicsDevice& Graphics::Device() { return _device ? *_device : FallbackDevice(); }
-
-void Graphics::ApplyScreenSize() {
-  if (!_window) return;
-  Screen::SetSize(_window->PixelWidth(), _window->PixelHeight());
-  Screen::SetDpi(_window->Dpi());
+IGraphicsDevice& Graphics::Device() {
+  GraphicsState& s = S();
+  if (s.device) return *s.device;
+  if (!s.fallback) s.fallback = std::make_unique<NullGraphicsDevice>();
+  return *s.fallback;
 }
 
-void Graphics::InstallSystems() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  PlayerLoop::AddSystem(EPlayerLoopPhase::EarlyUpdate, [] {
-    if (_window) _window->PumpEvents();
-  }, PUMP_ORDER);
-  PlayerLoop::AddSystem(EPlayerLoopPhase::Render, [] {
-    if (_started && !Device().IsNull()) RenderFrame();
-  });
-  PlayerLoop::AddSystem(EPlayerLoopPhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); }, CAPTURE_ORDER);
-  PlayerLoop::AddSystem(EPlayerLoopPhase::EndOfFrame, [] { Present(); }, PRESENT_ORDER);
-  PlayerLoop::AddResetHook([] {
-    ScreenCapture::Reset();
-    RenderTexture::SetActive(nullptr);
-    ApplyScreenSize();  // a test reset puts the screen back to the phone default; the window has its size
-    if (_window) _window->SetNeverSleep(Application::NeverSleep());
-  });
-  Application::OnNeverSleepChanged.Add([](bool never) {
-    if (_window) _window->SetNeverSleep(never);
-  });
-}
+bool Graphics::IsStarted() { return S().started; }
+EGraphicsMode Graphics::Mode() { return S().mode; }
+const std::string& Graphics::LastError() { return S().lastError; }
+Window* Graphics::GetWindow() { return S().window.get(); }
+const RenderStats& Graphics::LastFrameStats() { return S().lastStats; }
+int Graphics::ShadowMapSize() { return S().shadowMapSize; }
+void Graphics::SetShadowMapSize(int size) { S().shadowMapSize = size < 16 ? 16 : size; }
 
 bool Graphics::Start(const GraphicsSettings& settings) {
-  InstallSystems();
-  _shadowMapSize = settings.shadowMapSize;
-  if (_started && _mode == settings.mode) return true;
+  GraphicsState& s = S();
+  s.shadowMapSize = settings.shadowMapSize;
+  if (s.started && s.mode == settings.mode) return true;
   Shutdown();
-  _lastError.clear();
-  _mode = settings.mode;
+  s.lastError.clear();
+  s.mode = settings.mode;
   if (settings.mode == EGraphicsMode::Null) {
-    _device = std::make_unique<NullGraphicsDevice>();
-    _started = true;
+    s.device = std::make_unique<NullGraphicsDevice>();
+    s.started = true;
     return true;
   }
   WindowSettings ws = settings.window;
   ws.offscreen = settings.mode == EGraphicsMode::Offscreen;
   std::string error;
-  _window = Window::Open(ws, error);
-  if (!_window && settings.mode == EGraphicsMode::Window) {
+  s.window = Platform::OpenWindow(ws, error);
+  if (!s.window && settings.mode == EGraphicsMode::Window) {
     Log::Warning("no window ({}); drawing offscreen instead", error);
     ws.offscreen = true;
-    _window = Window::Open(ws, error);
+    s.window = Platform::OpenWindow(ws, error);
   }
-  if (_window) {
+  if (s.window) {
     auto device = GlesGraphicsDevice::Create(error);
-    if (device) _device = std::move(device);
+    if (device) s.device = std::move(device);
   }
-  if (!_device) {
-    _lastError = error.empty() ? "no graphics context" : error;
-    Log::Error("graphics cannot start: {}", _lastError);
-    _window.reset();
-    _started = false;
-    _mode = EGraphicsMode::Null;
+  if (!s.device) {
+    s.lastError = error.empty() ? "no graphics context" : error;
+    Log::Error("graphics cannot start: {}", s.lastError);
+    s.window.reset();
+    Platform::CloseWindow();
+    s.started = false;
+    s.mode = EGraphicsMode::Null;
     return false;
   }
-  _started = true;
-  ApplyScreenSize();
-  _window->SetNeverSleep(Application::NeverSleep());
-  Log::Info("graphics: {} ({} driver, {} x {}, {}x multisampling)", _device->Describe(), _window->VideoDriver(), _window->PixelWidth(),
-            _window->PixelHeight(), _window->MsaaSamples());
+  s.started = true;
+  ApplyScreenSize(*s.window);
+  Log::Info("graphics: {} ({} driver, {} x {}, {}x multisampling)", s.device->Describe(), s.window->VideoDriver(),
+            s.window->PixelWidth(), s.window->PixelHeight(), s.window->MsaaSamples());
   return true;
 }
 
 void Graphics::Shutdown() {
+  GraphicsState& s = S();
   RenderTexture::SetActive(nullptr);
   RenderTexture::ClearTemporaryPool();
-  bool hadWindow = _window != nullptr;
-  _device.reset();
-  _window.reset();
-  _started = false;
-  _mode = EGraphicsMode::Null;
-  _lastStats = {};
+  bool hadWindow = s.window != nullptr;
+  s.device.reset();
+  s.window.reset();
+  Platform::CloseWindow();
+  s.started = false;
+  s.mode = EGraphicsMode::Null;
+  s.lastStats = {};
   if (hadWindow) {  // the screen was the window's: back to the headless one
     Screen::SetSize(540, 960);
     Screen::SetDpi(160.0f);
@@ -126,11 +143,12 @@ void Graphics::Shutdown() {
 void Graphics::RenderFrame() {
   IGraphicsDevice& device = Device();
   RenderPipeline::RenderFrame(device);
-  _lastStats = device.Stats();
+  S().lastStats = device.Stats();
 }
 
 void Graphics::Present() {
-  if (_window && _device) _window->Present();
+  GraphicsState& s = S();
+  if (s.window && s.device) s.window->Present();
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture* target) {
@@ -171,15 +189,15 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
 }
 
 void Graphics::ReleaseMesh(const GpuHandle& h) {
-  if (h.id && _device && h.device == _device->Serial()) _device->DestroyMesh(h.id);
+  if (IGraphicsDevice* device = OwnerOf(h)) device->DestroyMesh(h.id);
 }
 
 void Graphics::ReleaseTexture(const GpuHandle& h) {
-  if (h.id && _device && h.device == _device->Serial()) _device->DestroyTexture(h.id);
+  if (IGraphicsDevice* device = OwnerOf(h)) device->DestroyTexture(h.id);
 }
 
 void Graphics::ReleaseRenderTarget(const GpuHandle& h) {
-  if (h.id && _device && h.device == _device->Serial()) _device->DestroyRenderTarget(h.id);
+  if (IGraphicsDevice* device = OwnerOf(h)) device->DestroyRenderTarget(h.id);
 }
 
 }  // namespace engine

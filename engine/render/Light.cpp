@@ -6,23 +6,17 @@
 
 namespace engine {
 
-namespace {
-std::vector<Light*>& Enabled() {
-  static std::vector<Light*> lights;
-  return lights;
-}
-}  // namespace
-
 Light* Light::MainDirectional() {
-  for (Light* l : Enabled())
-    if (l->_type == ELightType::Directional) return l;
-  return nullptr;
+  Light* first = nullptr;  // the first enabled
+  for (Light* l : EnabledRegistry<Light>::Get().Items())
+    if (l->_type == ELightType::Directional && (!first || l->_registry.order < first->_registry.order)) first = l;
+  return first;
 }
 
-const std::vector<Light*>& Light::All() { return Enabled(); }
+const std::vector<Light*>& Light::All() { return EnabledRegistry<Light>::Get().Items(); }
 
-void Light::OnEnable() { Enabled().push_back(this); }
-void Light::OnDisable() { std::erase(Enabled(), this); }
+void Light::OnEnable() { EnabledRegistry<Light>::Get().Add(this, _registry); }
+void Light::OnDisable() { RemoveEnabled<Light>(_registry); }
 
 void Light::Fields(FieldVisitor& v) {
   Component::Fields(v);

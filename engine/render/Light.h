@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/EnabledRegistry.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ class Light : public Component {
 
   // The directional light the renderer uses, or nullptr.
   static Light* MainDirectional();
+  // The enabled lights of the current world, in no particular order.
   static const std::vector<Light*>& All();
 
   void Fields(FieldVisitor& v) override;
@@ -43,6 +45,7 @@ class Light : public Component {
   float _intensity = 1.0f;
   ELightShadows _shadows = ELightShadows::Soft;
   float _shadowStrength = 1.0f;
+  RegistrySlot _registry;
 };
 
 }  // namespace engine

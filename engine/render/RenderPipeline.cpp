@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/Graphics.h"
@@ -19,19 +20,22 @@
 
 namespace engine {
 
-Event<ScreenBatch&> RenderPipeline::OnOverlay;
-
 namespace {
 
-// Scratch kept between frames so that a steady frame allocates nothing.
+// Scratch kept between frames so that a steady frame allocates nothing; one per world, with the
+// world's screen overlay.
 struct Scratch {
   std::vector<RenderItem> items;
   std::vector<RenderItem> casters;
   std::vector<Camera*> cameras;
+  ScreenBatch overlay;
 };
-Scratch& Work() {
-  static Scratch s;
-  return s;
+Scratch& Work() { return World::Current().Get<Scratch>(); }
+
+// Cameras draw by depth, those of equal depth in the order they were enabled.
+bool Before(const Camera& a, const Camera& b) {
+  if (a.GetDepth() != b.GetDepth()) return a.GetDepth() < b.GetDepth();
+  return a.EnableOrder() < b.EnableOrder();
 }
 
 bool InMask(int mask, int layer) { return ((static_cast<std::uint32_t>(mask) >> static_cast<std::uint32_t>(layer & 31)) & 1u) != 0; }
@@ -117,10 +121,7 @@ void SortItems(std::vector<RenderItem>& items) {
 
 }  // namespace
 
-ScreenBatch& RenderPipeline::Overlay() {
-  static auto* batch = new ScreenBatch();
-  return *batch;
-}
+ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
 void RenderPipeline::RenderCamera(Camera& camera) { RenderCamera(Graphics::Device(), camera); }
 
@@ -244,7 +245,7 @@ void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   // By depth, cameras of equal depth in the order they were enabled (an insertion sort: a handful
   // of cameras, and no allocation).
   for (std::size_t i = 1; i < work.cameras.size(); ++i)
-    for (std::size_t j = i; j > 0 && work.cameras[j]->GetDepth() < work.cameras[j - 1]->GetDepth(); --j)
+    for (std::size_t j = i; j > 0 && Before(*work.cameras[j], *work.cameras[j - 1]); --j)
       std::swap(work.cameras[j], work.cameras[j - 1]);
   bool screenCamera = std::any_of(work.cameras.begin(), work.cameras.end(), [](const Camera* c) { return !c->GetTargetTexture(); });
   if (!screenCamera) {

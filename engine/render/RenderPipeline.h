@@ -26,7 +26,7 @@ class RenderPipeline {
   // The screen-space batch drawn after the cameras; cleared every frame. Labels are added to it,
   // then whoever listens to OnOverlay (the UI canvas) adds its quads.
   static ScreenBatch& Overlay();
-  static Event<ScreenBatch&> OnOverlay;
+  static inline StaticEvent<ScreenBatch&> OnOverlay;
 
   // Draws `batch` onto the screen.
   static void DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch);

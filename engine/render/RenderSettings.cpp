@@ -7,25 +7,23 @@
 
 namespace engine {
 
-namespace {
-std::vector<RenderSettings*>& Enabled() {
-  static std::vector<RenderSettings*> settings;
-  return settings;
-}
-}  // namespace
-
 const RenderEnvironment& RenderSettings::Current() {
   static const RenderEnvironment DEFAULTS;
-  const auto& all = Enabled();
-  if (all.empty()) return DEFAULTS;
+  // The latest enabled in the active scene, else the latest enabled anywhere.
+  const RenderSettings* inActive = nullptr;
+  const RenderSettings* latest = nullptr;
   Scene* active = SceneManager::GetActiveScene();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->GetSceneObject().GetScene() == active) return (*it)->_environment;
-  return all.back()->_environment;
+  for (const RenderSettings* s : EnabledRegistry<RenderSettings>::Get().Items()) {
+    if (!latest || s->_registry.order > latest->_registry.order) latest = s;
+    if (s->GetSceneObject().GetScene() == active && (!inActive || s->_registry.order > inActive->_registry.order))
+      inActive = s;
+  }
+  if (inActive) return inActive->_environment;
+  return latest ? latest->_environment : DEFAULTS;
 }
 
-void RenderSettings::OnEnable() { Enabled().push_back(this); }
-void RenderSettings::OnDisable() { std::erase(Enabled(), this); }
+void RenderSettings::OnEnable() { EnabledRegistry<RenderSettings>::Get().Add(this, _registry); }
+void RenderSettings::OnDisable() { RemoveEnabled<RenderSettings>(_registry); }
 
 void RenderSettings::Fields(FieldVisitor& v) {
   Component::Fields(v);

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/render/DrawCommand.h"
+#include "engine/render/EnabledRegistry.h"
 
 namespace engine {
 
@@ -41,6 +42,7 @@ class RenderSettings : public Component {
 
  private:
   RenderEnvironment _environment;
+  RegistrySlot _registry;
 };
 
 }  // namespace engine

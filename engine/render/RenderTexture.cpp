@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
+#include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 
 namespace engine {
 
-RenderTexture* RenderTexture::_active = nullptr;
-
 namespace {
 
-struct TemporaryPool {
+// One world's active target and pool of temporary targets.
+struct TargetState {
+  RenderTexture* active = nullptr;
   std::vector<std::shared_ptr<RenderTexture>> free;
 };
-TemporaryPool& Pool() {
-  static auto* pool = new TemporaryPool();
-  return *pool;
-}
+TargetState& Pool() { return World::Current().Get<TargetState>(); }
 constexpr std::size_t MAX_POOLED = 8;
 
 }  // namespace
@@ -27,7 +25,7 @@ RenderTexture::RenderTexture(int width, int height, int depthBits)
 }
 
 RenderTexture::~RenderTexture() {
-  if (_active == this) _active = nullptr;
+  if (TargetState* s = World::Current().Find<TargetState>(); s && s->active == this) s->active = nullptr;
   Graphics::ReleaseRenderTarget(_gpu);
 }
 
@@ -58,14 +56,21 @@ std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height
 
 void RenderTexture::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
   if (!texture) return;
-  if (_active == texture.get()) _active = nullptr;
+  if (Pool().active == texture.get()) Pool().active = nullptr;
   auto& free = Pool().free;
   if (std::find(free.begin(), free.end(), texture) != free.end()) return;
   free.push_back(texture);
   if (free.size() > MAX_POOLED) free.erase(free.begin());
 }
 
-void RenderTexture::ClearTemporaryPool() { Pool().free.clear(); }
+void RenderTexture::ClearTemporaryPool() {
+  // Taken out first: the textures' destructors look at the pool's state.
+  std::vector<std::shared_ptr<RenderTexture>> dropped = std::move(Pool().free);
+  Pool().free.clear();
+}
+
+RenderTexture* RenderTexture::GetActive() { return Pool().active; }
+void RenderTexture::SetActive(RenderTexture* target) { Pool().active = target; }
 
 std::vector<Color32> RenderTexture::ReadPixels() const {
   IGraphicsDevice& device = Graphics::Device();

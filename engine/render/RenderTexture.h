@@ -20,11 +20,12 @@ class RenderTexture final : public Texture {
   // Frees the device's target; the next use makes it again (with undefined contents).
   void Release();
 
-  // The target that reads and copies without a camera use; nullptr is the screen.
-  static RenderTexture* GetActive() { return _active; }
-  static void SetActive(RenderTexture* target) { _active = target; }
+  // The current world's target that reads and copies without a camera use; nullptr is the screen.
+  static RenderTexture* GetActive();
+  static void SetActive(RenderTexture* target);
 
-  // A render texture from a small pool, for passes within a frame; give it back with ReleaseTemporary.
+  // A render texture from the current world's small pool, for passes within a frame; give it back
+  // with ReleaseTemporary.
   static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBits = 0);
   static void ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture);
   static void ClearTemporaryPool();
@@ -41,7 +42,6 @@ class RenderTexture final : public Texture {
 
   int _depthBits;
   mutable GpuHandle _gpu;
-  static RenderTexture* _active;
 };
 
 }  // namespace engine

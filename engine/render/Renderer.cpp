@@ -7,21 +7,21 @@
 
 namespace engine {
 
-std::uint64_t Renderer::_frameCounter = 1;
-
 namespace {
-std::vector<Renderer*>& Enabled() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
-}
+struct FrameState {
+  std::uint64_t counter = 1;
+};
 }  // namespace
 
 Renderer::~Renderer() = default;
 
-const std::vector<Renderer*>& Renderer::All() { return Enabled(); }
+const std::vector<Renderer*>& Renderer::All() { return EnabledRegistry<Renderer>::Get().Items(); }
 
-void Renderer::OnEnable() { Enabled().push_back(this); }
-void Renderer::OnDisable() { std::erase(Enabled(), this); }
+void Renderer::OnEnable() { EnabledRegistry<Renderer>::Get().Add(this, _registry); }
+void Renderer::OnDisable() { RemoveEnabled<Renderer>(_registry); }
+
+std::uint64_t Renderer::FrameCounter() { return World::Current().Get<FrameState>().counter; }
+void Renderer::NextFrame() { ++World::Current().Get<FrameState>().counter; }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   _materials = std::move(materials);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Component.h"
+#include "engine/render/EnabledRegistry.h"
 #include "engine/render/MaterialField.h"
 #include "engine/render/RenderItem.h"
 
@@ -37,17 +38,18 @@ class Renderer : public Component {
   virtual Bounds GetBounds() const = 0;
   virtual bool HasGeometry() const = 0;
   // True when some camera drew it in the last frame.
-  bool IsVisible() const { return _visibleFrame == _frameCounter && _visibleFrame != 0; }
+  bool IsVisible() const { return _visibleFrame != 0 && _visibleFrame == FrameCounter(); }
 
   void Fields(FieldVisitor& v) override;
 
-  // The enabled renderers.
+  // The enabled renderers of the current world, in no particular order.
   static const std::vector<Renderer*>& All();
 
   // Adds this renderer's draws as seen by `view`.
   virtual void CollectDraws(const RenderView& view, std::vector<RenderItem>& out) = 0;
-  void MarkVisible() { _visibleFrame = _frameCounter; }
-  static void NextFrame() { ++_frameCounter; }
+  void MarkVisible() { _visibleFrame = FrameCounter(); }
+  // Starts a frame of the current world's renderer: every renderer reads as not seen in it yet.
+  static void NextFrame();
 
  protected:
   Renderer() = default;
@@ -60,7 +62,9 @@ class Renderer : public Component {
   bool _castShadows = true;
   bool _receiveShadows = true;
   std::uint64_t _visibleFrame = 0;
-  static std::uint64_t _frameCounter;
+  RegistrySlot _registry;
+  // The current world's frame of rendering.
+  static std::uint64_t FrameCounter();
 };
 
 }  // namespace engine

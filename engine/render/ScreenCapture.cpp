@@ -5,6 +5,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
+#include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/RenderTexture.h"
@@ -13,10 +14,10 @@
 namespace engine {
 
 namespace {
-std::vector<std::string>& Pending() {
-  static std::vector<std::string> pending;
-  return pending;
-}
+struct CaptureState {
+  std::vector<std::string> pending;
+};
+std::vector<std::string>& Pending() { return World::Current().Get<CaptureState>().pending; }
 
 std::vector<Color32> ReadScreen(int w, int h) {
   std::vector<Color32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

@@ -9,25 +9,19 @@
 
 namespace engine {
 
-namespace {
-std::vector<ScreenPosition*>& Enabled() {
-  static std::vector<ScreenPosition*> all;
-  return all;
-}
-}  // namespace
-
-void ScreenPosition::OnEnable() { Enabled().push_back(this); }
-void ScreenPosition::OnDisable() { std::erase(Enabled(), this); }
+void ScreenPosition::OnEnable() { EnabledRegistry<ScreenPosition>::Get().Add(this, _registry); }
+void ScreenPosition::OnDisable() { RemoveEnabled<ScreenPosition>(_registry); }
 
 Vector2 ScreenPosition::ScreenPoint(int w, int h) const {
   return {_anchor.x * static_cast<float>(w) + _offset.x, _anchor.y * static_cast<float>(h) + _offset.y};
 }
 
 void ScreenPosition::AddLabels(ScreenBatch& batch, int w, int h) {
-  if (Enabled().empty()) return;
+  const auto& all = EnabledRegistry<ScreenPosition>::Get().Items();
+  if (all.empty()) return;
   const auto& font = Font::Default();
   if (!font) return;
-  for (ScreenPosition* p : Enabled()) {
+  for (ScreenPosition* p : all) {
     Text* text = p->GetComponent<Text>();
     if (!text || !text->IsActiveAndEnabled() || text->GetText().empty()) continue;
     batch.AddText(*font, text->GetText(), p->ScreenPoint(w, h), static_cast<float>(text->GetFontSize()), text->GetColor(), p->_pivot);

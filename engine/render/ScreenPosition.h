@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/EnabledRegistry.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ class ScreenPosition : public Component {
   Vector2 _anchor{0.5f, 0.5f};
   Vector2 _offset;
   Vector2 _pivot{0.5f, 0.5f};
+  RegistrySlot _registry;
 };
 
 }  // namespace engine

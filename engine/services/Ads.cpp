@@ -1,19 +1,27 @@
 #include "engine/services/Ads.h"
 
+#include "engine/core/World.h"
 #include "engine/services/NoAdsSdk.h"
 
 namespace engine {
 
-std::unique_ptr<IAdsSdk> Ads::_sdk;
+namespace {
+struct AdsState {
+  std::unique_ptr<IAdsSdk> sdk;
+};
+AdsState& S() { return World::Current().Get<AdsState>(); }
+}  // namespace
 
 IAdsSdk& Ads::Sdk() {
-  if (!_sdk) _sdk = std::make_unique<NoAdsSdk>();
-  return *_sdk;
+  AdsState& s = S();
+  if (!s.sdk) s.sdk = std::make_unique<NoAdsSdk>();
+  return *s.sdk;
 }
 
 std::unique_ptr<IAdsSdk> Ads::SetSdk(std::unique_ptr<IAdsSdk> sdk) {
-  std::unique_ptr<IAdsSdk> previous = std::move(_sdk);
-  _sdk = std::move(sdk);
+  AdsState& s = S();
+  std::unique_ptr<IAdsSdk> previous = std::move(s.sdk);
+  s.sdk = std::move(sdk);
   return previous;
 }
 

@@ -9,10 +9,6 @@
 
 namespace engine {
 
-TweenSettings TweenEngine::_settings;
-bool TweenEngine::_initialized = false;
-std::uint64_t TweenEngine::_system = 0;
-
 namespace {
 
 template <typename T>
@@ -36,28 +32,18 @@ std::uint32_t CreateValue(ETweenKind kind, std::function<T()> getter, std::funct
 }  // namespace
 
 void TweenEngine::Init(const TweenSettings& settings) {
-  if (_initialized) return;
-  _initialized = true;
-  _settings = settings;
+  TweenPool::State& s = TweenPool::S();
+  if (s.initialized) return;
+  s.initialized = true;
+  s.settings = settings;
   TweenPool::Reserve(settings.capacity);
-  _system = PlayerLoop::AddSystem(EPlayerLoopPhase::PostUpdate,
-                                  [] { TweenEngine::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
-  static bool hooked = false;
-  if (!hooked) {
-    hooked = true;
-    // A test reset of the player loop drops the tweens a test made; the engine stays hooked in
-    // (added again, in case the reset dropped the loop's systems too).
-    PlayerLoop::AddResetHook([] {
-      if (!_initialized) return;
-      TweenSettings kept = _settings;
-      TweenPool::Clear();
-      PlayerLoop::RemoveSystem(_system);
-      _initialized = false;
-      _system = 0;
-      Init(kept);
-    });
-  }
+  s.system = PlayerLoop::AddSystem(EPlayerLoopPhase::PostUpdate,
+                                   [] { TweenEngine::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
+
+bool TweenEngine::IsInitialized() { return TweenPool::S().initialized; }
+EEase TweenEngine::DefaultEase() { return TweenPool::S().settings.defaultEase; }
+void TweenEngine::SetDefaultEase(EEase ease) { TweenPool::S().settings.defaultEase = ease; }
 
 void TweenEngine::Reset() {
   if (TweenPool::IsRunningCallbacks()) {
@@ -65,10 +51,11 @@ void TweenEngine::Reset() {
     return;
   }
   TweenPool::Clear();
-  if (_system != 0) PlayerLoop::RemoveSystem(_system);
-  _system = 0;
-  _initialized = false;
-  _settings = {};
+  TweenPool::State& s = TweenPool::S();
+  if (s.system != 0) PlayerLoop::RemoveSystem(s.system);
+  s.system = 0;
+  s.initialized = false;
+  s.settings = {};
 }
 
 void TweenEngine::Update(float deltaTime, float unscaledDeltaTime) { TweenPool::Update(deltaTime, unscaledDeltaTime); }

@@ -34,9 +34,10 @@ concept TweenValue = std::same_as<T, float> || std::same_as<T, int> || std::same
 // - calling Update itself is refused.
 class TweenEngine {
  public:
-  // Sets the defaults and adds the engine to the player loop. Later calls change nothing.
+  // Sets the defaults and adds the engine to the current world's player loop. Later calls in the
+  // same world change nothing; every world starts uninitialised, with the default settings.
   static void Init(const TweenSettings& settings = {});
-  static bool IsInitialized() { return _initialized; }
+  static bool IsInitialized();
   // Drops every tween without running a callback, takes the engine off the player loop and goes
   // back to the default settings. For tests.
   static void Reset();
@@ -78,8 +79,8 @@ class TweenEngine {
   // Records in the pool, used or free.
   static int Capacity();
 
-  static EEase DefaultEase() { return _settings.defaultEase; }
-  static void SetDefaultEase(EEase ease) { _settings.defaultEase = ease; }
+  static EEase DefaultEase();
+  static void SetDefaultEase(EEase ease);
 
  private:
   friend class Tween;
@@ -105,10 +106,6 @@ class TweenEngine {
   static Tween Create(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
                       float duration);
   static void SetStart(Tween tween, Slots from);
-
-  static TweenSettings _settings;
-  static bool _initialized;
-  static std::uint64_t _system;  // the player loop system that calls Update
 };
 
 }  // namespace engine

@@ -8,13 +8,12 @@
 
 namespace engine {
 
-std::vector<std::unique_ptr<TweenRecord[]>> TweenPool::_blocks;
-std::vector<std::uint32_t> TweenPool::_free;
-std::vector<std::uint32_t> TweenPool::_active;
-bool TweenPool::_updating = false;
-bool TweenPool::_dirty = false;
-int TweenPool::_depth = 0;
-std::uint32_t TweenPool::_lastGeneration = 0;
+TweenPool::State::~State() {
+  if (_state == this) {
+    _state = nullptr;
+    _stateWorld = 0;
+  }
+}
 
 namespace {
 
@@ -134,11 +133,11 @@ bool TweenPool::IsAlive(std::uint32_t index, std::uint32_t generation) { return 
 
 void TweenPool::Grow() {
   auto first = static_cast<std::uint32_t>(Capacity());
-  _blocks.push_back(std::make_unique<TweenRecord[]>(BLOCK_SIZE));
-  _free.reserve(static_cast<std::size_t>(Capacity()));
-  _active.reserve(static_cast<std::size_t>(Capacity()));
+  S().blocks.push_back(std::make_unique<TweenRecord[]>(BLOCK_SIZE));
+  S().free.reserve(static_cast<std::size_t>(Capacity()));
+  S().active.reserve(static_cast<std::size_t>(Capacity()));
   // Lowest index on top, so a fresh pool hands out slots in order.
-  for (std::uint32_t i = BLOCK_SIZE; i-- > 0;) _free.push_back(first + i);
+  for (std::uint32_t i = BLOCK_SIZE; i-- > 0;) S().free.push_back(first + i);
 }
 
 void TweenPool::Reserve(int capacity) {
@@ -146,17 +145,17 @@ void TweenPool::Reserve(int capacity) {
 }
 
 void TweenPool::Clear() {
-  std::vector<std::unique_ptr<TweenRecord[]>>().swap(_blocks);
-  std::vector<std::uint32_t>().swap(_free);
-  std::vector<std::uint32_t>().swap(_active);
-  _updating = false;
-  _dirty = false;
+  std::vector<std::unique_ptr<TweenRecord[]>>().swap(S().blocks);
+  std::vector<std::uint32_t>().swap(S().free);
+  std::vector<std::uint32_t>().swap(S().active);
+  S().updating = false;
+  S().dirty = false;
 }
 
 std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
-  if (_free.empty()) Grow();
-  std::uint32_t index = _free.back();
-  _free.pop_back();
+  if (S().free.empty()) Grow();
+  std::uint32_t index = S().free.back();
+  S().free.pop_back();
   TweenRecord& r = At(index);
   // Generations count across every slot and every Clear, so no old handle ever matches a new record.
   if (++_lastGeneration == 0) ++_lastGeneration;
@@ -165,7 +164,7 @@ std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
   r.kind = kind;
   r.ease = TweenEngine::DefaultEase();
   if (kind == ETweenKind::Quaternion) r.from[3] = r.to[3] = 1.0f;
-  if (outermost) _active.push_back(index);
+  if (outermost) S().active.push_back(index);
   return index;
 }
 
@@ -173,15 +172,15 @@ void TweenPool::Release(std::uint32_t index) {
   TweenRecord& r = At(index);
   for (std::uint32_t child : r.children) Release(child);
   ResetRecord(r);
-  _free.push_back(index);
+  S().free.push_back(index);
 }
 
 void TweenPool::Compact() {
-  if (!_dirty) return;
-  _dirty = false;
+  if (!S().dirty) return;
+  S().dirty = false;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < _active.size(); ++i) {
-    std::uint32_t index = _active[i];
+  for (std::size_t i = 0; i < S().active.size(); ++i) {
+    std::uint32_t index = S().active[i];
     TweenRecord& r = At(index);
     // Records put into a sequence leave the list; they are released with their sequence.
     if (!r.inUse || r.parent != TweenRecord::NONE) continue;
@@ -189,22 +188,22 @@ void TweenPool::Compact() {
       Release(index);
       continue;
     }
-    _active[kept++] = index;
+    S().active[kept++] = index;
   }
-  _active.resize(kept);
+  S().active.resize(kept);
 }
 
 void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
-  if (_updating) {
+  if (S().updating) {
     Log::Error("TweenEngine::Update called from inside a tween callback; ignored");
     return;
   }
-  _updating = true;
-  ++_depth;
+  S().updating = true;
+  ++S().depth;
   // Tweens created by callbacks land behind `count` and first move in the next update.
-  const std::size_t count = _active.size();
+  const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t index = _active[i];
+    std::uint32_t index = S().active[i];
     TweenRecord& r = At(index);
     if (!r.inUse || r.killed || r.paused || r.parent != TweenRecord::NONE) continue;
     if (r.link && !r.link()) {
@@ -215,8 +214,8 @@ void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
     if (!(step > 0.0f)) continue;
     Advance(index, step);
   }
-  _updating = false;
-  --_depth;
+  S().updating = false;
+  --S().depth;
   Compact();
 }
 
@@ -441,7 +440,7 @@ void TweenPool::BeginPass(std::uint32_t sequence, int /*pass*/) {
 }
 
 void TweenPool::MarkKilled(TweenRecord& r) {
-  _dirty = true;
+  S().dirty = true;
   r.killed = true;
   for (std::uint32_t child : r.children) MarkKilled(At(child));
 }
@@ -449,9 +448,9 @@ void TweenPool::MarkKilled(TweenRecord& r) {
 void TweenPool::KillQuiet(std::uint32_t index) { MarkKilled(At(index)); }
 
 void TweenPool::Kill(std::uint32_t index, bool complete) {
-  ++_depth;
+  ++S().depth;
   KillRunning(index, complete);
-  --_depth;
+  --S().depth;
 }
 
 void TweenPool::KillRunning(std::uint32_t index, bool complete) {
@@ -471,9 +470,9 @@ void TweenPool::KillRunning(std::uint32_t index, bool complete) {
 
 int TweenPool::KillAll(bool complete) {
   int killed = 0;
-  const std::size_t count = _active.size();
+  const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t index = _active[i];
+    std::uint32_t index = S().active[i];
     TweenRecord& r = At(index);
     if (!r.inUse || r.killed || r.parent != TweenRecord::NONE) continue;
     Kill(index, complete);
@@ -508,9 +507,9 @@ int TweenPool::SkipTargetInTree(TweenRecord& r, const void* target) {
 int TweenPool::KillTarget(const void* target, bool complete) {
   if (target == nullptr) return 0;
   int stopped = 0;
-  const std::size_t count = _active.size();
+  const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
-    std::uint32_t index = _active[i];
+    std::uint32_t index = S().active[i];
     TweenRecord& r = At(index);
     if (!r.inUse || r.killed || r.parent != TweenRecord::NONE) continue;
     if (r.target == target) {
@@ -525,7 +524,7 @@ int TweenPool::KillTarget(const void* target, bool complete) {
 
 bool TweenPool::IsTweening(const void* target) {
   if (target == nullptr) return false;
-  for (std::uint32_t index : _active) {
+  for (std::uint32_t index : S().active) {
     const TweenRecord& r = At(index);
     if (r.inUse && !r.killed && r.parent == TweenRecord::NONE && TargetInTree(r, target)) return true;
   }
@@ -534,7 +533,7 @@ bool TweenPool::IsTweening(const void* target) {
 
 int TweenPool::ActiveCount() {
   int count = 0;
-  for (std::uint32_t index : _active) {
+  for (std::uint32_t index : S().active) {
     const TweenRecord& r = At(index);
     if (r.inUse && !r.killed && r.parent == TweenRecord::NONE) ++count;
   }
@@ -544,7 +543,7 @@ int TweenPool::ActiveCount() {
 void TweenPool::AddChild(std::uint32_t sequence, std::uint32_t child, float atTime) {
   TweenRecord& s = At(sequence);
   TweenRecord& c = At(child);
-  _dirty = true;  // it leaves the update list
+  S().dirty = true;  // it leaves the update list
   c.parent = sequence;
   c.insertTime = atTime;
   auto at = std::upper_bound(s.children.begin(), s.children.end(), atTime,

@@ -3,12 +3,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/tween/TweenRecord.h"
+#include "engine/tween/TweenSettings.h"
 
 namespace engine {
 
 // The records behind the tween handles and the code that plays them. Internal to the tween
-// module; TweenEngine, Tween and Sequence are its public face.
+// module; TweenEngine, Tween and Sequence are its public face. Each engine world has its own
+// records and settings (made on first use, dropped with the world).
 //
 // Records live in fixed blocks, so a record never moves while a callback runs. The list of
 // outermost records is walked by index in creation order; records killed meanwhile are skipped
@@ -16,9 +19,38 @@ namespace engine {
 // where a slot returns to the free list.
 class TweenPool {
  public:
+  // The tween module's state in one world.
+  struct State {
+    State() = default;
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    std::vector<std::unique_ptr<TweenRecord[]>> blocks;
+    std::vector<std::uint32_t> free;
+    std::vector<std::uint32_t> active;
+    bool updating = false;
+    bool dirty = false;  // the update list holds killed or nested records
+    int depth = 0;
+    // The engine's settings and its place in the world's loop.
+    TweenSettings settings;
+    bool initialized = false;
+    std::uint64_t system = 0;  // the player loop system that calls Update
+  };
+  // The current world's state. The last one found is remembered, so the hot paths do not look
+  // the world up each time.
+  static State& S() {
+    World& w = World::Current();
+    if (w.Id() != _stateWorld) {
+      _state = &w.Get<State>();
+      _stateWorld = w.Id();
+    }
+    return *_state;
+  }
+
   // The record of a live handle, or null for a stale, killed or empty one.
   static TweenRecord* Resolve(std::uint32_t index, std::uint32_t generation);
-  static TweenRecord& At(std::uint32_t index) { return _blocks[index >> BLOCK_SHIFT][index & BLOCK_MASK]; }
+  static TweenRecord& At(std::uint32_t index) { return S().blocks[index >> BLOCK_SHIFT][index & BLOCK_MASK]; }
 
   // A fresh record of `kind` with the default settings; outermost records join the update list.
   static std::uint32_t Allocate(ETweenKind kind, bool outermost);
@@ -27,9 +59,9 @@ class TweenPool {
   static void Clear();
 
   static void Update(float deltaTime, float unscaledDeltaTime);
-  static bool IsUpdating() { return _updating; }
+  static bool IsUpdating() { return S().updating; }
   // True while tween callbacks may be on the stack (an update or a kill is running).
-  static bool IsRunningCallbacks() { return _depth > 0; }
+  static bool IsRunningCallbacks() { return S().depth > 0; }
 
   // Kills an outermost record; with `complete` it first jumps to its end and completes.
   static void Kill(std::uint32_t index, bool complete);
@@ -40,7 +72,7 @@ class TweenPool {
   static int KillTarget(const void* target, bool complete);
   static bool IsTweening(const void* target);
   static int ActiveCount();
-  static int Capacity() { return static_cast<int>(_blocks.size()) * BLOCK_SIZE; }
+  static int Capacity() { return static_cast<int>(S().blocks.size()) * BLOCK_SIZE; }
 
   // Adds `child` to the sequence `sequence` at `atTime`; both must be checked by the caller.
   static void AddChild(std::uint32_t sequence, std::uint32_t child, float atTime);
@@ -74,13 +106,11 @@ class TweenPool {
   static bool TargetInTree(const TweenRecord& r, const void* target);
   static int SkipTargetInTree(TweenRecord& r, const void* target);
 
-  static std::vector<std::unique_ptr<TweenRecord[]>> _blocks;
-  static std::vector<std::uint32_t> _free;
-  static std::vector<std::uint32_t> _active;
-  static bool _updating;
-  static bool _dirty;  // the update list holds killed or nested records
-  static int _depth;
-  static std::uint32_t _lastGeneration;
+  static inline State* _state = nullptr;
+  static inline std::uint64_t _stateWorld = 0;  // the id of the world _state belongs to; 0 for none
+  // Generations count across every slot, every Clear and every world, so no old handle ever
+  // matches a new record.
+  static inline std::uint32_t _lastGeneration = 0;
 };
 
 }  // namespace engine

@@ -152,7 +152,8 @@ TEST_F(AgentTest, TheLowerPriorityNumberYieldsLess) {
     float arrival[2] = {0, 0};
   };
   auto meet = [&](int priorityA, int priorityB) {
-    PlayerLoop::ResetForTests();
+    engine::World meeting;  // each run starts from nothing, in a world of its own
+    engine::Scene* kept = scene;
     scene = &engine::SceneManager::CreateScene("Meeting");
     NavMesh::AddNavMeshData(Arena());
     NavMeshAgent* agents[2] = {AddAgent("A", {-7, 0, 34.5f}), AddAgent("B", {-7, 0, 42.5f})};
@@ -171,6 +172,7 @@ TEST_F(AgentTest, TheLowerPriorityNumberYieldsLess) {
     }
     EXPECT_GT(run.arrival[0], 0.0f);
     EXPECT_GT(run.arrival[1], 0.0f);
+    scene = kept;
     return run;
   };
 

@@ -7,6 +7,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -66,12 +67,12 @@ inline const engine::NavMeshData& Arena() {
 
 class NavTest : public ::testing::Test {
  protected:
+  // Every test runs in a world of its own, dropped (scenes, then physics and navigation) after it.
+  engine::World _world;
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
     engine::RegisterNavigationTypes();
     scene = &engine::SceneManager::CreateScene("Navigation");
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
 
   // An object with an agent at `position`.
   engine::NavMeshAgent* AddAgent(const char* name, Vector3 position) {

@@ -10,6 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ICollisionListener.h"
@@ -78,12 +79,12 @@ class ContactCounter : public engine::Component, public engine::ICollisionListen
 
 class PhysicsTest : public ::testing::Test {
  protected:
+  // Every test runs in a world of its own, dropped (scenes, then physics and navigation) after it.
+  engine::World _world;
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
     engine::RegisterPhysicsTypes();
     scene = &engine::SceneManager::CreateScene("Test");
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
 
   engine::SceneObject* Object(const std::string& name, engine::Vector3 position, int layer = 0) {
     engine::SceneObject* o = engine::SceneObject::Create(name, *scene);

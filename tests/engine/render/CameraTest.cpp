@@ -5,6 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/RenderTexture.h"
@@ -15,12 +16,11 @@ namespace {
 
 class CameraTest : public ::testing::Test {
  protected:
+  World _world;
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     SceneManager::CreateScene("Cameras");
     Screen::SetSize(540, 960);
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
   static Camera* Make(const char* name, Vector3 position, Vector3 euler) {
     auto* o = SceneObject::Create(name);
     o->GetTransform().SetPosition(position);

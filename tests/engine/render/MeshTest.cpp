@@ -7,6 +7,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -77,12 +78,11 @@ TEST(Mesh, BuiltFromCodeWithBoundsNormalsAndCheckedIndices) {
 
 class RenderSceneTest : public ::testing::Test {
  protected:
+  World _world;
   void SetUp() override {
-    PlayerLoop::ResetForTests();
     RegisterRenderTypes();
     scene = &SceneManager::CreateScene("Shapes");
   }
-  void TearDown() override { PlayerLoop::ResetForTests(); }
   Scene* scene = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Material.h"
@@ -22,11 +23,13 @@ namespace testing_render {
 inline constexpr int SCREEN_W = 120;
 inline constexpr int SCREEN_H = 160;
 
-// A fresh scene over a shared offscreen OpenGL ES context. Tests skip when no context can be made.
+// A fresh world with a scene over an offscreen OpenGL ES context. Tests skip when no context can be
+// made.
 class GpuTest : public ::testing::Test {
  protected:
+  engine::World _world;
+
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
     engine::RegisterRenderTypes();
     engine::GraphicsSettings settings;
     settings.mode = engine::EGraphicsMode::Offscreen;
@@ -36,7 +39,6 @@ class GpuTest : public ::testing::Test {
     if (!engine::Graphics::Start(settings)) GTEST_SKIP() << "no OpenGL ES 3 context: " << engine::Graphics::LastError();
     scene = &engine::SceneManager::CreateScene("Test");
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
 
   // A camera at `position` looking along +z with a solid background.
   static engine::Camera* MakeCamera(engine::Vector3 position = {0, 0, -5}, engine::Color background = engine::Color::Black()) {

@@ -4,12 +4,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "RenderFixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/NullGraphicsDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using testing_render::GpuTest;
@@ -68,7 +70,7 @@ TEST_F(GpuTest, ARenderTargetReadsBackWhatItsCameraDrew) {
 
 TEST_F(GpuTest, AScreenCaptureLandsAtTheEndOfTheFrameAsAPngOfTheFrame) {
   auto dir = TempDir("capture");
-  ::setenv("HIGHNOON_DATA_DIR", dir.c_str(), 1);
+  ::setenv(Platform::UserDataVariable().c_str(), dir.c_str(), 1);
   MakeCamera({0, 0, -5}, Color(0.2f, 0.4f, 0.6f, 1));
   MakeShape(EPrimitiveType::Sphere, Unlit(Color::Red()));
 
@@ -92,12 +94,12 @@ TEST_F(GpuTest, AScreenCaptureLandsAtTheEndOfTheFrameAsAPngOfTheFrame) {
   EXPECT_EQ(differing, 0);
   EXPECT_TRUE(Near(image->pixels[static_cast<std::size_t>(image->height / 2 * image->width + image->width / 2)], {255, 0, 0}));
   EXPECT_TRUE(Near(image->pixels[0], {51, 102, 153}));
-  ::unsetenv("HIGHNOON_DATA_DIR");
+  ::unsetenv(Platform::UserDataVariable().c_str());
   std::filesystem::remove_all(dir);
 }
 
 TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) {
-  PlayerLoop::ResetForTests();
+  World world;
   RegisterRenderTypes();
   GraphicsSettings settings;
   settings.mode = EGraphicsMode::Null;
@@ -139,7 +141,6 @@ TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) 
   EXPECT_EQ(back->RawPixels()[0], Color32(1, 2, 3, 4));
   EXPECT_EQ(back->RawPixels()[15], Color32(13, 14, 15, 16));
   Graphics::Shutdown();
-  PlayerLoop::ResetForTests();
   std::filesystem::remove_all(dir);
 }
 

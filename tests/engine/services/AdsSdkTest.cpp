@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/services/Ads.h"
 #include "engine/services/NoAdsSdk.h"
 #include "engine/services/testing/ScriptedAdsSdk.h"
@@ -32,7 +33,7 @@ TEST(AdsSdkTest, AStaleHandleNamesNoAdAfterItsSlotWasReused) {
 }
 
 TEST(AdsSdkTest, WithoutANetworkConsentPassesAdsAreNeverAllowedAndEveryRequestEndsAtOnce) {
-  std::unique_ptr<IAdsSdk> previous = Ads::SetSdk(nullptr);
+  World world;
   IAdsSdk& sdk = Ads::Sdk();
   ASSERT_NE(dynamic_cast<NoAdsSdk*>(&sdk), nullptr) << "the default back end";
 
@@ -55,5 +56,16 @@ TEST(AdsSdkTest, WithoutANetworkConsentPassesAdsAreNeverAllowedAndEveryRequestEn
   sdk.ShowRewarded(
       {}, [&](const AdReward&) { heard.push_back("reward"); }, ends);
   EXPECT_EQ(heard, (std::vector<std::string>{"ok", "ok", "initialised", "no ad", "no ad", "failed", "failed"}));
-  Ads::SetSdk(std::move(previous));
+}
+
+TEST(AdsSdkTest, EachWorldHasItsOwnBackEnd) {
+  World first;
+  auto scripted = std::make_unique<ScriptedAdsSdk>();
+  IAdsSdk* chosen = scripted.get();
+  EXPECT_EQ(Ads::SetSdk(std::move(scripted)), nullptr);  // nothing was asked of this world yet
+  {
+    World second;
+    EXPECT_NE(dynamic_cast<NoAdsSdk*>(&Ads::Sdk()), nullptr);
+  }
+  EXPECT_EQ(&Ads::Sdk(), chosen);
 }

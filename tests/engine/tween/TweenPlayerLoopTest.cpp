@@ -6,17 +6,7 @@
 
 using namespace engine;
 
-class TweenPlayerLoop : public TweenFixture {
- protected:
-  void SetUp() override {
-    PlayerLoop::ResetForTests();
-    TweenFixture::SetUp();
-  }
-  void TearDown() override {
-    TweenFixture::TearDown();
-    PlayerLoop::ResetForTests();
-  }
-};
+class TweenPlayerLoop : public TweenFixture {};
 
 TEST_F(TweenPlayerLoop, InitHooksTheEngineIntoTheLoopOnce) {
   TweenEngine::Init({EEase::Linear, 300});
@@ -30,13 +20,24 @@ TEST_F(TweenPlayerLoop, InitHooksTheEngineIntoTheLoopOnce) {
   PlayerLoop::Step(0.25f);
   EXPECT_FLOAT_EQ(x.value, 0.25f);  // moved once per frame, with the default ease set by Init
 
-  // A test reset of the loop drops the tweens but keeps the engine running, still once per frame.
-  PlayerLoop::ResetForTests();
-  EXPECT_EQ(TweenEngine::ActiveCount(), 0);
-  TweenedFloat y;
-  TweenEngine::To(y.Getter(), y.Setter(), 1.0f, 1.0f);
+  // Another world has tweens, settings and a loop of its own; the first one's go on unchanged.
+  {
+    World other;
+    EXPECT_FALSE(TweenEngine::IsInitialized());
+    EXPECT_EQ(TweenEngine::ActiveCount(), 0);
+    EXPECT_EQ(TweenEngine::DefaultEase(), EEase::OutQuad);
+    TweenedFloat y;
+    TweenEngine::To(y.Getter(), y.Setter(), 1.0f, 1.0f).SetEase(EEase::Linear);
+    PlayerLoop::Step(0.25f);
+    EXPECT_EQ(y.writes, 0);  // not initialised there: nothing moves it
+    TweenEngine::Init({EEase::Linear, 8});
+    PlayerLoop::Step(0.25f);
+    EXPECT_FLOAT_EQ(y.value, 0.25f);
+    EXPECT_FLOAT_EQ(x.value, 0.25f);
+  }
+  EXPECT_EQ(TweenEngine::ActiveCount(), 1);
   PlayerLoop::Step(0.25f);
-  EXPECT_FLOAT_EQ(y.value, 0.25f);
+  EXPECT_FLOAT_EQ(x.value, 0.5f);
 
   TweenEngine::Reset();
   EXPECT_FALSE(TweenEngine::IsInitialized());

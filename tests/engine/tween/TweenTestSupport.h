@@ -1,13 +1,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "engine/core/World.h"
 #include "engine/tween/TweenEngine.h"
 
-// Every tween test starts from an empty engine and steps it by hand.
+// Every tween test starts from an empty engine in a world of its own and steps it by hand.
 class TweenFixture : public ::testing::Test {
  protected:
-  void SetUp() override { engine::TweenEngine::Reset(); }
-  void TearDown() override { engine::TweenEngine::Reset(); }
+  engine::World _world;
 
   // `frames` updates of `seconds` each, game and real time alike.
   static void Step(float seconds, int frames = 1) {

@@ -9,7 +9,7 @@ namespace engine {
 struct WindowSettings {
   int width = 540;  // portrait 9:16
   int height = 960;
-  std::string title = "High Noon";
+  std::string title;  // empty: the product's name from the project settings
   bool offscreen = false;  // SDL's offscreen video driver: a GL surface without a display
   bool resizable = true;
   bool fullscreen = false;
@@ -18,7 +18,8 @@ struct WindowSettings {
 };
 
 // The SDL window and its OpenGL ES 3.0 context, one owner for both. The pixel size can differ from
-// the window size on high-density displays; the renderer works in pixels.
+// the window size on high-density displays; the renderer works in pixels. Worlds get it through
+// Platform, which shares the one window of the process and pumps its events.
 class Window {
  public:
   // A new window with a current context; nullptr with the reason in `error` when it cannot be made.
@@ -40,9 +41,8 @@ class Window {
   // The screen saver (screen dimming and sleep) is allowed unless `neverSleep`.
   void SetNeverSleep(bool neverSleep);
 
-  // Handles the pending SDL events: touches and the mouse go to the input system, a resize to the
-  // screen metrics, a close request quits, F11 or Alt+Enter toggles full screen, minimising pauses.
-  void PumpEvents();
+  // The size in screen units (the pixel size over the display's density).
+  void Size(int& width, int& height) const;
 
  private:
   Window() = default;

@@ -1,11 +1,9 @@
-#include "engine/render/Window.h"
+#include "engine/platform/Window.h"
 
 #include <SDL.h>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
-#include "engine/input/SdlInput.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace engine {
 
@@ -51,7 +49,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   for (int samples : {settings.msaaSamples, 0}) {
     if (samples < 0) continue;
     ContextAttributes(samples);
-    w->_window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    const std::string& title = settings.title.empty() ? ProjectSettings::ProductName() : settings.title;
+    w->_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w->_window) {
       error = std::string("SDL window: ") + SDL_GetError();
       continue;
@@ -118,36 +117,6 @@ void Window::SetNeverSleep(bool neverSleep) {
     SDL_EnableScreenSaver();
 }
 
-void Window::PumpEvents() {
-  SDL_Event e;
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(_window, &ww, &wh);
-  int pw = PixelWidth(), ph = PixelHeight();
-  while (SDL_PollEvent(&e)) {
-    if (SdlInput::HandleEvent(e, ww, wh, pw, ph)) continue;
-    switch (e.type) {
-      case SDL_QUIT: Application::Quit(); break;
-      case SDL_APP_WILLENTERBACKGROUND: Application::SetPaused(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: Application::SetPaused(false); break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          SDL_GetWindowSize(_window, &ww, &wh);
-          pw = PixelWidth();
-          ph = PixelHeight();
-          Screen::SetSize(pw, ph);
-        } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          Application::SetPaused(true);
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          Application::SetPaused(false);
-        }
-        break;
-      case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) SetFullscreen(!_fullscreen);
-        break;
-      default: break;
-    }
-  }
-}
+void Window::Size(int& width, int& height) const { SDL_GetWindowSize(_window, &width, &height); }
 
 }  // namespace engine
