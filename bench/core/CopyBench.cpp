@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Lifecycle.h"
@@ -156,10 +157,26 @@ void BM_TemplateInstantiateCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_TemplateInstantiateCharacter)->Unit(benchmark::kMicrosecond);
 
-// Finding a component type by name, as a scene load does for every component.
+// 200 further registered types, as many as the engine, framework and game register together.
+template <int I>
+class Filler : public Component {
+ public:
+  static const TypeInfo& StaticType() {
+    static const std::string name = "Filler" + std::to_string(I);
+    static const TypeInfo info = TypeInfo::Make<Filler, Component>(name.c_str());
+    return info;
+  }
+};
+template <int... I>
+void RegisterFillers(std::integer_sequence<int, I...>) {
+  (TypeRegistry::Register(Filler<I>::StaticType()), ...);
+}
+
+// Finding a component type by name, as a scene load does for every component: the last of ~200.
 void BM_TypeLookup(benchmark::State& state) {
   FreshScene();
-  for (auto _ : state) benchmark::DoNotOptimize(TypeRegistry::Find("BenchDriver"));
+  RegisterFillers(std::make_integer_sequence<int, 200>());
+  for (auto _ : state) benchmark::DoNotOptimize(TypeRegistry::Find("Filler199"));
 }
 BENCHMARK(BM_TypeLookup);
 

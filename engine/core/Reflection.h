@@ -1,8 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/core/AssetRef.h"
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
@@ -15,13 +21,41 @@
 
 namespace engine {
 
+// The names of an enumeration's values, for scene files. Declare them next to the enumeration, in
+// its namespace:
+//   enum class ELightType { Spot = 0, Directional = 1, Point = 2 };
+//   HN_ENUM_NAMES(ELightType, Spot, Directional, Point)
+// A scene file then holds "_type": "Directional"; reading takes the name or the number.
+struct EnumName {
+  std::int64_t value;
+  const char* name;
+};
+class EnumTable {
+ public:
+  template <std::size_t N>
+  constexpr EnumTable(const char* type, const EnumName (&names)[N]) : _type(type), _names(names), _count(N) {}
+  const char* TypeName() const { return _type; }
+  // nullptr for a value without a name.
+  const char* NameOf(std::int64_t value) const;
+  std::optional<std::int64_t> ValueOf(std::string_view name) const;
+  // "Spot, Directional, Point", for errors.
+  std::string List() const;
+
+ private:
+  const char* _type;
+  const EnumName* _names;
+  std::size_t _count;
+};
+
 // Walks the per-scene fields a component declares once:
 //
 //   void Fields(FieldVisitor& v) override { Base::Fields(v); v("_delay", _delay); v("_target", _target); }
 //
 // The same declaration serves scene and template files, copies, and state dumps. Supported: bool,
-// integers, enumerations (stored as integers), float, double, text, the math types, Ref<T>,
-// std::vector of any of these (not of bool), and structs that have a Fields(FieldVisitor&) member.
+// integers, enumerations (by name when they declare HN_ENUM_NAMES, else as integers), float, double,
+// text, the math types, Ref<T>, AssetRef<T>, std::vector of any of these (not of bool), and structs
+// that have a Fields(FieldVisitor&) member. A value read that does not fit the field's type (an
+// integer out of its range) is refused with an error naming the field, and the field keeps its value.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -36,10 +70,22 @@ class FieldVisitor {
                   std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> || std::is_same_v<T, Rect> ||
                   std::is_same_v<T, Bounds>) {
       Visit(name, value);
-    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+    } else if constexpr (std::is_enum_v<T>) {
+      auto i = static_cast<std::int64_t>(value);
+      if constexpr (requires { HnEnumNames(value); })
+        VisitEnum(name, i, HnEnumNames(value));
+      else
+        Visit(name, i);
+      if (IsReading()) value = static_cast<T>(Fit<std::underlying_type_t<T>>(name, i, static_cast<std::underlying_type_t<T>>(value)));
+    } else if constexpr (std::is_integral_v<T>) {
       auto i = static_cast<std::int64_t>(value);
       Visit(name, i);
-      if (IsReading()) value = static_cast<T>(i);
+      if (IsReading()) value = Fit<T>(name, i, value);
+    } else if constexpr (IsAssetRef<T>::value) {
+      std::string path = value.Path();
+      VisitAsset(name, path);
+      if (IsReading() && (path != value.Path() || (!value && !path.empty())))
+        value = path.empty() ? T() : T::Load(path, name ? name : "");
     } else if constexpr (IsRef<T>::value) {
       ObjectHandle h = value.Handle();
       VisitRef(name, h, T::Type::StaticType());
@@ -78,12 +124,44 @@ class FieldVisitor {
   virtual void Visit(const char* name, Bounds& v) = 0;
   // `type` is the class the field holds; a reader keeps the handle only for a live object of it.
   virtual void VisitRef(const char* name, ObjectHandle& handle, const TypeInfo& type) = 0;
+  // An enumeration with names; by default as its number.
+  virtual void VisitEnum(const char* name, std::int64_t& v, const EnumTable& names) {
+    (void)names;
+    Visit(name, v);
+  }
+  // The path of an AssetRef; by default as text.
+  virtual void VisitAsset(const char* name, std::string& path) { Visit(name, path); }
+  // Logs that a value read for `name` was refused.
+  virtual void Refuse(const char* name, const std::string& why);
   virtual bool BeginArray(const char* name, std::size_t& size) = 0;
   virtual void EndArray() = 0;
   virtual bool BeginObject(const char* name) = 0;
   virtual void EndObject() = 0;
 
  private:
+  template <typename T>
+  T Fit(const char* name, std::int64_t read, T kept) {
+    if constexpr (std::is_same_v<T, std::int64_t>) {
+      return read;
+    } else if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+      if (read >= 0) return static_cast<T>(read);
+    } else {
+      if (read >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+          read <= static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+        return static_cast<T>(read);
+    }
+    Refuse(name, OutOfRange(read, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+                            std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : static_cast<std::int64_t>(std::numeric_limits<T>::max())));
+    return kept;
+  }
+  static std::string OutOfRange(std::int64_t value, std::int64_t min, std::int64_t max);
+
+  template <typename T>
+  struct IsAssetRef : std::false_type {};
+  template <typename U>
+  struct IsAssetRef<AssetRef<U>> : std::true_type {};
   template <typename T>
   struct IsRef : std::false_type {};
   template <typename U>
@@ -95,3 +173,21 @@ class FieldVisitor {
 };
 
 }  // namespace engine
+
+#define HN_ENUM_NAME_ENTRY_(E, v) ::engine::EnumName{static_cast<std::int64_t>(E::v), #v},
+#define HN_ENUM_PARENS_ ()
+#define HN_ENUM_EXPAND_(...) HN_ENUM_EXPAND3_(HN_ENUM_EXPAND3_(HN_ENUM_EXPAND3_(HN_ENUM_EXPAND3_(__VA_ARGS__))))
+#define HN_ENUM_EXPAND3_(...) HN_ENUM_EXPAND2_(HN_ENUM_EXPAND2_(HN_ENUM_EXPAND2_(HN_ENUM_EXPAND2_(__VA_ARGS__))))
+#define HN_ENUM_EXPAND2_(...) HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(__VA_ARGS__))))
+#define HN_ENUM_EXPAND1_(...) __VA_ARGS__
+#define HN_ENUM_FOR_EACH_(E, ...) __VA_OPT__(HN_ENUM_EXPAND_(HN_ENUM_FOR_EACH_STEP_(E, __VA_ARGS__)))
+#define HN_ENUM_FOR_EACH_STEP_(E, v, ...) HN_ENUM_NAME_ENTRY_(E, v) __VA_OPT__(HN_ENUM_FOR_EACH_AGAIN_ HN_ENUM_PARENS_(E, __VA_ARGS__))
+#define HN_ENUM_FOR_EACH_AGAIN_() HN_ENUM_FOR_EACH_STEP_
+
+// Names the values of enumeration E for scene files (see EnumTable). Use it in E's namespace.
+#define HN_ENUM_NAMES(E, ...)                                                     \
+  [[maybe_unused]] inline const ::engine::EnumTable& HnEnumNames(E) {            \
+    static constexpr ::engine::EnumName NAMES[] = {HN_ENUM_FOR_EACH_(E, __VA_ARGS__)}; \
+    static constexpr ::engine::EnumTable TABLE(#E, NAMES);                        \
+    return TABLE;                                                                 \
+  }

@@ -57,6 +57,7 @@ class TypeRegistry {
   static void Register() {
     (Register(T::StaticType()), ...);
   }
+  // By name, through a hash map; the first type registered under a name.
   static const TypeInfo* Find(std::string_view name);
   static const std::vector<const TypeInfo*>& All();
   // Every registered type assignable to `base` (the base itself included), in registry order.
