@@ -638,8 +638,9 @@ bool g_skipUnknownTypes = false;
 std::string Describe(const Component& c) { return fmt::format("{} on \"{}\"", c.GetType().Name(), c.GetName()); }
 
 // Phase one: objects and components, without fields. Throws on a malformed document.
+// A root is added to `roots` as soon as it exists, so that a failure below it removes it too.
 SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolver& ids, std::vector<Pending>& pending,
-                          int depth) {
+                          int depth, std::vector<ObjectHandle>& roots) {
   if (!j.is_object()) throw std::runtime_error("an object entry is not a JSON object");
   if (depth > SceneFile::MAX_TREE_DEPTH)
     throw std::runtime_error(fmt::format("objects are nested deeper than {} levels (under \"{}\")", SceneFile::MAX_TREE_DEPTH,
@@ -651,6 +652,7 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
   }
   std::string where = "object \"" + name + "\"";
   SceneObject* o = parent ? SceneObject::Create(name, parent) : SceneObject::Create(name, scene);
+  if (depth == 1) roots.push_back(o->GetHandle());
   if (auto id = IntKey(j, "id", where)) ids[*id] = o->GetHandle();
   if (auto it = j.find("layer"); it != j.end() && !it->is_null()) {
     if (it->is_string()) {
@@ -691,7 +693,7 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
   }
   if (auto it = j.find("children"); it != j.end() && !it->is_null()) {
     if (!it->is_array()) throw std::runtime_error(where + ": \"children\" is not an array");
-    for (const json& child : *it) CreateObject(child, scene, &o->GetTransform(), ids, pending, depth + 1);
+    for (const json& child : *it) CreateObject(child, scene, &o->GetTransform(), ids, pending, depth + 1, roots);
   }
   return o;
 }
@@ -718,7 +720,7 @@ std::vector<SceneObject*> BuildAll(const std::vector<const json*>& objects, Scen
   std::vector<ObjectHandle> built;
   Lifecycle::Suspend();
   try {
-    for (const json* j : objects) built.push_back(CreateObject(*j, scene, parent, ids, pending, 1)->GetHandle());
+    for (const json* j : objects) CreateObject(*j, scene, parent, ids, pending, 1, built);
     ApplyFields(pending, ids);
     if (before)
       for (ObjectHandle h : built)
