@@ -65,7 +65,9 @@ class SceneFileTest : public CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     TypeRegistry::Register<Sheet>();
-    folder = std::filesystem::temp_directory_path() / "hn_scenefile_test";
+    // ctest runs the tests of this file at the same time: each has its own folder.
+    folder = std::filesystem::temp_directory_path() /
+             (std::string("hn_scenefile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "notes");
     Assets::SetRoot(folder);
