@@ -23,7 +23,9 @@ State& Get() {
 
 }  // namespace
 
-void AssetCache::RegisterErased(const void* key, Kind kind) { Get().kinds[key] = std::make_shared<const Kind>(std::move(kind)); }
+void AssetCache::RegisterErased(const void* key, Kind kind) {
+  Get().kinds[key] = std::make_shared<const Kind>(std::move(kind));
+}
 
 bool AssetCache::HasLoaderErased(const void* key) { return Get().kinds.contains(key); }
 

@@ -42,13 +42,14 @@ class EnumTable {
 #define HN_ENUM_EXPAND2_(...) HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(HN_ENUM_EXPAND1_(__VA_ARGS__))))
 #define HN_ENUM_EXPAND1_(...) __VA_ARGS__
 #define HN_ENUM_FOR_EACH_(E, ...) __VA_OPT__(HN_ENUM_EXPAND_(HN_ENUM_FOR_EACH_STEP_(E, __VA_ARGS__)))
-#define HN_ENUM_FOR_EACH_STEP_(E, v, ...) HN_ENUM_NAME_ENTRY_(E, v) __VA_OPT__(HN_ENUM_FOR_EACH_AGAIN_ HN_ENUM_PARENS_(E, __VA_ARGS__))
+#define HN_ENUM_FOR_EACH_STEP_(E, v, ...) \
+  HN_ENUM_NAME_ENTRY_(E, v) __VA_OPT__(HN_ENUM_FOR_EACH_AGAIN_ HN_ENUM_PARENS_(E, __VA_ARGS__))
 #define HN_ENUM_FOR_EACH_AGAIN_() HN_ENUM_FOR_EACH_STEP_
 
 // Names the values of enumeration E for scene files (see EnumTable). Use it in E's namespace.
-#define HN_ENUM_NAMES(E, ...)                                                     \
-  [[maybe_unused]] inline const ::engine::EnumTable& HnEnumNames(E) {            \
+#define HN_ENUM_NAMES(E, ...)                                                          \
+  [[maybe_unused]] inline const ::engine::EnumTable& HnEnumNames(E) {                  \
     static constexpr ::engine::EnumName NAMES[] = {HN_ENUM_FOR_EACH_(E, __VA_ARGS__)}; \
-    static constexpr ::engine::EnumTable TABLE(#E, NAMES);                        \
-    return TABLE;                                                                 \
+    static constexpr ::engine::EnumTable TABLE(#E, NAMES);                             \
+    return TABLE;                                                                      \
   }

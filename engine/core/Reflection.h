@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "engine/core/AssetRef.h"
-#include "engine/core/EnumNames.h"
-
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
@@ -51,7 +50,8 @@ class FieldVisitor {
         VisitEnum(name, i, HnEnumNames(value));
       else
         Visit(name, i);
-      if (IsReading()) value = static_cast<T>(Fit<std::underlying_type_t<T>>(name, i, static_cast<std::underlying_type_t<T>>(value)));
+      if (IsReading())
+        value = static_cast<T>(Fit<std::underlying_type_t<T>>(name, i, static_cast<std::underlying_type_t<T>>(value)));
     } else if constexpr (std::is_integral_v<T>) {
       auto i = static_cast<std::int64_t>(value);
       Visit(name, i);

@@ -193,7 +193,8 @@ ObjectHandle Retarget(ObjectHandle h, const TypeInfo& type) {
     Component* c = so->GetComponent(type);
     return c ? c->GetHandle() : ObjectHandle{};
   }
-  if (auto* c = dynamic_cast<Component*>(target); c && &type == &SceneObject::StaticType()) return c->GetSceneObject().GetHandle();
+  if (auto* c = dynamic_cast<Component*>(target); c && &type == &SceneObject::StaticType())
+    return c->GetSceneObject().GetHandle();
   return h;
 }
 
@@ -202,7 +203,8 @@ ObjectHandle Retarget(ObjectHandle h, const TypeInfo& type) {
 // is refused with an error naming the component and the field.
 class Reader final : public FieldVisitor {
  public:
-  Reader(const json& root, const Resolver* resolver, std::string where = {}) : _resolver(resolver), _where(std::move(where)) {
+  Reader(const json& root, const Resolver* resolver, std::string where = {})
+      : _resolver(resolver), _where(std::move(where)) {
     _stack.push_back({&root, 0, nullptr});
   }
   bool IsReading() const override { return true; }
@@ -222,7 +224,8 @@ class Reader final : public FieldVisitor {
   }
   std::string FieldPath(const char* name) const {
     std::string path;
-    for (std::size_t i = 1; i < _stack.size(); ++i) path += _stack[i].name ? (path.empty() ? "" : ".") + std::string(_stack[i].name) : "[]";
+    for (std::size_t i = 1; i < _stack.size(); ++i)
+      path += _stack[i].name ? (path.empty() ? "" : ".") + std::string(_stack[i].name) : "[]";
     if (name)
       path += (path.empty() ? "" : ".") + std::string(name);
     else
@@ -230,7 +233,8 @@ class Reader final : public FieldVisitor {
     return path;
   }
   void Refuse(const char* name, const std::string& why) override {
-    Log::Error("{}field \"{}\": {}; the field keeps its value", _where.empty() ? "" : _where + ": ", FieldPath(name), why);
+    Log::Error("{}field \"{}\": {}; the field keeps its value", _where.empty() ? "" : _where + ": ", FieldPath(name),
+               why);
   }
   // All `count` numbers of an array, each in float range; else refused.
   bool FloatArray(const char* n, const json& j, float* out, std::size_t count, const float* fallback) {
@@ -260,7 +264,8 @@ class Reader final : public FieldVisitor {
     return true;
   }
   void Visit(const char* n, bool& v) override {
-    if (const json* j = Get(n); j && (j->is_boolean() || j->is_number())) v = j->is_boolean() ? j->get<bool>() : j->get<double>() != 0.0;
+    if (const json* j = Get(n); j && (j->is_boolean() || j->is_number()))
+      v = j->is_boolean() ? j->get<bool>() : j->get<double>() != 0.0;
   }
   void Visit(const char* n, std::int64_t& v) override {
     const json* j = Get(n);
@@ -280,8 +285,10 @@ class Reader final : public FieldVisitor {
       Refuse(n, j->dump() + " is outside the range of a float");
   }
   void Visit(const char* n, double& v) override {
-    if (const json* j = Get(n); j && j->is_number()) v = j->get<double>();
-    else if (j && j->is_boolean()) v = j->get<bool>() ? 1.0 : 0.0;
+    if (const json* j = Get(n); j && j->is_number())
+      v = j->get<double>();
+    else if (j && j->is_boolean())
+      v = j->get<bool>() ? 1.0 : 0.0;
   }
   void Visit(const char* n, std::string& v) override {
     if (const json* j = Get(n); j && j->is_string()) v = j->get<std::string>();
@@ -341,7 +348,8 @@ class Reader final : public FieldVisitor {
     if (auto value = names.ValueOf(j->get_ref<const std::string&>()))
       v = *value;
     else
-      Refuse(n, fmt::format("\"{}\" is not a {} ({})", j->get_ref<const std::string&>(), names.TypeName(), names.List()));
+      Refuse(n,
+             fmt::format("\"{}\" is not a {} ({})", j->get_ref<const std::string&>(), names.TypeName(), names.List()));
   }
   void VisitAsset(const char* n, std::string& path) override {
     const json* j = Get(n);
@@ -422,15 +430,15 @@ struct RefValue {
   ObjectHandle handle;
 };
 struct Scope {
-  std::size_t size = 0;     // elements of an array
-  std::uint32_t end = 0;    // the entry after the scope's last one
+  std::size_t size = 0;   // elements of an array
+  std::uint32_t end = 0;  // the entry after the scope's last one
   bool array = false;
 };
 struct AssetPath {
   std::string path;
 };
-using Value = std::variant<bool, std::int64_t, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int, Vector3Int,
-                           Quaternion, Color, Rect, Bounds, RefValue, Scope, AssetPath>;
+using Value = std::variant<bool, std::int64_t, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int,
+                           Vector3Int, Quaternion, Color, Rect, Bounds, RefValue, Scope, AssetPath>;
 struct Entry {
   const char* name;
   Value value;
@@ -561,7 +569,9 @@ class Player final : public FieldVisitor {
     const auto* r = std::get_if<RefValue>(value);
     if (!r) return;
     if (r->local) {
-      h = _locals && static_cast<std::size_t>(r->local) < _locals->size() ? (*_locals)[static_cast<std::size_t>(r->local)] : ObjectHandle{};
+      h = _locals && static_cast<std::size_t>(r->local) < _locals->size()
+              ? (*_locals)[static_cast<std::size_t>(r->local)]
+              : ObjectHandle{};
     } else {
       h = r->handle;
     }
@@ -643,8 +653,8 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
                           int depth, std::vector<ObjectHandle>& roots) {
   if (!j.is_object()) throw std::runtime_error("an object entry is not a JSON object");
   if (depth > SceneFile::MAX_TREE_DEPTH)
-    throw std::runtime_error(fmt::format("objects are nested deeper than {} levels (under \"{}\")", SceneFile::MAX_TREE_DEPTH,
-                                         parent ? parent->GetName() : std::string()));
+    throw std::runtime_error(fmt::format("objects are nested deeper than {} levels (under \"{}\")",
+                                         SceneFile::MAX_TREE_DEPTH, parent ? parent->GetName() : std::string()));
   std::string name = "SceneObject";
   if (auto it = j.find("name"); it != j.end() && !it->is_null()) {
     if (!it->is_string()) throw std::runtime_error("an object's \"name\" " + Shown(*it) + " is not a text");
@@ -662,7 +672,8 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
     } else if (auto layer = it->is_number() ? IntegerOf(*it) : std::nullopt; layer && *layer >= 0 && *layer <= 31) {
       o->SetLayer(static_cast<int>(*layer));
     } else {
-      Log::Error("{}: \"layer\" {} is not a layer name or a number in 0..31; it stays {}", where, Shown(*it), o->GetLayer());
+      Log::Error("{}: \"layer\" {} is not a layer name or a number in 0..31; it stays {}", where, Shown(*it),
+                 o->GetLayer());
     }
   }
   if (auto it = j.find("tag"); it != j.end() && !it->is_null()) {
@@ -702,7 +713,8 @@ void ApplyFields(const std::vector<Pending>& pending, const Resolver& ids) {
   for (const Pending& p : pending) {
     Reader r(*p.fields, &ids, Describe(*p.component));
     p.component->Fields(r);
-    if (auto* t = dynamic_cast<Transform*>(p.component); t && p.fields->is_object() && p.fields->contains("localEulerAngles")) {
+    if (auto* t = dynamic_cast<Transform*>(p.component);
+        t && p.fields->is_object() && p.fields->contains("localEulerAngles")) {
       const json& e = (*p.fields)["localEulerAngles"];
       t->SetLocalEulerAngles({At(e, 0), At(e, 1), At(e, 2)});
     }
@@ -778,7 +790,8 @@ struct Prototype {
       stack.pop_back();
       int index = static_cast<int>(p->nodes.size());
       p->nodes.push_back({o->GetName(), o->GetTag(), o->GetLayer(), o->ActiveSelf(), parent, ids.Find(o->GetHandle()),
-                          static_cast<std::uint32_t>(p->parts.size()), static_cast<std::uint32_t>(o->Components().size())});
+                          static_cast<std::uint32_t>(p->parts.size()),
+                          static_cast<std::uint32_t>(o->Components().size())});
       for (const auto& c : o->Components()) {
         auto begin = static_cast<std::uint32_t>(p->entries.size());
         Recorder r(p->entries, &ids);
@@ -803,8 +816,9 @@ struct Prototype {
     std::string failure;
     for (std::size_t i = 0; i < nodes.size() && failure.empty(); ++i) {
       const Node& n = nodes[i];
-      SceneObject* o = n.parent < 0 ? (parent ? SceneObject::Create(n.name, parent) : SceneObject::Create(n.name, scene))
-                                    : SceneObject::Create(n.name, &made[static_cast<std::size_t>(n.parent)]->GetTransform());
+      SceneObject* o = n.parent < 0
+                           ? (parent ? SceneObject::Create(n.name, parent) : SceneObject::Create(n.name, scene))
+                           : SceneObject::Create(n.name, &made[static_cast<std::size_t>(n.parent)]->GetTransform());
       if (!root) root = o;
       made[i] = o;
       locals[static_cast<std::size_t>(n.local)] = o->GetHandle();

@@ -61,7 +61,8 @@ class SceneFile {
 // inside the copied tree are remapped to the copy, references outside keep their target. Fields are
 // copied as typed values, without a document in between.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
-SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 
 // A template file, assets/templates/<name>.json: one object tree, parsed once and kept. The first
 // copy is built from the document and compiles it into a prototype; later copies are built from

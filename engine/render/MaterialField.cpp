@@ -30,7 +30,9 @@ void RegisterTextureLoader() {
   (void)registered;
 }
 
-bool IsStandard(const Shader* s) { return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular; }
+bool IsStandard(const Shader* s) {
+  return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular;
+}
 
 }  // namespace
 
@@ -71,8 +73,9 @@ std::shared_ptr<Material> MaterialField::Resolve() const {
     Log::Error("no shader \"{}\"; the material uses \"Standard\"", _shader);
     shader = Shader::Find("Standard");
   }
-  std::string key = fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,
-                                _mode, _glossiness, _metallic, _emission.r, _emission.g, _emission.b, _texture.Path());
+  std::string key =
+      fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,
+                  _mode, _glossiness, _metallic, _emission.r, _emission.g, _emission.b, _texture.Path());
   auto& cache = Described();
   if (auto it = cache.find(key); it != cache.end())
     if (auto shared = it->second.lock()) return shared;

@@ -20,7 +20,7 @@ struct MaterialField {
   std::string _ref;
   std::string _shader = "Standard";
   Color _color = Color::White();
-  int _mode = 0;  // the Standard shaders' rendering mode, 0..3
+  int _mode = 0;              // the Standard shaders' rendering mode, 0..3
   float _glossiness = -1.0f;  // below 0: the shader's default
   float _metallic = -1.0f;
   Color _emission = Color::Black();

@@ -87,7 +87,8 @@ class SceneFileTest : public CoreTest {
   }
   // Loads one object with a Sheet whose fields are `fields`; returns the Sheet or none.
   Sheet* LoadSheet(const std::string& fields) {
-    json doc = json::parse(R"({"objects": [{"name": "S", "id": 1, "components": [{"type": "Sheet", "fields": )" + fields + "}]}]}");
+    json doc = json::parse(R"({"objects": [{"name": "S", "id": 1, "components": [{"type": "Sheet", "fields": )" +
+                           fields + "}]}]}");
     if (!SceneFile::Load(*scene, doc)) return nullptr;
     return scene->GetRootObjects().back()->GetComponent<Sheet>();
   }
@@ -124,7 +125,8 @@ TEST_F(SceneFileTest, FieldValuesTheFieldCannotHoldAreRefusedByName) {
     LogCapture log;
     Sheet* s = LoadSheet(c.fields);
     ASSERT_NE(s, nullptr);
-    EXPECT_TRUE(log.Contains(ELogLevel::Error, std::string("field \"") + c.field + "\"")) << "the error names the field";
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, std::string("field \"") + c.field + "\""))
+        << "the error names the field";
     EXPECT_TRUE(log.Contains(ELogLevel::Error, "Sheet on \"S\"")) << "and the component";
     EXPECT_EQ(s->_count, 3);
     EXPECT_EQ(s->_small, 7);
@@ -279,7 +281,7 @@ TEST_F(SceneFileTest, CopiesAndTemplateCopiesCarryEveryFieldAndRemapReferences) 
   check(second);
   EXPECT_EQ(second->GetTransform().GetPosition(), Vector3(5, 0, 0));
   s->_count = 99;
-  check(tmpl->Instantiate()) ;  // the prototype is the template's, not the original's
+  check(tmpl->Instantiate());  // the prototype is the template's, not the original's
 
   auto* plain = SceneObject::Create("Plain")->AddComponent<Sheet>();
   EXPECT_TRUE(CopyFields(*plain, *s));
