@@ -120,7 +120,7 @@ void Common(SceneWriter& w, const Look& look) {
   sun["transform"] = {{"localPosition", Vec({CENTER_X, 20, 40})}, {"localEulerAngles", Vec(look.sunEuler)}};
   sun["components"] = json::array(
       {{{"type", "Light"},
-        {"fields", {{"_type", 1}, {"_color", Col(look.sun)}, {"_intensity", look.sunIntensity}, {"_shadows", 2}}}}});
+        {"fields", {{"_type", "Directional"}, {"_color", Col(look.sun)}, {"_intensity", look.sunIntensity}, {"_shadows", "Soft"}}}}});
   w.Raw(sun);
   // The walkable arena floor, a little larger than the sampled box.
   w.Shape("Floor", EShape::Cube, {CENTER_X, -0.5f, 43.5f}, {14.0f, 0.5f, 21.0f}, look.floor, true);

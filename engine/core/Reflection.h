@@ -1,11 +1,17 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
@@ -20,8 +26,10 @@ namespace engine {
 //   void Fields(FieldVisitor& v) override { Base::Fields(v); v("_delay", _delay); v("_target", _target); }
 //
 // The same declaration serves scene and template files, copies, and state dumps. Supported: bool,
-// integers, enumerations (stored as integers), float, double, text, the math types, Ref<T>,
-// std::vector of any of these (not of bool), and structs that have a Fields(FieldVisitor&) member.
+// integers, enumerations (by name when they declare HN_ENUM_NAMES, else as integers), float, double,
+// text, the math types, Ref<T>, AssetRef<T>, std::vector of any of these (not of bool), and structs
+// that have a Fields(FieldVisitor&) member. A value read that does not fit the field's type (an
+// integer out of its range) is refused with an error naming the field, and the field keeps its value.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -36,10 +44,23 @@ class FieldVisitor {
                   std::is_same_v<T, Quaternion> || std::is_same_v<T, Color> || std::is_same_v<T, Rect> ||
                   std::is_same_v<T, Bounds>) {
       Visit(name, value);
-    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+    } else if constexpr (std::is_enum_v<T>) {
+      auto i = static_cast<std::int64_t>(value);
+      if constexpr (requires { HnEnumNames(value); })
+        VisitEnum(name, i, HnEnumNames(value));
+      else
+        Visit(name, i);
+      if (IsReading())
+        value = static_cast<T>(Fit<std::underlying_type_t<T>>(name, i, static_cast<std::underlying_type_t<T>>(value)));
+    } else if constexpr (std::is_integral_v<T>) {
       auto i = static_cast<std::int64_t>(value);
       Visit(name, i);
-      if (IsReading()) value = static_cast<T>(i);
+      if (IsReading()) value = Fit<T>(name, i, value);
+    } else if constexpr (IsAssetRef<T>::value) {
+      std::string path = value.Path();
+      VisitAsset(name, path);
+      if (IsReading() && (path != value.Path() || (!value && !path.empty())))
+        value = path.empty() ? T() : T::Load(path, name ? name : "");
     } else if constexpr (IsRef<T>::value) {
       ObjectHandle h = value.Handle();
       VisitRef(name, h, T::Type::StaticType());
@@ -78,12 +99,44 @@ class FieldVisitor {
   virtual void Visit(const char* name, Bounds& v) = 0;
   // `type` is the class the field holds; a reader keeps the handle only for a live object of it.
   virtual void VisitRef(const char* name, ObjectHandle& handle, const TypeInfo& type) = 0;
+  // An enumeration with names; by default as its number.
+  virtual void VisitEnum(const char* name, std::int64_t& v, const EnumTable& names) {
+    (void)names;
+    Visit(name, v);
+  }
+  // The path of an AssetRef; by default as text.
+  virtual void VisitAsset(const char* name, std::string& path) { Visit(name, path); }
+  // Logs that a value read for `name` was refused.
+  virtual void Refuse(const char* name, const std::string& why);
   virtual bool BeginArray(const char* name, std::size_t& size) = 0;
   virtual void EndArray() = 0;
   virtual bool BeginObject(const char* name) = 0;
   virtual void EndObject() = 0;
 
  private:
+  template <typename T>
+  T Fit(const char* name, std::int64_t read, T kept) {
+    if constexpr (std::is_same_v<T, std::int64_t>) {
+      return read;
+    } else if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+      if (read >= 0) return static_cast<T>(read);
+    } else {
+      if (read >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+          read <= static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+        return static_cast<T>(read);
+    }
+    Refuse(name, OutOfRange(read, static_cast<std::int64_t>(std::numeric_limits<T>::min()),
+                            std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)
+                                ? std::numeric_limits<std::int64_t>::max()
+                                : static_cast<std::int64_t>(std::numeric_limits<T>::max())));
+    return kept;
+  }
+  static std::string OutOfRange(std::int64_t value, std::int64_t min, std::int64_t max);
+
+  template <typename T>
+  struct IsAssetRef : std::false_type {};
+  template <typename U>
+  struct IsAssetRef<AssetRef<U>> : std::true_type {};
   template <typename T>
   struct IsRef : std::false_type {};
   template <typename U>

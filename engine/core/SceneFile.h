@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,6 +13,7 @@ namespace engine {
 
 class Component;
 class Transform;
+struct Prototype;
 
 // Scene and template documents (JSON). An object is
 //   {"name": "Gate", "layer": 8, "tag": "Untagged", "active": true, "id": 3,
@@ -20,10 +22,21 @@ class Transform;
 //    "children": [ ...objects... ]}
 // and a scene is {"name": "...", "objects": [...]}. Every key but "name" may be left out. Vectors
 // are arrays, colours arrays or "#RRGGBB[AA]" texts, references {"ref": id} to an object or
-// component id of the same document (null for none). Component types are looked up in the
-// TypeRegistry by name.
+// component id of the same document (null for none), assets (AssetRef) their path under the assets
+// folder ("textures/Sand.png", null for none), enumerations with names (HN_ENUM_NAMES) the name
+// ("Directional"; the number is read too), other enumerations their number. Component types are
+// looked up in the TypeRegistry by name.
+//
+// Bad input never crashes the reader and loses nothing else: a malformed document (a key of the
+// wrong kind, an unknown type, objects nested deeper than MAX_TREE_DEPTH) is refused as a whole
+// with an error; a field value the field cannot hold (a number out of its range, an unknown name,
+// a broken reference or a missing asset) is refused with an error naming the component and the
+// field, which keeps its value.
 class SceneFile {
  public:
+  // Object trees nest at most this deep in a document (the root is level 1).
+  static constexpr int MAX_TREE_DEPTH = 256;
+
   // Tools that know only some component types (the navigation bake reads colliders, not
   // renderers) may skip the unknown ones with a warning instead of failing the load.
   static void SetSkipUnknownTypes(bool skip);
@@ -45,11 +58,15 @@ class SceneFile {
 };
 
 // A copy of `original` and its children with every component's fields; references that point
-// inside the copied tree are remapped to the copy, references outside keep their target.
+// inside the copied tree are remapped to the copy, references outside keep their target. Fields are
+// copied as typed values, without a document in between.
 SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullptr);
-SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
+                         Transform* parent = nullptr);
 
-// A template file, assets/templates/<name>.json: one object tree, parsed once and kept.
+// A template file, assets/templates/<name>.json: one object tree, parsed once and kept. The first
+// copy is built from the document and compiles it into a prototype; later copies are built from
+// the prototype.
 class Template {
  public:
   static std::shared_ptr<const Template> Load(std::string_view name);
@@ -63,8 +80,10 @@ class Template {
   SceneObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
 
  private:
+  SceneObject* Build(Transform* parent, const std::function<void(Transform&)>& pose) const;
   std::string _name;
   nlohmann::json _tree;
+  mutable std::shared_ptr<const Prototype> _prototype;
 };
 
 // Copies the declared fields of `other` onto `target` when both are of exactly the same type.

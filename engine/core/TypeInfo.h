@@ -57,6 +57,7 @@ class TypeRegistry {
   static void Register() {
     (Register(T::StaticType()), ...);
   }
+  // By name, through a hash map; the first type registered under a name.
   static const TypeInfo* Find(std::string_view name);
   static const std::vector<const TypeInfo*>& All();
   // Every registered type assignable to `base` (the base itself included), in registry order.
@@ -74,13 +75,13 @@ struct FirstOf {
 
 // Declares a class that starts a family of reflected types (its factory creates this class).
 // Put it first in the class body; what follows it is public.
-#define HN_ROOT_TYPE(Class)                                                          \
- public:                                                                             \
-  using RootType = Class;                                                            \
-  static const ::engine::TypeInfo& StaticType() {                                    \
-    static const ::engine::TypeInfo info = ::engine::TypeInfo::Make<Class>(#Class);  \
-    return info;                                                                     \
-  }                                                                                  \
+#define HN_ROOT_TYPE(Class)                                                         \
+ public:                                                                            \
+  using RootType = Class;                                                           \
+  static const ::engine::TypeInfo& StaticType() {                                   \
+    static const ::engine::TypeInfo info = ::engine::TypeInfo::Make<Class>(#Class); \
+    return info;                                                                    \
+  }                                                                                 \
   virtual const ::engine::TypeInfo& GetType() const { return StaticType(); }
 
 // Declares a reflected class and its bases (the first base names the family).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Component.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Plane.h"
@@ -16,6 +17,7 @@ namespace engine {
 class RenderTexture;
 
 enum class ECameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+HN_ENUM_NAMES(ECameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
 // A view of the scene: perspective or orthographic, drawn each frame into its viewport rectangle of
 // the screen or of its target texture. Cameras draw by ascending depth; each draws the renderers

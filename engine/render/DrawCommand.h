@@ -3,6 +3,7 @@
 #include <span>
 
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/render/RenderState.h"
 #include "engine/render/Vertex.h"
@@ -11,6 +12,7 @@ namespace engine {
 
 enum class EMeshTopology { Triangles, Lines };
 enum class EFogMode { Off = 0, Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+HN_ENUM_NAMES(EFogMode, Off, Linear, Exponential, ExponentialSquared)
 
 // Per camera (or per overlay pass): the view and the scene's lighting.
 struct FrameConstants {

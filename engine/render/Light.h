@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Component.h"
 #include "engine/render/EnabledRegistry.h"
 
@@ -9,6 +10,8 @@ namespace engine {
 
 enum class ELightType { Spot = 0, Directional = 1, Point = 2 };
 enum class ELightShadows { None = 0, Hard = 1, Soft = 2 };
+HN_ENUM_NAMES(ELightType, Spot, Directional, Point)
+HN_ENUM_NAMES(ELightShadows, None, Hard, Soft)
 
 // A light. The renderer lights the scene with one directional light (the first enabled one), which
 // shines along its object's forward and can cast shadows through a shadow map; point and spot

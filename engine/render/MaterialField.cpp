@@ -4,7 +4,6 @@
 
 #include <unordered_map>
 
-#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/ImageConversion.h"
@@ -22,25 +21,23 @@ std::unordered_map<std::string, std::weak_ptr<Material>>& Described() {
   return *map;
 }
 
-std::unordered_map<std::string, std::weak_ptr<Texture2D>>& Textures() {
-  static auto* map = new std::unordered_map<std::string, std::weak_ptr<Texture2D>>();
-  return *map;
+// Textures are scene assets: image files read once through the asset cache.
+void RegisterTextureLoader() {
+  static const bool registered = [] {
+    AssetCache::RegisterLoader<Texture2D>("texture", "textures", ".png", &ImageConversion::LoadTextureFile);
+    return true;
+  }();
+  (void)registered;
 }
 
-std::shared_ptr<Texture2D> LoadTexture(const std::string& name) {
-  auto& cache = Textures();
-  if (auto it = cache.find(name); it != cache.end())
-    if (auto t = it->second.lock()) return t;
-  auto t = ImageConversion::LoadTextureFile(Assets::Root() / "textures" / (name + ".png"));
-  if (t) cache[name] = t;
-  return t;
+bool IsStandard(const Shader* s) {
+  return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular;
 }
-
-bool IsStandard(const Shader* s) { return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular; }
 
 }  // namespace
 
 void MaterialField::Fields(FieldVisitor& v) {
+  RegisterTextureLoader();
   v("_ref", _ref);
   v("_shader", _shader);
   v("_color", _color);
@@ -64,7 +61,7 @@ MaterialField MaterialField::From(const std::shared_ptr<Material>& m) {
   if (m->HasProperty("_Glossiness")) f._glossiness = m->GetFloat("_Glossiness");
   if (m->HasProperty("_Metallic")) f._metallic = m->GetFloat("_Metallic");
   if (m->HasProperty("_EmissionColor")) f._emission = m->GetColor("_EmissionColor");
-  if (auto t = m->GetMainTexture()) f._texture = t->GetName();
+  if (auto t = std::dynamic_pointer_cast<Texture2D>(m->GetMainTexture())) f._texture = AssetRef<Texture2D>::Of(t);
   return f;
 }
 
@@ -76,8 +73,9 @@ std::shared_ptr<Material> MaterialField::Resolve() const {
     Log::Error("no shader \"{}\"; the material uses \"Standard\"", _shader);
     shader = Shader::Find("Standard");
   }
-  std::string key = fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,
-                                _mode, _glossiness, _metallic, _emission.r, _emission.g, _emission.b, _texture);
+  std::string key =
+      fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,
+                  _mode, _glossiness, _metallic, _emission.r, _emission.g, _emission.b, _texture.Path());
   auto& cache = Described();
   if (auto it = cache.find(key); it != cache.end())
     if (auto shared = it->second.lock()) return shared;
@@ -87,8 +85,7 @@ std::shared_ptr<Material> MaterialField::Resolve() const {
   if (_glossiness >= 0.0f && m->HasProperty("_Glossiness")) m->SetFloat("_Glossiness", _glossiness);
   if (_metallic >= 0.0f && m->HasProperty("_Metallic")) m->SetFloat("_Metallic", _metallic);
   if (m->HasProperty("_EmissionColor")) m->SetColor("_EmissionColor", _emission);
-  if (!_texture.empty())
-    if (auto t = LoadTexture(_texture)) m->SetMainTexture(t);
+  if (_texture) m->SetMainTexture(_texture.Shared());
   cache[key] = m;
   return m;
 }

@@ -2,27 +2,31 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
 
 namespace engine {
 
 class FieldVisitor;
 class Material;
+class Texture2D;
 
 // How a scene file (or a component copy) writes a renderer's material:
 //   {"_shader": "Standard", "_color": "#C8A060", "_mode": 0, "_glossiness": 0.2, "_metallic": 0,
-//    "_emission": "#000000", "_texture": "name"}
+//    "_emission": "#000000", "_texture": "textures/Sand.png"}
 // Every key may be left out. Equal descriptions share one material. A copy also writes "_ref", the
 // live material's id, so that a copied renderer shares its original's material.
 struct MaterialField {
   std::string _ref;
   std::string _shader = "Standard";
   Color _color = Color::White();
-  int _mode = 0;  // the Standard shaders' rendering mode, 0..3
+  int _mode = 0;              // the Standard shaders' rendering mode, 0..3
   float _glossiness = -1.0f;  // below 0: the shader's default
   float _metallic = -1.0f;
   Color _emission = Color::Black();
-  std::string _texture;  // an image file in assets/textures, without ".png"
+  // An image file under the assets folder; a bare name (as older files have it) means
+  // textures/<name>.png.
+  AssetRef<Texture2D> _texture;
 
   void Fields(FieldVisitor& v);
 
