@@ -63,7 +63,7 @@ void DataTool::PrintHelp() {
     _out << "  " << head << std::string(width - head.size() + 2, ' ') << c.summary << "\n";
   }
   _out << "\nOptions:\n"
-       << "  --data-dir DIR  the data folder (default: $" << engine::DataFolder::ENV_OVERRIDE
+       << "  --data-dir DIR  the data folder (default: $" << engine::DataFolder::EnvironmentVariable()
        << ", else $XDG_DATA_HOME/highnoon,\n"
        << "                  else ~/.local/share/highnoon); now " << engine::DataFolder::Path().string() << "\n"
        << "  -h, --help      this help\n\n"

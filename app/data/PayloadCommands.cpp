@@ -6,6 +6,7 @@
 #include "app/data/DataTool.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/prefs/AtomicFile.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/PosixPrefsFileSystem.h"
@@ -29,14 +30,10 @@ class Installation {
   Installation(DataTool& tool, EPrefsFileMode mode) {
     auto store = std::make_unique<engine::FilePrefsStore>(tool.PrefsFile(), mode);
     _store = store.get();
-    _previous = engine::Prefs::SetStore(std::move(store));
+    engine::Prefs::SetStore(std::move(store));
     framework::RegisterFrameworkTypes();
     engine::SceneManager::CreateScene("Tool");
     _manager = UserDataManager::Instance();
-  }
-  ~Installation() {
-    engine::PlayerLoop::ResetForTests();
-    engine::Prefs::SetStore(std::move(_previous));
   }
   Installation(const Installation&) = delete;
   Installation& operator=(const Installation&) = delete;
@@ -46,8 +43,8 @@ class Installation {
   UserDataManager& Manager() { return *_manager; }
 
  private:
+  engine::World _world;  // the installation's own: its objects and its store go with it
   engine::FilePrefsStore* _store;
-  std::unique_ptr<engine::IPrefsStore> _previous;
   UserDataManager* _manager;
 };
 

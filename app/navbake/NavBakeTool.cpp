@@ -11,6 +11,7 @@
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshGeometryCollector.h"
@@ -115,7 +116,7 @@ int NavBakeTool::Main(int argc, char** argv) {
 
 bool NavBakeTool::BakeScene(const std::filesystem::path& file, const Options& options) {
   const std::string name = file.stem().string();
-  engine::PlayerLoop::ResetForTests();  // each scene alone, from a clean slate
+  engine::World world;  // each scene alone, from a clean slate
 
   // The load's warnings are mostly the skipped component types: counted, and shown with --verbose
   // (which shows every line as it comes); errors are always shown.
@@ -168,7 +169,6 @@ bool NavBakeTool::BakeScene(const std::filesystem::path& file, const Options& op
         kinds[engine::ENavMeshSourceKind::Walkable], kinds[engine::ENavMeshSourceKind::Obstacle],
         kinds[engine::ENavMeshSourceKind::AreaVolume], skipped);
   }
-  engine::PlayerLoop::ResetForTests();
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 using namespace engine;
 
@@ -116,13 +117,13 @@ int CountObjects(const SceneObject& o) {
 }
 
 void FreshScene() {
-  PlayerLoop::ResetForTests();
   TypeRegistry::Register<BenchBone, BenchLook, BenchDriver>();
   SceneManager::CreateScene("Bench");
 }
 
 // Instantiate of a live 20-object character; the copies are destroyed outside the timing.
 void BM_InstantiateCharacter(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   SceneObject* original = BuildCharacter();
   state.counters["objects"] = CountObjects(*original);
@@ -135,12 +136,12 @@ void BM_InstantiateCharacter(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_InstantiateCharacter)->Unit(benchmark::kMicrosecond);
 
 // The same character kept as a template and instantiated from it.
 void BM_TemplateInstantiateCharacter(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   SceneObject* original = BuildCharacter();
   auto tmpl = Template::FromJson("Cowboy", SceneFile::SaveTree(*original));
@@ -153,7 +154,6 @@ void BM_TemplateInstantiateCharacter(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations());
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_TemplateInstantiateCharacter)->Unit(benchmark::kMicrosecond);
 
@@ -174,6 +174,7 @@ void RegisterFillers(std::integer_sequence<int, I...>) {
 
 // Finding a component type by name, as a scene load does for every component: the last of ~200.
 void BM_TypeLookup(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   RegisterFillers(std::make_integer_sequence<int, 200>());
   for (auto _ : state) benchmark::DoNotOptimize(TypeRegistry::Find("Filler199"));

@@ -9,6 +9,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
 using namespace engine;
@@ -21,13 +22,11 @@ struct Spinner : Component {
   void OnUpdate() override { angle += 1.0f; }
 };
 
-void FreshScene() {
-  PlayerLoop::ResetForTests();
-  SceneManager::CreateScene("Bench");
-}
+void FreshScene() { SceneManager::CreateScene("Bench"); }
 
 // One frame of the loop over `n` enabled components, each with an OnUpdate.
 void BM_PlayerLoopFrame(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   for (int i = 0; i < state.range(0); ++i) SceneObject::Create("S")->AddComponent<Spinner>();
   PlayerLoop::Step(0.016f);
@@ -36,12 +35,12 @@ void BM_PlayerLoopFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_PlayerLoopFrame)->Arg(1000)->Arg(10000);
 
 // A frame in which the dispatcher has nothing queued; the counter shows the locks taken per frame.
 void BM_DispatcherIdleFrame(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   MainThreadDispatcher::ResetAll();
   MainThreadDispatcher::Init();
@@ -50,12 +49,12 @@ void BM_DispatcherIdleFrame(benchmark::State& state) {
   for (auto _ : state) PlayerLoop::Step(0.016f);
   state.counters["locks_per_frame"] =
       static_cast<double>(MainThreadDispatcher::LockCount() - before) / static_cast<double>(state.iterations());
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_DispatcherIdleFrame);
 
 // 10,000 actions queued from 4 threads, then drained in one frame.
 void BM_DispatcherQueueAndDrain(benchmark::State& state) {
+  engine::World world;
   FreshScene();
   MainThreadDispatcher::ResetAll();
   MainThreadDispatcher::Init();
@@ -74,7 +73,6 @@ void BM_DispatcherQueueAndDrain(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(counter);
   state.SetItemsProcessed(state.iterations() * THREADS * PER_THREAD);
-  PlayerLoop::ResetForTests();
 }
 BENCHMARK(BM_DispatcherQueueAndDrain)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -178,7 +178,6 @@ BENCHMARK(BM_SampleBakedEnvironment)->DenseRange(0, 9)->Unit(benchmark::kMicrose
 // obstacle: load it, collect the bake input, unload it. Linear in the roots.
 void BM_BakeToolRoots(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
-  engine::PlayerLoop::ResetForTests();
   engine::RegisterPhysicsTypes();
   engine::RegisterNavigationTypes();
   nlohmann::json objects = nlohmann::json::array();
@@ -190,10 +189,10 @@ void BM_BakeToolRoots(benchmark::State& state) {
   engine::Log::SetMuted(true);
   std::size_t collected = 0;
   for (auto _ : state) {
+    engine::World world;  // dropped with the roots at the end of the iteration, as the tool's is
     engine::Scene& scene = engine::SceneManager::CreateScene("Roots");
     if (!engine::SceneFile::Load(scene, document)) state.SkipWithError("the scene does not load");
     collected = engine::NavMeshGeometryCollector::Collect(&scene).size();
-    engine::PlayerLoop::ResetForTests();
   }
   engine::Log::SetMuted(false);
   state.counters["roots"] = count;

@@ -5,6 +5,7 @@
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/World.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
 using namespace engine;
@@ -15,13 +16,12 @@ namespace {
 // Setup and teardown of the world the frames run in, outside any timed part.
 class BenchWorld {
  public:
-  BenchWorld() {
-    PlayerLoop::ResetForTests();
-    SceneManager::CreateScene("Bench");
-  }
-  ~BenchWorld() { PlayerLoop::ResetForTests(); }
+  BenchWorld() { SceneManager::CreateScene("Bench"); }
   BenchWorld(const BenchWorld&) = delete;
   BenchWorld& operator=(const BenchWorld&) = delete;
+
+ private:
+  engine::World _world;
 };
 
 constexpr float FRAME = 1.0f / 60.0f;

@@ -40,11 +40,6 @@ struct Systems {
 
 Systems& Sys() { return World::Current().Get<Systems>(); }
 
-std::vector<std::function<void()>>& ResetHooks() {
-  static std::vector<std::function<void()>> hooks;
-  return hooks;
-}
-
 void RunPhase(EPlayerLoopPhase phase) {
   // A snapshot: systems added or removed while the phase runs take effect from the next frame.
   std::shared_ptr<const SystemList> snapshot = Sys().phases[static_cast<std::size_t>(phase)];
@@ -154,12 +149,5 @@ int PlayerLoop::TargetFrameRate() { return Sys().targetFrameRate; }
 void PlayerLoop::SetTargetFrameRate(int fps) { Sys().targetFrameRate = fps; }
 void PlayerLoop::RequestQuit() { Sys().quitRequested = true; }
 bool PlayerLoop::QuitRequested() { return Sys().quitRequested; }
-
-void PlayerLoop::AddResetHook(std::function<void()> hook) { ResetHooks().push_back(std::move(hook)); }
-
-void PlayerLoop::ResetForTests() {
-  World::ResetProcessWorld();
-  for (auto& hook : ResetHooks()) hook();
-}
 
 }  // namespace engine

@@ -45,11 +45,6 @@ class PlayerLoop {
 
   // Runs frames on the real clock until quit is requested (or `maxFrames` frames when above 0).
   static void Run(int maxFrames = 0);
-
-  // Drops every scene, object, routine and system a test made, and resets the clocks.
-  static void ResetForTests();
-  // Systems that must survive ResetForTests (engine modules re-add theirs through this hook).
-  static void AddResetHook(std::function<void()> hook);
 };
 
 }  // namespace engine

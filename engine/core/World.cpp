@@ -103,11 +103,4 @@ World& World::Fallback() {
   return *world;
 }
 
-void World::ResetProcessWorld() {
-  World*& world = ProcessWorld();
-  delete world;
-  world = nullptr;
-  Fallback();
-}
-
 }  // namespace engine

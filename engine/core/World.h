@@ -81,8 +81,6 @@ class World {
   // True while the world tears itself down; module states may skip work that would rebuild others.
   bool IsTearingDown() const { return _tearingDown; }
 
-  // Drops the process's own world and makes a fresh one current (for tools that reuse the process).
-  static void ResetProcessWorld();
 
  private:
   struct HolderBase {

@@ -16,6 +16,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -185,6 +186,7 @@ void Setup() {
   engine::RegisterPhysicsTypes();
   engine::RegisterNavigationTypes();
   framework::RegisterFrameworkTypes();
+  engine::World world;  // the listing's objects go with it
   engine::Scene& scratch = engine::SceneManager::CreateScene("Types");
   // Held back, so that no component runs (or removes itself) while its fields are listed.
   engine::Lifecycle::Suspend();
@@ -196,7 +198,6 @@ void Setup() {
       Types().push_back({t->Name(), engine::SceneFile::SaveFields(*c)});
   }
   engine::Lifecycle::Resume();
-  engine::PlayerLoop::ResetForTests();
 }
 
 }  // namespace
@@ -204,7 +205,7 @@ void Setup() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = (Setup(), true);
   (void)ready;
-  engine::PlayerLoop::ResetForTests();
+  engine::World world;
   engine::Scene& scene = engine::SceneManager::CreateScene("Fuzz");
   Bytes b(data, size);
   json document;
@@ -229,6 +230,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::Scene& again = engine::SceneManager::CreateScene("Again");
     engine::SceneFile::Load(again, saved);
   }
-  engine::PlayerLoop::ResetForTests();
   return 0;
 }

@@ -111,7 +111,7 @@ TEST(DataFolder, PrecedenceOfSettingAndEnvironment) {
       {nullptr, nullptr, nullptr, "/home/p", "/home/p/.local/share/highnoon"},
   };
   for (const Case& c : cases) {
-    ScopedEnv over(DataFolder::ENV_OVERRIDE, c.override);
+    ScopedEnv over(DataFolder::EnvironmentVariable().c_str(), c.override);
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
     DataFolder::SetPath(c.set ? c.set : "");
