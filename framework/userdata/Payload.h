@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace framework {
 
@@ -23,6 +25,11 @@ struct Payload {
     auto it = e.find(name);
     if (it == e.end()) return;
     if (!it->is_number_integer()) throw std::runtime_error(std::string("\"") + name + "\" is not an integer");
+    // A number the member cannot hold is refused, never wrapped.
+    bool fits = it->is_number_unsigned()
+                    ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())
+                    : std::in_range<Int>(it->get<std::int64_t>());
+    if (!fits) throw std::runtime_error(std::string("\"") + name + "\" is out of range: " + it->dump());
     out = it->get<Int>();
   }
 };

@@ -139,12 +139,17 @@ TEST_F(UserDataTest, UnreadablePayloadsChangeNothing) {
       R"([{"BestScore":1,"$type":"UserData, AppModules"}])",
       R"([{"$type":"UserData, AppModules","BestScore":"many"}])",
       R"({"$type":"UserData, AppModules"})",
+      // Numbers a value cannot hold are refused, never wrapped.
+      R"([{"$type":"UserData, AppModules","BestScore":18446744073709551615}])",
+      R"([{"$type":"SocialUserData, AppModules","Rank":-2147483649}])",
+      R"([{"$type":"LevelUserData, AppModules","_datas":[{"Level":4294967297,"Star":1}]}])",
   };
   for (const char* payload : bad) {
     EXPECT_FALSE(manager->LoadFromString(payload)) << payload;
     EXPECT_EQ(UserDataManager::ParsePlayTime(payload), 0);
   }
-  EXPECT_EQ(log.Count(engine::ELogLevel::Error), 10);
+  EXPECT_EQ(log.Count(engine::ELogLevel::Error), 2 * static_cast<int>(std::size(bad)));
+  EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, "\"Rank\" is out of range"));
   // The literal null is read and changes nothing: no flush either. An empty list does flush.
   int flushes = store->FlushCount();
   EXPECT_TRUE(manager->LoadFromString("null"));
