@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/DataFolder.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -94,30 +95,15 @@ TEST(MemoryPrefsStore, RecordsWhatEachFlushMadeLasting) {
   EXPECT_EQ(store.FlushCount(), 2);
 }
 
-TEST(DataFolder, PrecedenceOfSettingAndEnvironment) {
-  struct Case {
-    const char* set;
-    const char* override;
-    const char* xdg;
-    const char* home;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"/set", "/over", "/xdg", "/home/p", "/set"},
-      {nullptr, "/over", "/xdg", "/home/p", "/over"},
-      {nullptr, "", "/xdg", "/home/p", "/xdg/highnoon"},
-      {nullptr, nullptr, "/xdg", "/home/p", "/xdg/highnoon"},
-      {nullptr, nullptr, "relative/xdg", "/home/p", "/home/p/.local/share/highnoon"},
-      {nullptr, nullptr, nullptr, "/home/p", "/home/p/.local/share/highnoon"},
-  };
-  for (const Case& c : cases) {
-    ScopedEnv over(DataFolder::EnvironmentVariable().c_str(), c.override);
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    ScopedEnv home("HOME", c.home);
-    DataFolder::SetPath(c.set ? c.set : "");
-    EXPECT_EQ(DataFolder::Path(), c.expected);
-  }
+// The store's folder is the platform's user data folder (its rule is tested with the platform).
+TEST(DataFolder, IsThePlatformsUserDataFolder) {
+  EXPECT_EQ(DataFolder::EnvironmentVariable(), "HIGHNOON_DATA_DIR");
+  ScopedEnv over(DataFolder::EnvironmentVariable().c_str(), "/over");
+  EXPECT_EQ(DataFolder::Path(), "/over");
+  DataFolder::SetPath("/set");
+  EXPECT_EQ(engine::Platform::UserDataFolder(), "/set");
   DataFolder::SetPath("");
+  EXPECT_EQ(DataFolder::Path(), "/over");
 }
 
 TEST(Prefs, BackEndCanBeSwapped) {
