@@ -108,7 +108,8 @@ Buffer Pluck(double freq, double seconds, double brightness, double t60, Rng& rn
   const double loss = std::pow(0.001, 1.0 / (freq * t60));
   OnePole tone(brightness);
   double mean = 0.0;
-  for (int i = 0; i <= n && i < static_cast<int>(y.size()); ++i) mean += y[static_cast<std::size_t>(i)] = tone.Low(rng.Signed());
+  for (int i = 0; i <= n && i < static_cast<int>(y.size()); ++i)
+    mean += y[static_cast<std::size_t>(i)] = tone.Low(rng.Signed());
   mean /= n + 1;
   for (int i = 0; i <= n && i < static_cast<int>(y.size()); ++i) y[static_cast<std::size_t>(i)] -= mean;
   double apIn = 0.0, apOut = 0.0;
@@ -175,7 +176,8 @@ Buffer Noise(double seconds, Rng& rng) {
 Buffer Brush(double gain, Rng& rng) {
   Buffer y = Noise(0.12, rng);
   Biquad band = Biquad::Band(4500.0, 0.7);
-  for (std::size_t i = 0; i < y.size(); ++i) y[i] = gain * band.Run(y[i]) * std::exp(-static_cast<double>(i) / SR / 0.03);
+  for (std::size_t i = 0; i < y.size(); ++i)
+    y[i] = gain * band.Run(y[i]) * std::exp(-static_cast<double>(i) / SR / 0.03);
   return y;
 }
 
@@ -197,7 +199,8 @@ Buffer Knock(double hz, double gain, double tau, Rng& rng) {
   Biquad click = Biquad::High(2000.0);
   for (std::size_t i = 0; i < y.size(); ++i) {
     const double t = static_cast<double>(i) / SR;
-    const double body = std::sin(2 * PI * hz * t) * std::exp(-t / tau) + 0.45 * std::sin(2 * PI * hz * 2.49 * t) * std::exp(-t / (tau * 0.55));
+    const double body = std::sin(2 * PI * hz * t) * std::exp(-t / tau) +
+                        0.45 * std::sin(2 * PI * hz * 2.49 * t) * std::exp(-t / (tau * 0.55));
     const double tick = t < 0.002 ? click.Run(rng.Signed()) * (1.0 - t / 0.002) : click.Run(0.0);
     y[i] = gain * (body + 0.3 * tick) * std::min(1.0, t / 0.0005);
   }
@@ -323,22 +326,22 @@ Stereo Gallop() {
   }
   const double t = 2.0 / 3.0, s = 1.0 / 3.0;
   const std::vector<Note> melody = {
-      {1, 1, 76}, {2, t, 74}, {2 + t, s, 72}, {3, 1, 69},                                  // 1
-      {4, 1 + t, 72}, {5 + t, s, 74}, {6, 2, 76, true},                                     // 2
-      {8, 1, 77}, {9, t, 76}, {9 + t, s, 74}, {10, 2, 69},                                  // 3
-      {12, 1, 72}, {13, 1, 69}, {14, 2, 64},                                                // 4
-      {16, 1, 68}, {17, 1, 71}, {18, 1, 74}, {19, t, 72}, {19 + t, s, 71},                  // 5
-      {20, 2, 71, true},                                                                    // 6
-      {24, t, 69}, {24 + t, s, 72}, {25, 1, 76}, {26, t, 74}, {26 + t, s, 72}, {27, 1, 71},  // 7
-      {28, 3, 69, true},                                                                    // 8
-      {32, 1, 72}, {33, 1 + t, 77}, {34 + t, s, 76}, {35, 1, 74},                           // 9
-      {36, 2, 76, true}, {38, 1, 79}, {39, 1, 76},                                          // 10
-      {40, 1, 77}, {41, t, 76}, {41 + t, s, 74}, {42, 1, 72}, {43, 1, 69},                  // 11
-      {44, 1 + t, 72}, {45 + t, s, 71}, {46, 2, 69},                                        // 12
-      {48, 1, 74}, {49, 1, 77}, {50, 2, 81, true},                                          // 13
-      {52, 1 + t, 80}, {53 + t, s, 77}, {54, 2, 76},                                        // 14
-      {56, t, 76}, {56 + t, s, 74}, {57, 1, 72}, {58, 1, 71}, {59, 1, 69},                  // 15
-      {60, 1, 71}, {61, 1, 68}, {62, 1, 64},                                                // 16
+      {1, 1, 76},        {2, t, 74},      {2 + t, s, 72},    {3, 1, 69},                                 // 1
+      {4, 1 + t, 72},    {5 + t, s, 74},  {6, 2, 76, true},                                              // 2
+      {8, 1, 77},        {9, t, 76},      {9 + t, s, 74},    {10, 2, 69},                                // 3
+      {12, 1, 72},       {13, 1, 69},     {14, 2, 64},                                                   // 4
+      {16, 1, 68},       {17, 1, 71},     {18, 1, 74},       {19, t, 72}, {19 + t, s, 71},               // 5
+      {20, 2, 71, true},                                                                                 // 6
+      {24, t, 69},       {24 + t, s, 72}, {25, 1, 76},       {26, t, 74}, {26 + t, s, 72}, {27, 1, 71},  // 7
+      {28, 3, 69, true},                                                                                 // 8
+      {32, 1, 72},       {33, 1 + t, 77}, {34 + t, s, 76},   {35, 1, 74},                                // 9
+      {36, 2, 76, true}, {38, 1, 79},     {39, 1, 76},                                                   // 10
+      {40, 1, 77},       {41, t, 76},     {41 + t, s, 74},   {42, 1, 72}, {43, 1, 69},                   // 11
+      {44, 1 + t, 72},   {45 + t, s, 71}, {46, 2, 69},                                                   // 12
+      {48, 1, 74},       {49, 1, 77},     {50, 2, 81, true},                                             // 13
+      {52, 1 + t, 80},   {53 + t, s, 77}, {54, 2, 76},                                                   // 14
+      {56, t, 76},       {56 + t, s, 74}, {57, 1, 72},       {58, 1, 71}, {59, 1, 69},                   // 15
+      {60, 1, 71},       {61, 1, 68},     {62, 1, 64},                                                   // 16
   };
   for (const Note& n : melody)
     out.Add(Reed(n.midi, n.length * BEAT / SR * 0.95, n.bend, rng), static_cast<long>(n.beat * BEAT), 0.30, 0.3);
@@ -379,16 +382,17 @@ Stereo Sunset() {
     for (int beat : {1, 3}) out.Add(Brush(0.18, rng), b0 + beat * BEAT, 1.0, 0.3);
   }
   const std::vector<Note> melody = {
-      {0, 2, 76}, {2, 1, 81}, {3, 2.0 / 3, 79}, {3 + 2.0 / 3, 1.0 / 3, 76},  // Am
-      {4, 3, 74}, {7, 1, 71},                                              // G
-      {8, 1.5, 72}, {9.5, 0.5, 74}, {10, 2, 69},                           // F
-      {12, 2, 71}, {14, 1, 68}, {15, 1, 71},                               // E
-      {16, 2, 76}, {18, 1, 81}, {19, 1, 83},                               // Am
-      {20, 1.5, 84}, {21.5, 0.5, 83}, {22, 1, 81}, {23, 1, 77},            // Dm
-      {24, 1.5, 76}, {25.5, 0.5, 74}, {26, 2, 71},                         // E
-      {28, 3.5, 76},                                                       // E
+      {0, 2, 76},    {2, 1, 81},      {3, 2.0 / 3, 79}, {3 + 2.0 / 3, 1.0 / 3, 76},  // Am
+      {4, 3, 74},    {7, 1, 71},                                                     // G
+      {8, 1.5, 72},  {9.5, 0.5, 74},  {10, 2, 69},                                   // F
+      {12, 2, 71},   {14, 1, 68},     {15, 1, 71},                                   // E
+      {16, 2, 76},   {18, 1, 81},     {19, 1, 83},                                   // Am
+      {20, 1.5, 84}, {21.5, 0.5, 83}, {22, 1, 81},      {23, 1, 77},                 // Dm
+      {24, 1.5, 76}, {25.5, 0.5, 74}, {26, 2, 71},                                   // E
+      {28, 3.5, 76},                                                                 // E
   };
-  for (const Note& n : melody) out.Add(Whistle(n.midi, n.length * BEAT / SR * 0.97, rng), static_cast<long>(n.beat * BEAT), 0.22, 0.25);
+  for (const Note& n : melody)
+    out.Add(Whistle(n.midi, n.length * BEAT / SR * 0.97, rng), static_cast<long>(n.beat * BEAT), 0.22, 0.25);
   LoopReverb(out, 0.6, 0.84);
   return out;
 }
@@ -397,7 +401,8 @@ Buffer Gunshot() {
   Rng rng(1);
   const double seconds = 1.2;
   Buffer y(static_cast<std::size_t>(Samples(seconds)));
-  Biquad crackHigh = Biquad::High(1200.0), bodyLow = Biquad::Low(3000.0), tailLow = Biquad::Low(900.0), echoLow = Biquad::Low(1500.0);
+  Biquad crackHigh = Biquad::High(1200.0), bodyLow = Biquad::Low(3000.0), tailLow = Biquad::Low(900.0),
+         echoLow = Biquad::Low(1500.0);
   double phase = 0.0;
   Buffer body(y.size());
   for (std::size_t i = 0; i < y.size(); ++i) {
@@ -431,7 +436,8 @@ Buffer ShellCasing() {
     for (std::size_t i = 0; static_cast<long>(i) + at < static_cast<long>(y.size()); ++i) {
       const double t = static_cast<double>(i) / SR;
       double v = 0.0;
-      for (int k = 0; k < 5; ++k) v += amps[k] * std::sin(2 * PI * partials[k] * detune * t) * std::exp(-t / (0.06 / (1 + 0.5 * k)));
+      for (int k = 0; k < 5; ++k)
+        v += amps[k] * std::sin(2 * PI * partials[k] * detune * t) * std::exp(-t / (0.06 / (1 + 0.5 * k)));
       if (t < 0.001) v += 0.8 * click.Run(rng.Signed());
       y[static_cast<std::size_t>(at) + i] += hit[1] * v;
     }
@@ -460,7 +466,8 @@ Buffer DrawGun() {
     for (std::size_t i = 0; static_cast<long>(i) + at < static_cast<long>(y.size()); ++i) {
       const double t = static_cast<double>(i) / SR;
       const double burst = t < 0.002 ? rng.Signed() : 0.0;
-      y[static_cast<std::size_t>(at) + i] += gain * (high.Run(burst) * 1.5 + 6.0 * ring.Run(burst)) * std::exp(-t / 0.008);
+      y[static_cast<std::size_t>(at) + i] +=
+          gain * (high.Run(burst) * 1.5 + 6.0 * ring.Run(burst)) * std::exp(-t / 0.008);
     }
   }
   Normalize(y, 0.6);
@@ -468,8 +475,8 @@ Buffer DrawGun() {
 }
 
 // A voice: a bright pulse train through three vowel resonances, with breath.
-Buffer Voice(double seconds, const std::function<double(double)>& pitch, const double (&formants)[3][3], double growl, double noise,
-             double attack, double releaseFrom, std::uint64_t seed) {
+Buffer Voice(double seconds, const std::function<double(double)>& pitch, const double (&formants)[3][3], double growl,
+             double noise, double attack, double releaseFrom, std::uint64_t seed) {
   Rng rng(seed);
   Buffer y(static_cast<std::size_t>(Samples(seconds)));
   Biquad f[3] = {Biquad::Band(formants[0][0], formants[0][1]), Biquad::Band(formants[1][0], formants[1][1]),
@@ -484,7 +491,8 @@ Buffer Voice(double seconds, const std::function<double(double)>& pitch, const d
     src += growl * std::sin(0.5 * phase) + noise * rng.Signed();
     double v = 0.0;
     for (int k = 0; k < 3; ++k) v += formants[k][2] * f[k].Run(src);
-    const double env = std::min(1.0, t / attack) * (t > releaseFrom ? std::max(0.0, 1.0 - (t - releaseFrom) / (seconds - releaseFrom)) : 1.0);
+    const double env = std::min(1.0, t / attack) *
+                       (t > releaseFrom ? std::max(0.0, 1.0 - (t - releaseFrom) / (seconds - releaseFrom)) : 1.0);
     y[i] = v * env;
   }
   return y;
@@ -493,7 +501,11 @@ Buffer Voice(double seconds, const std::function<double(double)>& pitch, const d
 Buffer BystanderCry() {
   const double ah[3][3] = {{850, 5, 1.0}, {1250, 6, 0.6}, {2900, 8, 0.35}};
   Buffer y = Voice(
-      0.9, [](double t) { return (t < 0.1 ? 420.0 + 1400.0 * t : 560.0 - 290.0 * std::min(1.0, (t - 0.1) / 0.7)) * (1.0 + 0.02 * std::sin(2 * PI * 6.5 * t)); },
+      0.9,
+      [](double t) {
+        return (t < 0.1 ? 420.0 + 1400.0 * t : 560.0 - 290.0 * std::min(1.0, (t - 0.1) / 0.7)) *
+               (1.0 + 0.02 * std::sin(2 * PI * 6.5 * t));
+      },
       ah, 0.0, 0.12, 0.04, 0.55, 4);
   Normalize(y, 0.55);
   return y;
@@ -501,7 +513,8 @@ Buffer BystanderCry() {
 
 Buffer AttackerGrunt() {
   const double uh[3][3] = {{600, 4, 1.0}, {1040, 5, 0.5}, {2250, 6, 0.25}};
-  Buffer y = Voice(0.55, [](double t) { return 130.0 - 45.0 * std::min(1.0, t / 0.45); }, uh, 0.35, 0.25, 0.02, 0.3, 5);
+  Buffer y = Voice(
+      0.55, [](double t) { return 130.0 - 45.0 * std::min(1.0, t / 0.45); }, uh, 0.35, 0.25, 0.02, 0.3, 5);
   Normalize(y, 0.6);
   return y;
 }
@@ -518,7 +531,8 @@ Buffer Applause() {
       const long at = Samples(t);
       for (int i = 0; i < Samples(0.06) && at + i < static_cast<long>(y.size()); ++i) {
         const double s = static_cast<double>(i) / SR;
-        y[static_cast<std::size_t>(at + i)] += gain * band.Run(rng.Signed()) * std::exp(-s / 0.011) * std::min(1.0, s / 0.0005);
+        y[static_cast<std::size_t>(at + i)] +=
+            gain * band.Run(rng.Signed()) * std::exp(-s / 0.011) * std::min(1.0, s / 0.0005);
       }
       t += (1.0 / rate) * rng.Range(0.85, 1.15);
     }
@@ -533,7 +547,8 @@ Buffer ButtonClick() {
   Biquad high = Biquad::High(4000.0);
   for (std::size_t i = 0; i < y.size(); ++i) {
     const double t = static_cast<double>(i) / SR;
-    y[i] = (std::sin(2 * PI * 1800 * t) + 0.3 * std::sin(2 * PI * 3600 * t)) * std::exp(-t / 0.008) * std::min(1.0, t / 0.0004) +
+    y[i] = (std::sin(2 * PI * 1800 * t) + 0.3 * std::sin(2 * PI * 3600 * t)) * std::exp(-t / 0.008) *
+               std::min(1.0, t / 0.0004) +
            (t < 0.0008 ? 0.5 * high.Run(rng.Signed()) : 0.0);
   }
   const std::size_t fade = 64;
@@ -558,7 +573,8 @@ Buffer Wind() {
   double low1 = 0, band1 = 0, low2 = 0, band2 = 0;  // two state-variable filters
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const double t = static_cast<double>(i) / SR;
-    const double gust = 0.55 + 0.25 * std::sin(2 * PI * t / 8.0) + 0.15 * std::sin(2 * PI * 3 * t / 8.0 + 1.3) + 0.05 * std::sin(2 * PI * 7 * t / 8.0);
+    const double gust = 0.55 + 0.25 * std::sin(2 * PI * t / 8.0) + 0.15 * std::sin(2 * PI * 3 * t / 8.0 + 1.3) +
+                        0.05 * std::sin(2 * PI * 7 * t / 8.0);
     const double f1 = 2.0 * std::sin(PI * (250.0 + 650.0 * gust) / SR), q1 = 0.9;
     const double in = rng.Signed();
     const double high1 = in - low1 - q1 * band1;
@@ -574,7 +590,8 @@ Buffer Wind() {
   for (int i = 0; i < n; ++i) y[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)];
   for (int i = 0; i < x; ++i) {
     const double a = static_cast<double>(i) / x;
-    y[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)] * std::sin(a * PI / 2) + raw[static_cast<std::size_t>(n + i)] * std::cos(a * PI / 2);
+    y[static_cast<std::size_t>(i)] = raw[static_cast<std::size_t>(i)] * std::sin(a * PI / 2) +
+                                     raw[static_cast<std::size_t>(n + i)] * std::cos(a * PI / 2);
   }
   Normalize(y, 0.3);
   return y;
@@ -615,18 +632,19 @@ void Report(const SoundGenerator::Sound& s, const std::vector<float>& decoded) {
     low += l * l, high += h * h;
     if (i > 0) largest = std::max(largest, std::abs(v - decoded[(i - 1) * ch]));
   }
-  std::printf("  %-15s %6.2f s  %s  peak %6.1f dBFS  rms %6.1f dBFS  low %3.0f%%  high %3.0f%%", s.name.c_str(), s.Seconds(),
-              s.channels == 2 ? "stereo" : "mono  ", db(peak), db(std::sqrt(sum / static_cast<double>(frames))), 100.0 * low / sum,
-              100.0 * high / sum);
-  if (s.loop) std::printf("  seam %.4f (largest step %.4f)", std::abs(decoded[0] - decoded[(frames - 1) * ch]), largest);
+  std::printf("  %-15s %6.2f s  %s  peak %6.1f dBFS  rms %6.1f dBFS  low %3.0f%%  high %3.0f%%", s.name.c_str(),
+              s.Seconds(), s.channels == 2 ? "stereo" : "mono  ", db(peak),
+              db(std::sqrt(sum / static_cast<double>(frames))), 100.0 * low / sum, 100.0 * high / sum);
+  if (s.loop)
+    std::printf("  seam %.4f (largest step %.4f)", std::abs(decoded[0] - decoded[(frames - 1) * ch]), largest);
   std::printf("%s\n", peak >= 0.999 ? "  CLIPS" : "");
 }
 
 }  // namespace
 
 std::vector<std::string> SoundGenerator::Names() {
-  return {"gunshot", "shell_casing", "draw_gun", "bystander_cry", "attacker_grunt", "applause",
-          "button_click", "countdown_tick", "wind", "music_gallop", "music_sunset"};
+  return {"gunshot",      "shell_casing",   "draw_gun", "bystander_cry", "attacker_grunt", "applause",
+          "button_click", "countdown_tick", "wind",     "music_gallop",  "music_sunset"};
 }
 
 SoundGenerator::Sound SoundGenerator::Build(const std::string& name) {
@@ -657,7 +675,8 @@ bool SoundGenerator::WriteAll(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / (name + ".ogg");
     std::string error;
     const double quality = s.channels == 2 ? 0.4 : 0.5;
-    if (!engine::AudioFileWriter::WriteAll(file, engine::EAudioFileFormat::OggVorbis, s.channels, RATE, s.samples, error, quality)) {
+    if (!engine::AudioFileWriter::WriteAll(file, engine::EAudioFileFormat::OggVorbis, s.channels, RATE, s.samples,
+                                           error, quality)) {
       std::fprintf(stderr, "highnoon-assets: %s\n", error.c_str());
       return false;
     }

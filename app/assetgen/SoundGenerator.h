@@ -12,9 +12,9 @@ class SoundGenerator {
   static constexpr int RATE = 44100;
 
   struct Sound {
-    std::string name;      // file name without the extension
+    std::string name;  // file name without the extension
     int channels = 1;
-    bool loop = false;     // made to loop without a seam
+    bool loop = false;           // made to loop without a seam
     std::vector<float> samples;  // interleaved
     double Seconds() const { return static_cast<double>(samples.size()) / channels / RATE; }
   };

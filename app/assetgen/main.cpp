@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
     } else if (a == "--help" || a == "-h") {
-      std::puts("usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json and the sounds and music of audio/");
+      std::puts(
+          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json and "
+          "the sounds and music of audio/");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);

@@ -26,7 +26,8 @@ constexpr int RATE = 44100;
 
 std::shared_ptr<engine::AudioClip> Tone(const char* name, double seconds, double hz) {
   std::vector<float> s(static_cast<std::size_t>(seconds * RATE));
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.2 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / RATE));
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<float>(0.2 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / RATE));
   return engine::AudioClip::Create(name, 1, RATE, std::move(s));
 }
 
@@ -89,8 +90,8 @@ void BM_MixSources(benchmark::State& state) {
   auto* loopback = engine::Audio::Loopback();
   for (auto _ : state) loopback->Render(nullptr, RATE);
   state.counters["voices"] = static_cast<double>(engine::Audio::Device().ActiveVoices());
-  state.counters["realtime_x"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);  // seconds of sound per second
+  state.counters["realtime_x"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate);  // seconds of sound per second
 }
 BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 

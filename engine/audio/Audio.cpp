@@ -31,7 +31,8 @@ struct AudioState {
 
   AudioState() {
     sources.reserve(64);
-    PlayerLoop::AddSystem(EPlayerLoopPhase::LateUpdate, [] { Audio::Update(Time::UnscaledDeltaTime()); }, AUDIO_ORDER);
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::LateUpdate, [] { Audio::Update(Time::UnscaledDeltaTime()); }, AUDIO_ORDER);
     Application::OnPause.Add([](bool toBackground) {
       State().background = toBackground;
       Audio::ApplyHold();
@@ -61,7 +62,8 @@ bool Audio::Start(const AudioSettings& settings) {
   std::string error;
   bool ok = true;
   switch (settings.mode) {
-    case EAudioMode::Null: break;
+    case EAudioMode::Null:
+      break;
     case EAudioMode::Device:
       if (auto device = OpenAlAudioDevice::OpenDefault(error)) {
         s.device = std::move(device);
@@ -87,7 +89,8 @@ bool Audio::Start(const AudioSettings& settings) {
       break;
   }
   s.device->SetMasterGain(s.volume);
-  if (s.device->Mode() != EAudioMode::Null) Log::Info("audio: {} at {} Hz", s.device->Describe(), s.device->Frequency());
+  if (s.device->Mode() != EAudioMode::Null)
+    Log::Info("audio: {} at {} Hz", s.device->Describe(), s.device->Frequency());
   return ok;
 }
 

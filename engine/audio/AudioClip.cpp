@@ -25,7 +25,9 @@ std::map<std::string, std::weak_ptr<AudioClip>>& Cache() {
   return cache;
 }
 
-std::filesystem::path Resolve(const std::filesystem::path& path) { return path.is_absolute() ? path : Assets::Root() / path; }
+std::filesystem::path Resolve(const std::filesystem::path& path) {
+  return path.is_absolute() ? path : Assets::Root() / path;
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ std::shared_ptr<AudioClip> AudioClip::Silent(std::string name, std::string path)
   return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency, std::vector<float> samples) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int frequency,
+                                             std::vector<float> samples) {
   std::shared_ptr<AudioClip> clip(new AudioClip());
   clip->_name = std::move(name);
   clip->_channels = channels == 2 ? 2 : 1;
@@ -72,7 +75,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, EA
     clip->_frames = reader->Frames();
     clip->_id = NextId();
     const double seconds = static_cast<double>(clip->_frames) / clip->_frequency;
-    clip->_streamed = type == EAudioClipLoadType::Streaming || (type == EAudioClipLoadType::Auto && seconds > STREAM_ABOVE_SECONDS);
+    clip->_streamed =
+        type == EAudioClipLoadType::Streaming || (type == EAudioClipLoadType::Auto && seconds > STREAM_ABOVE_SECONDS);
     if (clip->_streamed) {
       // A streamed file is read while it plays; its end is checked now so that a cut file is
       // reported at load rather than heard as a sudden end.

@@ -29,7 +29,8 @@ class AudioClip {
   // The clip at `path` (relative paths are under the assets folder), read once and kept in the
   // cache. A missing, empty, truncated or non-audio file logs an error naming the file and gives a
   // silent clip of no length, which plays as "ended at once".
-  static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path, EAudioClipLoadType type = EAudioClipLoadType::Auto);
+  static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path,
+                                         EAudioClipLoadType type = EAudioClipLoadType::Auto);
   // A clip of interleaved float samples made in code.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
   // Forgets the cached clips (clips still in use live on).

@@ -23,9 +23,10 @@ std::unique_ptr<AudioFileReader> AudioFileReader::Open(const std::filesystem::pa
     error = fmt::format("audio file {} cannot be read: {}", file.string(), sf_strerror(nullptr));
     return nullptr;
   }
-  if (info.channels < 1 || info.channels > 2 || info.samplerate < 1000 || info.samplerate > 192000 || info.frames <= 0) {
-    error = fmt::format("audio file {} has no usable sound ({} channels, {} Hz, {} frames)", file.string(), info.channels,
-                        info.samplerate, static_cast<long long>(info.frames));
+  if (info.channels < 1 || info.channels > 2 || info.samplerate < 1000 || info.samplerate > 192000 ||
+      info.frames <= 0) {
+    error = fmt::format("audio file {} has no usable sound ({} channels, {} Hz, {} frames)", file.string(),
+                        info.channels, info.samplerate, static_cast<long long>(info.frames));
     sf_close(f);
     return nullptr;
   }
@@ -36,7 +37,8 @@ std::unique_ptr<AudioFileReader> AudioFileReader::Open(const std::filesystem::pa
   const std::string_view text(log);
   const std::size_t data = text.find("\ndata : ");
   const bool cut = info.frames == SF_COUNT_MAX || text.find("ended unexpectedly") != std::string_view::npos ||
-                   (data != std::string_view::npos && text.substr(data, text.find('\n', data + 1) - data).find("should be") != std::string_view::npos);
+                   (data != std::string_view::npos &&
+                    text.substr(data, text.find('\n', data + 1) - data).find("should be") != std::string_view::npos);
   if (cut) {
     error = fmt::format("audio file {} is truncated", file.string());
     sf_close(f);
@@ -58,16 +60,25 @@ std::int64_t AudioFileReader::Read(float* out, std::int64_t frames) { return sf_
 
 bool AudioFileReader::Seek(std::int64_t frame) { return sf_seek(_file, frame, SEEK_SET) == frame; }
 
-std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::path& file, EAudioFileFormat format, int channels,
-                                                         int frequency, std::string& error, double quality) {
+std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::path& file, EAudioFileFormat format,
+                                                         int channels, int frequency, std::string& error,
+                                                         double quality) {
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = frequency;
   switch (format) {
-    case EAudioFileFormat::Wav: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
-    case EAudioFileFormat::WavFloat: info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
-    case EAudioFileFormat::OggVorbis: info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS; break;
-    case EAudioFileFormat::Flac: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+    case EAudioFileFormat::Wav:
+      info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+      break;
+    case EAudioFileFormat::WavFloat:
+      info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+      break;
+    case EAudioFileFormat::OggVorbis:
+      info.format = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+      break;
+    case EAudioFileFormat::Flac:
+      info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+      break;
   }
   SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
   if (!f) {

@@ -48,8 +48,8 @@ class AudioFileReader {
 // Writes interleaved float samples to an audio file, in one call or in chunks.
 class AudioFileWriter {
  public:
-  static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& file, EAudioFileFormat format, int channels,
-                                                 int frequency, std::string& error, double quality = 0.5);
+  static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& file, EAudioFileFormat format,
+                                                 int channels, int frequency, std::string& error, double quality = 0.5);
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;

@@ -20,7 +20,8 @@ const LoopbackFunctions& Functions() {
     LoopbackFunctions r;
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return r;
     r.open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    r.supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    r.supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     r.render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return r;
   }();
@@ -46,8 +47,14 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     return nullptr;
   }
   // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold.
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY,            frequency,       ALC_HRTF_SOFT,        ALC_FALSE,
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               frequency,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {

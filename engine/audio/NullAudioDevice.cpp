@@ -8,7 +8,8 @@ namespace engine {
 
 namespace {
 VoiceHandle MakeHandle(std::size_t index, std::uint16_t generation) {
-  return static_cast<VoiceHandle>((static_cast<std::uint32_t>(generation) << 16) | static_cast<std::uint32_t>(index + 1));
+  return static_cast<VoiceHandle>((static_cast<std::uint32_t>(generation) << 16) |
+                                  static_cast<std::uint32_t>(index + 1));
 }
 }  // namespace
 

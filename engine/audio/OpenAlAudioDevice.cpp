@@ -38,7 +38,8 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& e
     return nullptr;
   }
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
-  return std::unique_ptr<OpenAlAudioDevice>(new OpenAlAudioDevice(device, context, false, name ? name : "audio output"));
+  return std::unique_ptr<OpenAlAudioDevice>(
+      new OpenAlAudioDevice(device, context, false, name ? name : "audio output"));
 }
 
 OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool loopback, std::string name)
@@ -101,10 +102,12 @@ ALuint OpenAlAudioDevice::BufferFor(const AudioClip& clip) {
   alGenBuffers(1, &buffer);
   const auto data = clip.Data();
   if (_hasFloat) {
-    alBufferData(buffer, FloatFormat(clip.Channels()), data.data(), static_cast<ALsizei>(data.size_bytes()), clip.Frequency());
+    alBufferData(buffer, FloatFormat(clip.Channels()), data.data(), static_cast<ALsizei>(data.size_bytes()),
+                 clip.Frequency());
   } else {
     std::vector<std::int16_t> s(data.size());
-    for (std::size_t i = 0; i < data.size(); ++i) s[i] = static_cast<std::int16_t>(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f);
+    for (std::size_t i = 0; i < data.size(); ++i)
+      s[i] = static_cast<std::int16_t>(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f);
     alBufferData(buffer, ShortFormat(clip.Channels()), s.data(), static_cast<ALsizei>(s.size() * 2), clip.Frequency());
   }
   if (alGetError() != AL_NO_ERROR) {
@@ -240,10 +243,12 @@ bool OpenAlAudioDevice::FillStream(Voice& v) {
   // `buffers` is kept in queue order: the first `queued` are queued, the next one is free.
   ALuint free = v.buffers[static_cast<std::size_t>(v.queued)];
   if (_hasFloat) {
-    alBufferData(free, FloatFormat(channels), _chunk.data(), static_cast<ALsizei>(got * channels * 4), v.reader->Frequency());
+    alBufferData(free, FloatFormat(channels), _chunk.data(), static_cast<ALsizei>(got * channels * 4),
+                 v.reader->Frequency());
   } else {
     std::vector<std::int16_t> s(static_cast<std::size_t>(got * channels));
-    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(std::clamp(_chunk[i], -1.0f, 1.0f) * 32767.0f);
+    for (std::size_t i = 0; i < s.size(); ++i)
+      s[i] = static_cast<std::int16_t>(std::clamp(_chunk[i], -1.0f, 1.0f) * 32767.0f);
     alBufferData(free, ShortFormat(channels), s.data(), static_cast<ALsizei>(s.size() * 2), v.reader->Frequency());
   }
   alSourceQueueBuffers(v.source, 1, &free);
@@ -428,7 +433,8 @@ void OpenAlAudioDevice::Service() {
   const std::int64_t now = RampClock();
   for (Voice& v : _voices) {
     switch (v.state) {
-      case EState::Free: break;
+      case EState::Free:
+        break;
       case EState::Stopping:
         if (now >= v.rampEnd) Free(v);
         break;

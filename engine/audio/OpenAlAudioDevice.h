@@ -75,14 +75,14 @@ class OpenAlAudioDevice : public AudioDevice {
     ALuint source = 0;
     std::uint16_t generation = 1;
     EState state = EState::Free;
-    bool paused = false;        // held by alSourcePause
-    bool pausing = false;       // ramping down toward a pause
-    bool restoreGain = false;   // resumed at gain zero; the gain comes back at the next service
+    bool paused = false;       // held by alSourcePause
+    bool pausing = false;      // ramping down toward a pause
+    bool restoreGain = false;  // resumed at gain zero; the gain comes back at the next service
     bool loop = false;
     float gain = 1.0f;
     std::int64_t rampEnd = 0;
     std::shared_ptr<AudioClip> clip;
-    ALuint boundBuffer = 0;     // the clip buffer bound to the source (kept while free, for reuse)
+    ALuint boundBuffer = 0;  // the clip buffer bound to the source (kept while free, for reuse)
     // Streaming.
     std::unique_ptr<AudioFileReader> reader;
     std::array<ALuint, STREAM_BUFFERS> buffers{};

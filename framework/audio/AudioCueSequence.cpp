@@ -43,12 +43,24 @@ void AudioCueSequence::Run(const AudioCue& cue) {
   AudioManager* audio = AudioManager::Instance();
   if (!audio) return;
   switch (cue._kind) {
-    case EAudioCueKind::Sound: audio->PlaySound(cue._clip, cue._volume, cue._fade); break;
-    case EAudioCueKind::Ambient: audio->PlayAmbient(cue._clip, cue._volume, cue._fade); break;
-    case EAudioCueKind::Music: audio->PlayMusic(cue._clip, cue._queue); break;
-    case EAudioCueKind::StopSound: audio->StopSound(cue._fade); break;
-    case EAudioCueKind::StopAmbient: audio->StopAmbient(cue._fade); break;
-    case EAudioCueKind::StopMusic: audio->StopMusic(cue._fade); break;
+    case EAudioCueKind::Sound:
+      audio->PlaySound(cue._clip, cue._volume, cue._fade);
+      break;
+    case EAudioCueKind::Ambient:
+      audio->PlayAmbient(cue._clip, cue._volume, cue._fade);
+      break;
+    case EAudioCueKind::Music:
+      audio->PlayMusic(cue._clip, cue._queue);
+      break;
+    case EAudioCueKind::StopSound:
+      audio->StopSound(cue._fade);
+      break;
+    case EAudioCueKind::StopAmbient:
+      audio->StopAmbient(cue._fade);
+      break;
+    case EAudioCueKind::StopMusic:
+      audio->StopMusic(cue._fade);
+      break;
   }
 }
 

@@ -12,7 +12,7 @@ enum class EAudioCueKind { Sound, Ambient, Music, StopSound, StopAmbient, StopMu
 struct AudioCue {
   float _time = 0.0f;  // seconds of game time after the sequence starts
   EAudioCueKind _kind = EAudioCueKind::Sound;
-  std::string _clip;   // a name of the manager's libraries (unused by the stops)
+  std::string _clip;  // a name of the manager's libraries (unused by the stops)
   float _volume = 1.0f;
   bool _fade = false;
   bool _queue = false;  // music: append to the playlist

@@ -192,7 +192,9 @@ void AudioManager::PlaySound(std::string_view clipName, float volume, bool fade)
   if (const ClipPtr* clip = Find(_soundClips, clipName)) PlaySound(*clip, volume, fade);
 }
 
-void AudioManager::PlaySound(const ClipPtr& clip, float volume, bool fade) { GetAvailableSoundSource()->Play(clip, volume, fade); }
+void AudioManager::PlaySound(const ClipPtr& clip, float volume, bool fade) {
+  GetAvailableSoundSource()->Play(clip, volume, fade);
+}
 
 void AudioManager::StopSound(std::string_view clipName, bool fade) {
   if (const ClipPtr* clip = Find(_soundClips, clipName)) StopSound(*clip, fade);
@@ -208,7 +210,9 @@ void AudioManager::PlayAmbient(std::string_view clipName, float volume, bool fad
   if (const ClipPtr* clip = Find(_soundClips, clipName)) PlayAmbient(*clip, volume, fade);
 }
 
-void AudioManager::PlayAmbient(const ClipPtr& clip, float volume, bool fade) { GetAvailableAmbientSource()->Play(clip, volume, fade); }
+void AudioManager::PlayAmbient(const ClipPtr& clip, float volume, bool fade) {
+  GetAvailableAmbientSource()->Play(clip, volume, fade);
+}
 
 void AudioManager::StopAmbient(std::string_view clipName, bool fade) {
   if (const ClipPtr* clip = Find(_soundClips, clipName)) StopAmbient(*clip, fade);

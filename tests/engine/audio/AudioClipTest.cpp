@@ -49,7 +49,8 @@ TEST(AudioClipTest, ReadsWavOggAndFlacOnceEachWithTheirShape) {
   }
   // Long files stream unless asked otherwise.
   std::string error;
-  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "long.ogg", EAudioFileFormat::OggVorbis, 1, RATE, Sine(9.0, 220.0, 0.3f), error));
+  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "long.ogg", EAudioFileFormat::OggVorbis, 1, RATE,
+                                        Sine(9.0, 220.0, 0.3f), error));
   EXPECT_TRUE(AudioClip::Load(dir.Path() / "long.ogg")->IsStreamed());
   EXPECT_FALSE(AudioClip::Load(dir.Path() / "c.ogg")->IsStreamed());
 }
@@ -65,8 +66,9 @@ TEST(AudioClipTest, ABadFileLogsAnErrorNamingItAndGivesASilentClipWhilePlaybackG
   TempDir dir;
   std::string error;
   for (const char* f : {"whole.wav", "whole.flac", "whole.ogg"}) {
-    const auto format = std::string(f).ends_with("wav") ? EAudioFileFormat::Wav
-                                                       : (std::string(f).ends_with("flac") ? EAudioFileFormat::Flac : EAudioFileFormat::OggVorbis);
+    const auto format = std::string(f).ends_with("wav")
+                            ? EAudioFileFormat::Wav
+                            : (std::string(f).ends_with("flac") ? EAudioFileFormat::Flac : EAudioFileFormat::OggVorbis);
     ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / f, format, 1, RATE, Sine(2.0, 440.0, 0.5f), error));
   }
   auto cut = [&](const char* from, const char* to) {

@@ -151,7 +151,8 @@ TEST_F(AudioSourceTest, AStreamedClipPlaysItsFileInChunksAndLoopsWithoutAGap) {
   TempDir dir;
   std::string error;
   // 600 whole cycles in 2 s: the file joins its end to its start.
-  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "loop.wav", EAudioFileFormat::WavFloat, 1, RATE, Sine(2.0, 300.0, 0.5f), error))
+  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "loop.wav", EAudioFileFormat::WavFloat, 1, RATE,
+                                        Sine(2.0, 300.0, 0.5f), error))
       << error;
   auto clip = AudioClip::Load(dir.Path() / "loop.wav", EAudioClipLoadType::Streaming);
   ASSERT_TRUE(clip->IsStreamed());
@@ -175,7 +176,8 @@ TEST_F(AudioSourceTest, AStreamedClipPlaysItsFileInChunksAndLoopsWithoutAGap) {
   // two together while both play (the same samples, in step or not).
   const double level = Rms(Out(), start + 2000, start + 20000);
   EXPECT_GT(level, 0.1);
-  for (std::int64_t w = start + 2000; w + 1024 < together; w += 1024) EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
+  for (std::int64_t w = start + 2000; w + 1024 < together; w += 1024)
+    EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
   const std::int64_t alone = start + static_cast<std::int64_t>(4.55 * RATE);
   for (std::int64_t w = alone; w + 1024 < Now(); w += 1024) EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
   EXPECT_LT(LargestStep(Out(), start + 2000, together), 0.5f * 2.0f * 3.1416f * 300.0f / RATE);

@@ -14,7 +14,8 @@ constexpr float FRAME = 1.0f / 60.0f;  // 735 frames of sound per frame
 
 // A mono sine of `seconds` at `hz` and `amplitude`.
 std::vector<float> Sine(double seconds, double hz, float amplitude, int channels = 1);
-std::shared_ptr<engine::AudioClip> SineClip(std::string name, double seconds, double hz = 440.0, float amplitude = 0.5f);
+std::shared_ptr<engine::AudioClip> SineClip(std::string name, double seconds, double hz = 440.0,
+                                            float amplitude = 0.5f);
 
 // Over the left channel of interleaved stereo, frames [from, to).
 double Rms(const std::vector<float>& stereo, std::int64_t from, std::int64_t to);

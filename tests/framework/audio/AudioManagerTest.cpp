@@ -33,7 +33,8 @@ constexpr float FRAME = 1.0f / 60.0f;
 // Frequencies are multiples of 60 Hz: whole cycles in every frame's block, so block levels are steady.
 std::shared_ptr<engine::AudioClip> Tone(std::string name, double seconds, double hz = 480.0) {
   std::vector<float> s(static_cast<std::size_t>(seconds * RATE));
-  for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / RATE));
+  for (std::size_t i = 0; i < s.size(); ++i)
+    s[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / RATE));
   return engine::AudioClip::Create(std::move(name), 1, RATE, std::move(s));
 }
 
@@ -74,7 +75,8 @@ class AudioManagerTest : public ::testing::Test {
   // RMS of the left channel over the last `frames` frames.
   double Level(std::int64_t frames = BLOCK) const {
     double sum = 0.0;
-    for (std::int64_t i = Now() - frames; i < Now(); ++i) sum += static_cast<double>(Out()[static_cast<std::size_t>(2 * i)]) * Out()[static_cast<std::size_t>(2 * i)];
+    for (std::int64_t i = Now() - frames; i < Now(); ++i)
+      sum += static_cast<double>(Out()[static_cast<std::size_t>(2 * i)]) * Out()[static_cast<std::size_t>(2 * i)];
     return std::sqrt(sum / static_cast<double>(frames));
   }
   // The per-frame levels of the next `frames` frames.
@@ -185,7 +187,8 @@ TEST_F(AudioManagerTest, AStopWithoutAFadeEndsTheSoundAtOnceWithoutAJump) {
   Step(10);
   float step = 0.0f;
   for (std::int64_t i = 1; i < Now(); ++i)
-    step = std::max(step, std::abs(Out()[static_cast<std::size_t>(2 * i)] - Out()[static_cast<std::size_t>(2 * i - 2)]));
+    step =
+        std::max(step, std::abs(Out()[static_cast<std::size_t>(2 * i)] - Out()[static_cast<std::size_t>(2 * i - 2)]));
   EXPECT_LT(step, 0.5f * 2.0f * 3.1416f * 480.0f / RATE);
   double tail = 0.0;
   for (std::int64_t i = from + 3 * engine::LoopbackAudioDevice::SLICE_FRAMES; i < Now(); ++i)
