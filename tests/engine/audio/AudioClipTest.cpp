@@ -6,7 +6,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioFile.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/OpenAlAudioDevice.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
@@ -108,6 +110,21 @@ TEST(AudioClipTest, ABadFileLogsAnErrorNamingItAndGivesASilentClipWhilePlaybackG
   const auto& out = Audio::Loopback()->Captured();
   EXPECT_GT(Rms(out, Frames(out) - 5000, Frames(out)), 0.1);
   Audio::Shutdown();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioClipTest, AssetReferencesLoadClipsThroughTheCache) {
+  engine::RegisterAudioTypes();
+  auto ref = engine::AssetRef<engine::AudioClip>::Load("gunshot");
+  EXPECT_EQ(ref.Path(), "audio/gunshot.ogg");
+  ASSERT_TRUE(ref);
+  EXPECT_TRUE(ref->IsValid());
+  EXPECT_EQ(ref->Channels(), 1);
+  EXPECT_NEAR(ref->Length(), 1.2, 1e-3);
+  EXPECT_EQ(engine::AssetRef<engine::AudioClip>::Load("audio/gunshot.ogg").Get(), ref.Get());
 }
 
 }  // namespace
