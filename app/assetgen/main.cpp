@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/assetgen/EnvironmentGenerator.h"
+#include "app/assetgen/SoundGenerator.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path out = "assets";
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     if (a == "--out" && i + 1 < argc) {
       out = argv[++i];
     } else if (a == "--help" || a == "-h") {
-      std::puts("usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json");
+      std::puts(
+          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json and "
+          "the sounds and music of audio/");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -33,5 +36,6 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s\n", file.string().c_str());
   }
+  if (!assetgen::SoundGenerator::WriteAll(out / "audio")) return 1;
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/highnoon/EnvironmentViewer.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
@@ -52,12 +53,14 @@ struct Options {
   int width = 540;
   int height = 960;
   bool sized = false;
+  std::string audioOut;
 };
 
 void Usage() {
   std::puts(
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
-      "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--verbose] [--help]\n"
+      "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--audio-out FILE]\n"
+      "                [--verbose] [--help]\n"
       "  With no --scene (or --scene Environment_0N) the arena viewer runs: Left/Right or a tap on\n"
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
@@ -72,6 +75,8 @@ void Usage() {
       "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
       "                     headless, frames then last a 60th of a second each\n"
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
+      "  --audio-out FILE   write the game's sound to a WAV file instead of playing it (headless,\n"
+      "                     frames then last a 60th of a second each)\n"
       "  --verbose          print info lines of the log\n"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
       "  Exit status: 0 done, 1 the run failed (a scene, a script, the graphics or the screenshot),\n"
@@ -92,6 +97,20 @@ bool ParseInt(std::string_view text, long long lo, long long hi, int& out) {
   if (text.empty() || ec != std::errc() || ptr != end || v < lo || v > hi) return false;
   out = static_cast<int>(v);
   return true;
+}
+
+// The sound's back end: the output device, the null one when headless, or the loopback mixer
+// recording into a WAV file with --audio-out.
+bool StartAudio(const Options& options) {
+  engine::AudioSettings audio;
+  audio.mode = options.headless ? engine::EAudioMode::Null : engine::EAudioMode::Device;
+  if (!options.audioOut.empty()) {
+    audio.mode = engine::EAudioMode::Loopback;
+    audio.recordTo = std::filesystem::absolute(options.audioOut);
+  }
+  if (engine::Audio::Start(audio)) return true;
+  std::fprintf(stderr, "highnoon: cannot record the sound to %s\n", options.audioOut.c_str());
+  return false;
 }
 
 bool ParseSize(std::string_view text, int& width, int& height) {
@@ -149,6 +168,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       auto v = value(true);
       if (!v) return UsageError(a + (a == "--scene" ? " needs a scene name" : " needs a file name"));
       (a == "--scene" ? options.scene : a == "--input" ? options.input : options.screenshot) = *v;
+    } else if (a == "--audio-out") {
+      auto v = value(true);
+      if (!v) return UsageError("--audio-out needs a file name");
+      options.audioOut = *v;
     } else if (a == "--window") {
       auto v = value(true);
       if (!v || !ParseSize(*v, options.width, options.height))
@@ -237,6 +260,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "highnoon: no graphics: %s (try --headless)\n", engine::Graphics::LastError().c_str());
     return EXIT_FAILED;
   }
+  if (!StartAudio(options)) {
+    engine::Graphics::Shutdown();
+    return EXIT_FAILED;
+  }
   if (options.headless) {
     if (options.sized) engine::Screen::SetSize(options.width, options.height);
     std::printf("High Noon %s: headless; nothing is drawn.\n", engine::Application::Version().c_str());
@@ -277,7 +304,7 @@ int main(int argc, char** argv) {
   auto loaded = std::chrono::steady_clock::now();
   // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate.
   if (options.headless || !screenshot.empty()) engine::PlayerLoop::SetTargetFrameRate(-1);
-  if (options.headless && !options.input.empty()) {
+  if (options.headless && (!options.input.empty() || !options.audioOut.empty())) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
@@ -302,6 +329,8 @@ int main(int argc, char** argv) {
     }
   }
   engine::Application::Quit();
+  engine::Audio::Shutdown();
+  if (!options.audioOut.empty()) std::printf("sound written to %s\n", options.audioOut.c_str());
   engine::Prefs::Flush();
   engine::Graphics::Shutdown();
   return status;
