@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   if (!options.input.empty() && !(script = engine::InputScript::Load(options.input))) return EXIT_FAILED;
 
   auto start = std::chrono::steady_clock::now();
-  engine::ProjectSettings::Load();
+  // Without the project's settings the layers have no names and nothing is hit or walked on.
+  if (!engine::ProjectSettings::Load()) return EXIT_FAILED;
   engine::RegisterRenderTypes();
   engine::RegisterPhysicsTypes();
   engine::RegisterNavigationTypes();
