@@ -70,8 +70,8 @@ void NavMeshCrowd::Create() {
 }
 
 void NavMeshCrowd::Reset() {
-  for (Slot& s : _slots)
-    if (s.used) Unregister({static_cast<std::uint32_t>(&s - _slots.data()) + 1, s.generation});
+  for (std::uint32_t i = 0; i < _slots.SlotCount(); ++i)
+    if (_slots.IsUsed(i)) Unregister(HandleOf(i));
   _queue.clear();
   _queueHead = 0;
   _searching = false;
@@ -107,10 +107,10 @@ void NavMeshCrowd::RefreshFilter() {
   if (dtQueryFilter* f = _crowd->getEditableFilter(0)) *f = _world.Filter(-1);
 }
 
+NavMeshAgentHandle NavMeshCrowd::HandleOf(std::uint32_t slot) const { return {slot + 1, _slots.IdAt(slot).generation}; }
+
 NavMeshCrowd::Slot* NavMeshCrowd::Find(NavMeshAgentHandle h) {
-  if (h.IsNone() || h.index == 0 || h.index > _slots.size()) return nullptr;
-  Slot& s = _slots[h.index - 1];
-  return s.used && s.generation == h.generation ? &s : nullptr;
+  return h.index == 0 ? nullptr : _slots.Find({h.index - 1, h.generation});
 }
 
 const NavMeshCrowd::Slot* NavMeshCrowd::Find(NavMeshAgentHandle h) const {
@@ -140,21 +140,14 @@ dtCrowdAgentParams NavMeshCrowd::DetourParams(const Slot& slot) const {
 }
 
 NavMeshAgentHandle NavMeshCrowd::Register(NavMeshAgent& agent, const NavMeshAgentParams& params) {
-  if (_freeSlots.empty()) {
-    _freeSlots.push_back(static_cast<std::uint32_t>(_slots.size()));
-    _slots.emplace_back();
-  }
-  Slot& s = _slots[_freeSlots.back()];
-  _freeSlots.pop_back();
-  std::uint32_t generation = s.generation;
-  s = Slot{};
-  s.generation = generation;
-  s.used = true;
+  const SlotId id = _slots.Emplace();
+  Slot& s = _slots.At(id.index);
+  s.index = id.index;
   s.owner = &agent;
   s.params = params;
   Transform& t = agent.GetTransform();
   Place(s, t.GetPosition());
-  return {static_cast<std::uint32_t>(&s - _slots.data()) + 1, s.generation};
+  return {id.index + 1, id.generation};
 }
 
 void NavMeshCrowd::Unregister(NavMeshAgentHandle handle) {
@@ -162,10 +155,7 @@ void NavMeshCrowd::Unregister(NavMeshAgentHandle handle) {
   if (!s) return;
   Cancel(*s);
   TakeOut(*s);
-  s->used = false;
-  s->owner.Reset();
-  if (++s->generation == 0) s->generation = 1;
-  _freeSlots.push_back(static_cast<std::uint32_t>(s - _slots.data()));
+  _slots.EraseAt(s->index);
 }
 
 bool NavMeshCrowd::Place(Slot& slot, Vector3 position) {
@@ -184,7 +174,7 @@ bool NavMeshCrowd::Place(Slot& slot, Vector3 position) {
   slot.crowd = index;
   slot.avoids = true;
   slot.brakeSpeed = -1.0f;
-  _slotOfAgent[static_cast<std::size_t>(index)] = static_cast<int>(&slot - _slots.data());
+  _slotOfAgent[static_cast<std::size_t>(index)] = static_cast<int>(slot.index);
   slot.written = nearest->position;
   t.SetPosition(nearest->position);
   slot.writtenVersion = t.ChangeVersion();
@@ -236,7 +226,7 @@ bool NavMeshCrowd::SetDestination(NavMeshAgentHandle handle, Vector3 target) {
     _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(_queueHead));
     _queueHead = 0;
   }
-  _queue.push_back({static_cast<std::uint32_t>(s - _slots.data()), s->request});
+  _queue.push_back({s->index, s->request});
   return true;
 }
 
@@ -294,9 +284,9 @@ void NavMeshCrowd::Apply(Slot& slot, const dtPolyRef* path, int count, bool part
 void NavMeshCrowd::Plan() {
   int budget = _iterationsPerFrame;
   auto current = [&](const Request& r) -> Slot* {
-    if (r.slot >= _slots.size()) return nullptr;
-    Slot& s = _slots[r.slot];
-    return s.used && s.request == r.serial && s.path == EPath::Pending && s.crowd >= 0 ? &s : nullptr;
+    if (!_slots.IsUsed(r.slot)) return nullptr;
+    Slot& s = _slots.At(r.slot);
+    return s.request == r.serial && s.path == EPath::Pending && s.crowd >= 0 ? &s : nullptr;
   };
   const dtQueryFilter* filter = _crowd->getFilter(0);
   while (budget > 0) {
@@ -360,10 +350,11 @@ void NavMeshCrowd::Update(float deltaTime) {
         _queue.insert(_queue.begin(), _current);
     }
   }
-  for (Slot& s : _slots) {
-    if (!s.used) continue;
+  for (std::uint32_t i = 0; i < _slots.SlotCount(); ++i) {
+    if (!_slots.IsUsed(i)) continue;
+    Slot& s = _slots.At(i);
     if (!s.owner) {  // gone without leaving: free the slot
-      Unregister({static_cast<std::uint32_t>(&s - _slots.data()) + 1, s.generation});
+      Unregister(HandleOf(i));
       continue;
     }
     Transform& t = s.owner->GetTransform();
@@ -384,8 +375,8 @@ void NavMeshCrowd::Update(float deltaTime) {
   }
   Plan();
   if (deltaTime > 0.0f) _crowd->update(deltaTime, nullptr);
-  for (Slot& s : _slots)
-    if (s.used && s.crowd >= 0) Pull(s, deltaTime);
+  for (std::uint32_t i = 0; i < _slots.SlotCount(); ++i)
+    if (_slots.IsUsed(i) && _slots.At(i).crowd >= 0) Pull(_slots.At(i), deltaTime);
 }
 
 void NavMeshCrowd::Pull(Slot& slot, float deltaTime) {
@@ -426,8 +417,8 @@ void NavMeshCrowd::Pull(Slot& slot, float deltaTime) {
   const int own = std::clamp(slot.params.avoidancePriority, 0, MAX_PRIORITY);
   for (int i = 0; i < ag->nneis && !slot.avoids; ++i) {
     int other = _slotOfAgent[static_cast<std::size_t>(ag->neis[i].idx)];
-    slot.avoids = other < 0 ||
-                  std::clamp(_slots[static_cast<std::size_t>(other)].params.avoidancePriority, 0, MAX_PRIORITY) <= own;
+    slot.avoids = other < 0 || std::clamp(_slots.At(static_cast<std::uint32_t>(other)).params.avoidancePriority, 0,
+                                          MAX_PRIORITY) <= own;
   }
   dtCrowdAgentParams d = DetourParams(slot);
   if (d.maxSpeed != ag->params.maxSpeed || d.updateFlags != ag->params.updateFlags)

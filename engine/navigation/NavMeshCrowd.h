@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SlotMap.h"
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshAgentHandle.h"
 #include "engine/navigation/NavMeshPath.h"
@@ -100,8 +101,7 @@ class NavMeshCrowd {
  private:
   enum class EPath { None, Pending, Active };
   struct Slot {
-    std::uint32_t generation = 1;
-    bool used = false;
+    std::uint32_t index = 0;  // its own place in _slots
     Ref<NavMeshAgent> owner;
     NavMeshAgentParams params;
     int crowd = -1;  // index in DetourCrowd, -1 while off the mesh
@@ -126,6 +126,7 @@ class NavMeshCrowd {
     void operator()(dtNavMeshQuery* p) const;
   };
 
+  NavMeshAgentHandle HandleOf(std::uint32_t slot) const;
   Slot* Find(NavMeshAgentHandle handle);
   const Slot* Find(NavMeshAgentHandle handle) const;
   const dtCrowdAgent* Agent(const Slot& slot) const;
@@ -143,8 +144,8 @@ class NavMeshCrowd {
   NavMeshWorld& _world;
   std::unique_ptr<dtCrowd, CrowdFree> _crowd;
   std::unique_ptr<dtNavMeshQuery, CrowdFree> _planner;
-  std::vector<Slot> _slots;
-  std::vector<std::uint32_t> _freeSlots;  // unused slots, the latest freed last
+  // Handles carry the slot index plus one, so that {0, 0} is none.
+  SlotMap<Slot> _slots;
   std::vector<int> _slotOfAgent;  // DetourCrowd index -> slot index, -1 where free
   std::vector<Request> _queue;    // requests from _queueHead on wait, oldest first
   std::size_t _queueHead = 0;

@@ -63,6 +63,8 @@ NavMeshWorld& NavMeshWorld::Get() { return World::Current().Get<NavMeshWorld>();
 NavMeshWorld* NavMeshWorld::Find() { return World::Current().Find<NavMeshWorld>(); }
 
 NavMeshWorld::NavMeshWorld() {
+  static_assert(decltype(_slots)::BLOCK_SIZE == NavMesh::MAX_DATA);
+  _slots.Reserve(NavMesh::MAX_DATA);
   _areaCosts.fill(1.0f);
   _mesh.reset(dtAllocNavMesh());
   dtNavMeshParams params{};
@@ -94,18 +96,19 @@ void NavMeshWorld::Reset() {
 }
 
 NavMeshDataInstance NavMeshWorld::Add(const NavMeshData& data) {
-  auto free = std::find_if(_slots.begin(), _slots.end(), [](const Slot& s) { return !s.used; });
-  if (free == _slots.end()) {
+  if (_slots.Size() >= static_cast<std::size_t>(NavMesh::MAX_DATA)) {
     Log::Error("navigation: {} pieces of data are on the mesh already; no more can be added", NavMesh::MAX_DATA);
     return {};
   }
-  const auto index = static_cast<std::uint32_t>(free - _slots.begin());
+  const SlotId id = _slots.Emplace();
+  const std::uint32_t index = id.index;
   dtTileRef tile = 0;
   if (!data.IsEmpty()) {
     const int size = static_cast<int>(data.TileSize());
     auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
     if (!copy) {
       Log::Error("navigation: no memory for a tile of {} bytes", size);
+      _slots.EraseAt(index);
       return {};
     }
     std::memcpy(copy, data.Tile(), static_cast<std::size_t>(size));
@@ -116,41 +119,35 @@ NavMeshDataInstance NavMeshWorld::Add(const NavMeshData& data) {
     if (dtStatusFailed(status)) {
       dtFree(copy);
       Log::Error("navigation: Detour refused the data (status {:#x})", status);
+      _slots.EraseAt(index);
       return {};
     }
     ++_version;
   }
-  free->used = true;
-  free->tile = tile;
-  return {index + 1, free->generation};
+  _slots.At(index).tile = tile;
+  return {index + 1, id.generation};
 }
 
 void NavMeshWorld::Remove(NavMeshDataInstance instance) {
   if (!IsValid(instance)) return;
-  Slot& s = _slots[instance.index - 1];
-  if (s.tile != 0) {
-    _mesh->removeTile(s.tile, nullptr, nullptr);
+  const std::uint32_t index = instance.index - 1;
+  if (const dtTileRef tile = _slots.At(index).tile; tile != 0) {
+    _mesh->removeTile(tile, nullptr, nullptr);
     ++_version;
   }
-  s.used = false;
-  s.tile = 0;
-  if (++s.generation == 0) s.generation = 1;
+  _slots.EraseAt(index);
 }
 
 void NavMeshWorld::RemoveAll() {
-  for (std::uint32_t i = 0; i < _slots.size(); ++i)
-    if (_slots[i].used) Remove({i + 1, _slots[i].generation});
+  for (std::uint32_t i = 0; i < _slots.SlotCount(); ++i)
+    if (_slots.IsUsed(i)) Remove({i + 1, _slots.IdAt(i).generation});
 }
 
 bool NavMeshWorld::IsValid(NavMeshDataInstance instance) const {
-  if (instance.IsNone() || instance.index == 0 || instance.index > _slots.size()) return false;
-  const Slot& s = _slots[instance.index - 1];
-  return s.used && s.generation == instance.generation;
+  return instance.index != 0 && _slots.Contains({instance.index - 1, instance.generation});
 }
 
-int NavMeshWorld::DataCount() const {
-  return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.used; }));
-}
+int NavMeshWorld::DataCount() const { return static_cast<int>(_slots.Size()); }
 
 dtQueryFilter NavMeshWorld::Filter(int areaMask) const {
   dtQueryFilter f;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/SlotMap.h"
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshData.h"
 #include "engine/navigation/NavMeshDataInstance.h"
@@ -81,15 +82,15 @@ class NavMeshWorld {
     void operator()(dtNavMeshQuery* p) const;
   };
   struct Slot {
-    std::uint32_t generation = 1;
-    bool used = false;
     dtTileRef tile = 0;  // 0 for empty data
   };
 
   std::unique_ptr<dtNavMesh, MeshFree> _mesh;
   std::unique_ptr<dtNavMeshQuery, MeshFree> _query;
   std::unique_ptr<NavMeshCrowd> _crowd;
-  std::array<Slot, 64> _slots{};
+  // One block of 64, one slot per tile the mesh can hold; a slot's index is its tile's layer.
+  // Handles carry the index plus one, so that {0, 0} is none.
+  SlotMap<Slot, 6> _slots;
   std::array<float, 64> _areaCosts{};
   std::uint64_t _version = 0;
   PlayerLoopHandle _system = 0;

@@ -12,8 +12,8 @@ namespace engine {
 namespace {
 
 template <typename T>
-std::uint32_t CreateValue(ETweenKind kind, std::function<T()> getter, std::function<void(T)> setter,
-                          const float* end, float duration) {
+std::uint32_t CreateValue(ETweenKind kind, std::function<T()> getter, std::function<void(T)> setter, const float* end,
+                          float duration) {
   if (!setter) {
     Log::Error("TweenEngine: a tween needs a setter; none was made");
     return TweenRecord::NONE;
@@ -27,7 +27,6 @@ std::uint32_t CreateValue(ETweenKind kind, std::function<T()> getter, std::funct
   r.duration = duration > 0.0f ? duration : 0.0f;
   return index;
 }
-
 
 }  // namespace
 
@@ -60,40 +59,37 @@ void TweenEngine::Reset() {
 
 void TweenEngine::Update(float deltaTime, float unscaledDeltaTime) { TweenPool::Update(deltaTime, unscaledDeltaTime); }
 
-Tween TweenEngine::Create(std::function<float()> getter, std::function<void(float)> setter, float end,
-                          float duration) {
+Tween TweenEngine::Create(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
   std::uint32_t i = CreateValue(ETweenKind::Float, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
 Tween TweenEngine::Create(std::function<int()> getter, std::function<void(int)> setter, int end, float duration) {
   std::uint32_t i = CreateValue(ETweenKind::Int, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
 Tween TweenEngine::Create(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
                           float duration) {
   std::uint32_t i = CreateValue(ETweenKind::Vector2, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
 Tween TweenEngine::Create(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
                           float duration) {
   std::uint32_t i = CreateValue(ETweenKind::Vector3, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
-Tween TweenEngine::Create(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
-                          float duration) {
+Tween TweenEngine::Create(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
   std::uint32_t i = CreateValue(ETweenKind::Color, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
-Tween TweenEngine::Create(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter,
-                          Quaternion end, float duration) {
-  std::uint32_t i =
-      CreateValue(ETweenKind::Quaternion, std::move(getter), std::move(setter), ToSlots(end).v, duration);
-  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::At(i).generation);
+Tween TweenEngine::Create(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
+                          float duration) {
+  std::uint32_t i = CreateValue(ETweenKind::Quaternion, std::move(getter), std::move(setter), ToSlots(end).v, duration);
+  return i == TweenRecord::NONE ? Tween() : Tween(i, TweenPool::GenerationOf(i));
 }
 
 void TweenEngine::SetStart(Tween tween, Slots from) {
@@ -107,7 +103,7 @@ Sequence TweenEngine::CreateSequence() {
   std::uint32_t index = TweenPool::Allocate(ETweenKind::Sequence, true);
   TweenRecord& r = TweenPool::At(index);
   r.ease = EEase::Linear;
-  return Sequence(index, r.generation);
+  return Sequence(index, TweenPool::GenerationOf(index));
 }
 
 int TweenEngine::KillAll(bool complete) { return TweenPool::KillAll(complete); }

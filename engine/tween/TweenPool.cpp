@@ -82,115 +82,90 @@ void CallSetter(TweenRecord& r, const float* slots) {
   if (access != nullptr && access->set) access->set(FromSlots<T>(slots));
 }
 
-// Every field back to a fresh record's, keeping the children's capacity.
-void ResetRecord(TweenRecord& r) {
-  r.kind = ETweenKind::Float;
-  r.inUse = false;
-  r.killed = false;
-  r.started = false;
-  r.completed = false;
-  r.completionRan = false;
-  r.paused = false;
-  r.unscaled = false;
-  r.relative = false;
-  r.fixedStart = false;
-  r.skipped = false;
-  r.ease = EEase::OutQuad;
-  r.loopType = ELoopType::Restart;
-  r.loops = 1;
-  r.loopIndex = 0;
-  r.delay = 0.0f;
-  r.delayElapsed = 0.0f;
-  r.duration = 0.0f;
-  r.position = 0.0;
-  r.insertTime = 0.0f;
-  r.lastStart = 0.0f;
-  r.parent = TweenRecord::NONE;
-  r.target = nullptr;
-  std::fill(std::begin(r.from), std::end(r.from), 0.0f);
-  std::fill(std::begin(r.to), std::end(r.to), 0.0f);
-  std::fill(std::begin(r.change), std::end(r.change), 0.0f);
-  r.access = std::monostate{};
-  r.children.clear();
-  r.onComplete = nullptr;
-  r.onUpdate = nullptr;
-  r.onKill = nullptr;
-  r.onStepComplete = nullptr;
-  r.link = nullptr;
-}
-
 Quaternion QuaternionOf(const float* s) { return {s[0], s[1], s[2], s[3]}; }
 
 }  // namespace
 
 TweenRecord* TweenPool::Resolve(std::uint32_t index, std::uint32_t generation) {
-  if (generation == 0 || index >= static_cast<std::uint32_t>(Capacity())) return nullptr;
-  TweenRecord& r = At(index);
-  return r.inUse && !r.killed && r.generation == generation ? &r : nullptr;
+  TweenRecord* r = S().records.Find({index, generation});
+  return r != nullptr && !r->killed ? r : nullptr;
 }
 
 bool TweenPool::IsAlive(std::uint32_t index, std::uint32_t generation) { return Resolve(index, generation) != nullptr; }
 
-void TweenPool::Grow() {
-  auto first = static_cast<std::uint32_t>(Capacity());
-  S().blocks.push_back(std::make_unique<TweenRecord[]>(BLOCK_SIZE));
-  S().free.reserve(static_cast<std::size_t>(Capacity()));
-  S().active.reserve(static_cast<std::size_t>(Capacity()));
-  // Lowest index on top, so a fresh pool hands out slots in order.
-  for (std::uint32_t i = BLOCK_SIZE; i-- > 0;) S().free.push_back(first + i);
+TweenRecord* TweenPool::Listed(std::uint32_t index) {
+  auto& records = S().records;
+  if (!records.IsUsed(index)) return nullptr;
+  TweenRecord& r = records.At(index);
+  return !r.killed && r.parent == TweenRecord::NONE ? &r : nullptr;
+}
+
+TweenRecord& TweenPool::At(std::uint32_t index, std::uint32_t& generation) {
+  auto& records = S().records;
+  generation = records.IdAt(index).generation;
+  return records.At(index);
 }
 
 void TweenPool::Reserve(int capacity) {
-  while (Capacity() < capacity) Grow();
+  State& s = S();
+  s.records.Reserve(static_cast<std::size_t>(std::max(capacity, 0)));
+  s.active.reserve(s.records.Capacity());
 }
 
 void TweenPool::Clear() {
-  std::vector<std::unique_ptr<TweenRecord[]>>().swap(S().blocks);
-  std::vector<std::uint32_t>().swap(S().free);
-  std::vector<std::uint32_t>().swap(S().active);
-  S().updating = false;
-  S().dirty = false;
+  State& s = S();
+  s.records.ReleaseStorage();
+  std::vector<std::uint32_t>().swap(s.active);
+  std::vector<std::vector<std::uint32_t>>().swap(s.spareChildren);
+  s.updating = false;
+  s.dirty = false;
 }
 
 std::uint32_t TweenPool::Allocate(ETweenKind kind, bool outermost) {
-  if (S().free.empty()) Grow();
-  std::uint32_t index = S().free.back();
-  S().free.pop_back();
-  TweenRecord& r = At(index);
-  // Generations count across every slot and every Clear, so no old handle ever matches a new record.
-  if (++_lastGeneration == 0) ++_lastGeneration;
-  r.generation = _lastGeneration;
-  r.inUse = true;
+  State& s = S();
+  const std::uint32_t index = s.records.Emplace().index;
+  if (s.active.capacity() < s.records.Capacity()) s.active.reserve(s.records.Capacity());
+  TweenRecord& r = s.records.At(index);
   r.kind = kind;
-  r.ease = TweenEngine::DefaultEase();
+  r.ease = s.settings.defaultEase;
   if (kind == ETweenKind::Quaternion) r.from[3] = r.to[3] = 1.0f;
-  if (outermost) S().active.push_back(index);
+  if (kind == ETweenKind::Sequence && !s.spareChildren.empty()) {
+    r.children = std::move(s.spareChildren.back());
+    s.spareChildren.pop_back();
+  }
+  if (outermost) s.active.push_back(index);
   return index;
 }
 
 void TweenPool::Release(std::uint32_t index) {
-  TweenRecord& r = At(index);
+  State& s = S();
+  TweenRecord& r = s.records.At(index);
   for (std::uint32_t child : r.children) Release(child);
-  ResetRecord(r);
-  S().free.push_back(index);
+  if (r.children.capacity() > 0) {
+    r.children.clear();
+    s.spareChildren.push_back(std::move(r.children));
+  }
+  s.records.EraseAt(index);
 }
 
 void TweenPool::Compact() {
-  if (!S().dirty) return;
-  S().dirty = false;
+  State& s = S();
+  if (!s.dirty) return;
+  s.dirty = false;
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < S().active.size(); ++i) {
-    std::uint32_t index = S().active[i];
-    TweenRecord& r = At(index);
+  for (std::size_t i = 0; i < s.active.size(); ++i) {
+    std::uint32_t index = s.active[i];
     // Records put into a sequence leave the list; they are released with their sequence.
-    if (!r.inUse || r.parent != TweenRecord::NONE) continue;
+    if (!s.records.IsUsed(index)) continue;
+    TweenRecord& r = s.records.At(index);
+    if (r.parent != TweenRecord::NONE) continue;
     if (r.killed) {
       Release(index);
       continue;
     }
-    S().active[kept++] = index;
+    s.active[kept++] = index;
   }
-  S().active.resize(kept);
+  s.active.resize(kept);
 }
 
 void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
@@ -204,8 +179,9 @@ void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
   const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t index = S().active[i];
-    TweenRecord& r = At(index);
-    if (!r.inUse || r.killed || r.paused || r.parent != TweenRecord::NONE) continue;
+    TweenRecord* listed = Listed(index);
+    if (listed == nullptr || listed->paused) continue;
+    TweenRecord& r = *listed;
     if (r.link && !r.link()) {
       KillQuiet(index);
       continue;
@@ -220,14 +196,14 @@ void TweenPool::Update(float deltaTime, float unscaledDeltaTime) {
 }
 
 void TweenPool::Advance(std::uint32_t index, float step) {
-  TweenRecord& r = At(index);
+  std::uint32_t generation;
+  TweenRecord& r = At(index, generation);
   if (r.delayElapsed < r.delay) {
     r.delayElapsed += step;
     if (r.delayElapsed < r.delay) return;
     step = r.delayElapsed - r.delay;
     r.delayElapsed = r.delay;
   }
-  const std::uint32_t generation = r.generation;
   if (!MoveTo(index, r.position + static_cast<double>(step), true)) return;
   if (r.completed && IsAlive(index, generation)) {
     MarkKilled(r);
@@ -238,14 +214,27 @@ void TweenPool::Advance(std::uint32_t index, float step) {
 bool TweenPool::ReadCurrent(TweenRecord& r) {
   bool read = false;
   switch (r.kind) {
-    case ETweenKind::Float: read = ReadGetter<float>(r); break;
-    case ETweenKind::Int: read = ReadGetter<int>(r); break;
-    case ETweenKind::Vector2: read = ReadGetter<Vector2>(r); break;
-    case ETweenKind::Vector3: read = ReadGetter<Vector3>(r); break;
-    case ETweenKind::Color: read = ReadGetter<Color>(r); break;
-    case ETweenKind::Quaternion: read = ReadGetter<Quaternion>(r); break;
+    case ETweenKind::Float:
+      read = ReadGetter<float>(r);
+      break;
+    case ETweenKind::Int:
+      read = ReadGetter<int>(r);
+      break;
+    case ETweenKind::Vector2:
+      read = ReadGetter<Vector2>(r);
+      break;
+    case ETweenKind::Vector3:
+      read = ReadGetter<Vector3>(r);
+      break;
+    case ETweenKind::Color:
+      read = ReadGetter<Color>(r);
+      break;
+    case ETweenKind::Quaternion:
+      read = ReadGetter<Quaternion>(r);
+      break;
     case ETweenKind::Sequence:
-    case ETweenKind::Callback: return false;
+    case ETweenKind::Callback:
+      return false;
   }
   if (!read) Log::Error("Tween: no getter to read the current value from; the default value is used");
   return read;
@@ -270,20 +259,33 @@ void TweenPool::Begin(TweenRecord& r) {
 
 void TweenPool::ApplyValue(TweenRecord& r, const float* slots) {
   switch (r.kind) {
-    case ETweenKind::Float: CallSetter<float>(r, slots); break;
-    case ETweenKind::Int: CallSetter<int>(r, slots); break;
-    case ETweenKind::Vector2: CallSetter<Vector2>(r, slots); break;
-    case ETweenKind::Vector3: CallSetter<Vector3>(r, slots); break;
-    case ETweenKind::Color: CallSetter<Color>(r, slots); break;
-    case ETweenKind::Quaternion: CallSetter<Quaternion>(r, slots); break;
+    case ETweenKind::Float:
+      CallSetter<float>(r, slots);
+      break;
+    case ETweenKind::Int:
+      CallSetter<int>(r, slots);
+      break;
+    case ETweenKind::Vector2:
+      CallSetter<Vector2>(r, slots);
+      break;
+    case ETweenKind::Vector3:
+      CallSetter<Vector3>(r, slots);
+      break;
+    case ETweenKind::Color:
+      CallSetter<Color>(r, slots);
+      break;
+    case ETweenKind::Quaternion:
+      CallSetter<Quaternion>(r, slots);
+      break;
     case ETweenKind::Sequence:
-    case ETweenKind::Callback: break;
+    case ETweenKind::Callback:
+      break;
   }
 }
 
 bool TweenPool::MoveTo(std::uint32_t index, double position, bool callbacks) {
-  TweenRecord& r = At(index);
-  const std::uint32_t generation = r.generation;
+  std::uint32_t generation;
+  TweenRecord& r = At(index, generation);
   if (!r.started) {
     r.started = true;
     Begin(r);
@@ -346,8 +348,8 @@ bool TweenPool::MoveTo(std::uint32_t index, double position, bool callbacks) {
 }
 
 bool TweenPool::RunCompletion(std::uint32_t index) {
-  TweenRecord& r = At(index);
-  const std::uint32_t generation = r.generation;
+  std::uint32_t generation;
+  TweenRecord& r = At(index, generation);
   if (r.completionRan) return true;
   r.completionRan = true;
   if (r.onComplete) r.onComplete();
@@ -355,8 +357,8 @@ bool TweenPool::RunCompletion(std::uint32_t index) {
 }
 
 bool TweenPool::ApplyPass(std::uint32_t index, int pass, float local, bool forward, bool callbacks) {
-  TweenRecord& r = At(index);
-  const std::uint32_t generation = r.generation;
+  std::uint32_t generation;
+  TweenRecord& r = At(index, generation);
   const bool backwardPass = r.loopType == ELoopType::Yoyo && (pass & 1) != 0;
   if (r.kind == ETweenKind::Sequence) {
     const float head = backwardPass ? r.duration - local : local;
@@ -389,8 +391,8 @@ bool TweenPool::ApplyPass(std::uint32_t index, int pass, float local, bool forwa
 }
 
 bool TweenPool::PlaceChildren(std::uint32_t sequence, float head, bool headForward, bool callbacks) {
-  TweenRecord& s = At(sequence);
-  const std::uint32_t generation = s.generation;
+  std::uint32_t generation;
+  TweenRecord& s = At(sequence, generation);
   const std::size_t count = s.children.size();
   for (std::size_t j = 0; j < count; ++j) {
     const std::uint32_t childIndex = s.children[headForward ? j : count - 1 - j];
@@ -454,8 +456,8 @@ void TweenPool::Kill(std::uint32_t index, bool complete) {
 }
 
 void TweenPool::KillRunning(std::uint32_t index, bool complete) {
-  TweenRecord& r = At(index);
-  const std::uint32_t generation = r.generation;
+  std::uint32_t generation;
+  TweenRecord& r = At(index, generation);
   if (complete && !r.completed) {
     if (r.EffectiveLoops() < 0) r.loops = r.loopIndex + 1;  // endless: end the current pass
     r.delayElapsed = r.delay;
@@ -473,8 +475,7 @@ int TweenPool::KillAll(bool complete) {
   const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t index = S().active[i];
-    TweenRecord& r = At(index);
-    if (!r.inUse || r.killed || r.parent != TweenRecord::NONE) continue;
+    if (Listed(index) == nullptr) continue;
     Kill(index, complete);
     ++killed;
   }
@@ -510,8 +511,9 @@ int TweenPool::KillTarget(const void* target, bool complete) {
   const std::size_t count = S().active.size();
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t index = S().active[i];
-    TweenRecord& r = At(index);
-    if (!r.inUse || r.killed || r.parent != TweenRecord::NONE) continue;
+    TweenRecord* listed = Listed(index);
+    if (listed == nullptr) continue;
+    TweenRecord& r = *listed;
     if (r.target == target) {
       Kill(index, complete);
       ++stopped;
@@ -525,18 +527,16 @@ int TweenPool::KillTarget(const void* target, bool complete) {
 bool TweenPool::IsTweening(const void* target) {
   if (target == nullptr) return false;
   for (std::uint32_t index : S().active) {
-    const TweenRecord& r = At(index);
-    if (r.inUse && !r.killed && r.parent == TweenRecord::NONE && TargetInTree(r, target)) return true;
+    const TweenRecord* r = Listed(index);
+    if (r != nullptr && TargetInTree(*r, target)) return true;
   }
   return false;
 }
 
 int TweenPool::ActiveCount() {
   int count = 0;
-  for (std::uint32_t index : S().active) {
-    const TweenRecord& r = At(index);
-    if (r.inUse && !r.killed && r.parent == TweenRecord::NONE) ++count;
-  }
+  for (std::uint32_t index : S().active)
+    if (Listed(index) != nullptr) ++count;
   return count;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenRecord.h"
 #include "engine/tween/TweenSettings.h"
@@ -13,10 +14,11 @@ namespace engine {
 // module; TweenEngine, Tween and Sequence are its public face. Each engine world has its own
 // records and settings (made on first use, dropped with the world).
 //
-// Records live in fixed blocks, so a record never moves while a callback runs. The list of
-// outermost records is walked by index in creation order; records killed meanwhile are skipped
-// and released only when the walk is over (at the end of Update), which is also the only point
-// where a slot returns to the free list.
+// Records live in a slot map, so a record never moves while a callback runs. Its generations are
+// the process's, so no handle ever matches a record of another world or one made after a Clear.
+// The list of outermost records is walked by index in creation order; records killed meanwhile
+// are skipped and released only when the walk is over (at the end of Update), which is also the
+// only point where a slot is offered for reuse.
 class TweenPool {
  public:
   // The tween module's state in one world.
@@ -26,9 +28,11 @@ class TweenPool {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    std::vector<std::unique_ptr<TweenRecord[]>> blocks;
-    std::vector<std::uint32_t> free;
+    SlotMap<TweenRecord, 8, ESlotGenerations::ProcessWide> records;
     std::vector<std::uint32_t> active;
+    // Emptied element lists of released sequences, kept with their room for the next sequences,
+    // so a warm pool builds sequences without touching the heap.
+    std::vector<std::vector<std::uint32_t>> spareChildren;
     bool updating = false;
     bool dirty = false;  // the update list holds killed or nested records
     int depth = 0;
@@ -50,7 +54,9 @@ class TweenPool {
 
   // The record of a live handle, or null for a stale, killed or empty one.
   static TweenRecord* Resolve(std::uint32_t index, std::uint32_t generation);
-  static TweenRecord& At(std::uint32_t index) { return S().blocks[index >> BLOCK_SHIFT][index & BLOCK_MASK]; }
+  // The record in a used slot, and the generation its handles carry.
+  static TweenRecord& At(std::uint32_t index) { return S().records.At(index); }
+  static std::uint32_t GenerationOf(std::uint32_t index) { return S().records.IdAt(index).generation; }
 
   // A fresh record of `kind` with the default settings; outermost records join the update list.
   static std::uint32_t Allocate(ETweenKind kind, bool outermost);
@@ -72,7 +78,7 @@ class TweenPool {
   static int KillTarget(const void* target, bool complete);
   static bool IsTweening(const void* target);
   static int ActiveCount();
-  static int Capacity() { return static_cast<int>(S().blocks.size()) * BLOCK_SIZE; }
+  static int Capacity() { return static_cast<int>(S().records.Capacity()); }
 
   // Adds `child` to the sequence `sequence` at `atTime`; both must be checked by the caller.
   static void AddChild(std::uint32_t sequence, std::uint32_t child, float atTime);
@@ -83,11 +89,10 @@ class TweenPool {
   static void ApplyValue(TweenRecord& r, const float* slots);
 
  private:
-  static constexpr int BLOCK_SHIFT = 8;
-  static constexpr int BLOCK_SIZE = 1 << BLOCK_SHIFT;
-  static constexpr std::uint32_t BLOCK_MASK = BLOCK_SIZE - 1;
-
-  static void Grow();
+  // The record of an entry of the update list while it is an outermost record not killed yet.
+  static TweenRecord* Listed(std::uint32_t index);
+  // At and GenerationOf in one look-up of the state.
+  static TweenRecord& At(std::uint32_t index, std::uint32_t& generation);
   static void KillRunning(std::uint32_t index, bool complete);
   static void Advance(std::uint32_t index, float step);
   static bool IsAlive(std::uint32_t index, std::uint32_t generation);
@@ -108,9 +113,6 @@ class TweenPool {
 
   static inline State* _state = nullptr;
   static inline std::uint64_t _stateWorld = 0;  // the id of the world _state belongs to; 0 for none
-  // Generations count across every slot, every Clear and every world, so no old handle ever
-  // matches a new record.
-  static inline std::uint32_t _lastGeneration = 0;
 };
 
 }  // namespace engine

@@ -17,9 +17,9 @@ namespace engine {
 enum class ETweenKind : std::uint8_t { Float, Int, Vector2, Vector3, Color, Quaternion, Sequence, Callback };
 
 // One pooled tween, sequence or sequence callback. Internal to the tween module: the public side
-// holds handles only. A record is reused once the engine has dropped it; everything in it is
-// reset then, but its containers keep their capacity, so a warm pool builds tweens without
-// touching the heap (as long as the callbacks fit into std::function's inline buffer).
+// holds handles only. A record is made afresh in a slot the engine has dropped; a released
+// sequence's element list goes back to the pool with its room, so a warm pool builds tweens
+// without touching the heap (as long as the callbacks fit into std::function's inline buffer).
 struct TweenRecord {
   static constexpr std::uint32_t NONE = 0xFFFFFFFFu;
 
@@ -32,12 +32,10 @@ struct TweenRecord {
   using Accessor = std::variant<std::monostate, Access<float>, Access<int>, Access<Vector2>, Access<Vector3>,
                                 Access<Color>, Access<Quaternion>>;
 
-  std::uint32_t generation = 0;  // set anew on every allocation; 0 is never handed out
   ETweenKind kind = ETweenKind::Float;
-  bool inUse = false;
   bool killed = false;
-  bool started = false;    // start values taken (a sequence callback: fired in this pass)
-  bool completed = false;  // the last pass has ended
+  bool started = false;        // start values taken (a sequence callback: fired in this pass)
+  bool completed = false;      // the last pass has ended
   bool completionRan = false;  // OnComplete has been called for that end
   bool paused = false;
   bool unscaled = false;
@@ -50,8 +48,8 @@ struct TweenRecord {
   int loopIndex = 0;  // passes completed
   float delay = 0.0f;
   float delayElapsed = 0.0f;
-  float duration = 0.0f;  // one pass
-  double position = 0.0;  // seconds after the delay, over all passes (double: endless tweens run for hours)
+  float duration = 0.0f;    // one pass
+  double position = 0.0;    // seconds after the delay, over all passes (double: endless tweens run for hours)
   float insertTime = 0.0f;  // inside a sequence: where on its timeline this begins
   float lastStart = 0.0f;   // a sequence: start time of the element added last (for Join)
   std::uint32_t parent = NONE;
@@ -61,11 +59,15 @@ struct TweenRecord {
   float change[4] = {};
   Accessor access;
   std::vector<std::uint32_t> children;  // a sequence: its elements by insert time
-  std::function<void()> onComplete;      // a sequence callback keeps its callback here
+  std::function<void()> onComplete;     // a sequence callback keeps its callback here
   std::function<void()> onUpdate;
   std::function<void()> onKill;
   std::function<void()> onStepComplete;
   std::function<bool()> link;
+
+  // Every member has its own initializer; a constructor of our own keeps a record made in a slot
+  // from being zero-filled first (which value-initialization does with an implicit one).
+  TweenRecord() noexcept {}  // NOLINT(modernize-use-equals-default)
 
   bool IsValueKind() const { return kind != ETweenKind::Sequence && kind != ETweenKind::Callback; }
   // Passes actually played: at least one, -1 for endless; a pass of no length is played once.

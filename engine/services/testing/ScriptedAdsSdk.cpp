@@ -6,37 +6,20 @@
 namespace engine {
 
 AdHandle ScriptedAdsSdk::NewAd(EAdFormat format, const std::string& adUnitId) {
-  std::uint32_t index;
-  if (!_freeSlots.empty()) {
-    index = _freeSlots.back();
-    _freeSlots.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(_slots.size());
-    _slots.emplace_back();
-  }
-  Slot& s = _slots[index];
-  std::uint32_t generation = s.generation + 1;
-  s = Slot{};
-  s.generation = generation;
-  s.live = true;
+  const SlotId id = _slots.Emplace();
+  Slot& s = _slots.At(id.index);
   s.format = format;
   s.adUnitId = adUnitId;
-  return {index, generation};
+  return {id.index, id.generation};
 }
 
-ScriptedAdsSdk::Slot* ScriptedAdsSdk::Find(AdHandle ad) {
-  if (ad.IsNone() || ad.index >= _slots.size()) return nullptr;
-  Slot& s = _slots[ad.index];
-  return s.live && s.generation == ad.generation ? &s : nullptr;
-}
+ScriptedAdsSdk::Slot* ScriptedAdsSdk::Find(AdHandle ad) { return _slots.Find({ad.index, ad.generation}); }
 
 const ScriptedAdsSdk::Slot* ScriptedAdsSdk::Find(AdHandle ad) const {
   return const_cast<ScriptedAdsSdk*>(this)->Find(ad);
 }
 
-std::size_t ScriptedAdsSdk::LiveAds() const {
-  return static_cast<std::size_t>(std::count_if(_slots.begin(), _slots.end(), [](const Slot& s) { return s.live; }));
-}
+std::size_t ScriptedAdsSdk::LiveAds() const { return _slots.Size(); }
 
 const std::string* ScriptedAdsSdk::AdUnitId(AdHandle ad) const {
   const Slot* s = Find(ad);
@@ -84,7 +67,7 @@ AdHandle ScriptedAdsSdk::CreateBanner(const std::string& adUnitId, AdSize, EBann
                                       std::function<void(const AdError&)> onLoadFailed) {
   _calls.push_back("CreateBanner");
   AdHandle h = NewAd(EAdFormat::Banner, adUnitId);
-  Slot& s = _slots[h.index];
+  Slot& s = _slots.At(h.index);
   s.onBannerLoaded = std::move(onLoaded);
   s.onBannerLoadFailed = std::move(onLoadFailed);
   return h;
@@ -243,15 +226,9 @@ bool ScriptedAdsSdk::FailToShow(const AdError& error) {
 
 void ScriptedAdsSdk::DestroyAd(AdHandle ad) {
   _calls.push_back("DestroyAd");
-  Slot* s = Find(ad);
-  if (!s) return;
+  if (!Find(ad)) return;
   if (_showing == ad) _showing = {};
-  s->live = false;
-  s->onBannerLoaded = nullptr;
-  s->onBannerLoadFailed = nullptr;
-  s->onEarned = nullptr;
-  s->ends = {};
-  _freeSlots.push_back(ad.index);
+  _slots.EraseAt(ad.index);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SlotMap.h"
 #include "engine/services/IAdsSdk.h"
 
 namespace engine {
@@ -82,8 +83,6 @@ class ScriptedAdsSdk final : public IAdsSdk {
 
  private:
   struct Slot {
-    std::uint32_t generation = 0;
-    bool live = false;
     EAdFormat format = EAdFormat::Banner;
     std::string adUnitId;
     bool shown = false;
@@ -114,8 +113,7 @@ class ScriptedAdsSdk final : public IAdsSdk {
   bool _canRequestAds = true;
   float _bannerHeight = 0.0f;
 
-  std::vector<Slot> _slots;
-  std::vector<std::uint32_t> _freeSlots;
+  SlotMap<Slot> _slots;
   std::deque<PendingLoad> _pendingLoads;
   AdHandle _showing;
 

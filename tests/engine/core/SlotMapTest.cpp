@@ -57,3 +57,30 @@ TEST(SlotMap, AValueDestructorMayUseTheMap) {
   EXPECT_EQ(map.Size(), 1u);
   EXPECT_EQ(map.Find(first), nullptr);
 }
+
+TEST(SlotMap, ProcessWideGenerationsNeverMatchAnotherMapNorValuesAfterTheStorageIsDropped) {
+  using Map = SlotMap<int, 2, engine::ESlotGenerations::ProcessWide>;
+  Map first;
+  Map second;
+  SlotId a = first.Emplace(1);
+  SlotId b = second.Emplace(2);
+  ASSERT_EQ(a.index, b.index);
+  EXPECT_NE(a.generation, b.generation);
+  EXPECT_EQ(second.Find(a), nullptr) << "an id of one map names nothing in another";
+  EXPECT_EQ(first.Find(b), nullptr);
+
+  first.Erase(a);
+  SlotId reused = first.Emplace(3);
+  EXPECT_EQ(reused.index, a.index);
+  EXPECT_EQ(first.Find(a), nullptr);
+
+  for (int i = 0; i < 9; ++i) first.Emplace(i);
+  EXPECT_EQ(first.Capacity(), 12u);
+  first.ReleaseStorage();
+  EXPECT_EQ(first.Capacity(), 0u);
+  EXPECT_EQ(first.SlotCount(), 0u);
+  SlotId fresh = first.Emplace(4);
+  EXPECT_EQ(fresh.index, 0u) << "a fresh storage hands out slots from the start";
+  EXPECT_EQ(first.Find(reused), nullptr) << "nor does an id from before the release name the new value";
+  EXPECT_EQ(*first.Find(fresh), 4);
+}

@@ -53,3 +53,26 @@ TEST_F(TweenAllocations, AWarmEngineRunsFramesAndRecyclesTweensWithoutAllocating
   EXPECT_EQ(allocations, 0);
   EXPECT_EQ(TweenEngine::ActiveCount(), 1000);
 }
+
+TEST_F(TweenAllocations, SequencesMadeAgainInAWarmEngineReuseTheRoomOfReleasedOnes) {
+  TweenEngine::Init({EEase::OutQuad, 1024});
+  std::vector<Vector2> positions(200);
+  auto makeAll = [&] {
+    for (Vector2& p : positions) {
+      Vector2* v = &p;
+      TweenEngine::CreateSequence()
+          .Append(TweenEngine::To([v] { return *v; }, [v](Vector2 x) { *v = x; }, Vector2(1, 1), 0.3f))
+          .Join(TweenEngine::To([v] { return *v; }, [v](Vector2 x) { *v = x; }, Vector2(2, 2), 0.2f))
+          .AppendCallback([v] { v->x += 0.0f; });
+    }
+    TweenEngine::Update(0.016f, 0.016f);
+    TweenEngine::KillAll();
+    TweenEngine::Update(0.016f, 0.016f);  // releases them
+  };
+  makeAll();  // warm: element lists and the spare room for them are made once
+
+  const long long before = AllocationCounter::Count();
+  for (int round = 0; round < 5; ++round) makeAll();
+  EXPECT_EQ(AllocationCounter::Count() - before, 0);
+  EXPECT_EQ(TweenEngine::ActiveCount(), 0);
+}
