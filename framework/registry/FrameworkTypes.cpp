@@ -6,6 +6,7 @@
 #include "framework/difficult/DifficultTypes.h"
 #include "framework/general/GeneralTypes.h"
 #include "framework/level/LevelTypes.h"
+#include "framework/share/ShareTypes.h"
 #include "framework/singleton/SingletonTypes.h"
 #include "framework/social/SocialTypes.h"
 #include "framework/userdata/UserDataTypes.h"
@@ -23,6 +24,7 @@ void RegisterFrameworkTypes() {
   RegisterDifficultTypes();
   RegisterLevelTypes();
   RegisterSocialTypes();
+  RegisterShareTypes();
   RegisterVibrateTypes();
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the share area's component types.
+void RegisterShareTypes();
+
+}  // namespace framework
