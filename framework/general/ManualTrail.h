@@ -23,6 +23,12 @@ class ManualTrail : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
 
+  // The per-scene fields; the resolution counts from the next creation step.
+  void SetTrailResolution(int points) { _trailResolution = points; }
+  void SetOffset(float offset) { _offset = offset; }
+  void SetLocalDirection(ELocalDirections direction) { _localDirection = direction; }
+  void SetLagTime(float seconds) { _lagTime = seconds; }
+
   const std::vector<engine::Vector3>& Points() const { return _lineSegmentPositions; }
   engine::Vector3 FacingDirection() const { return _facingDirection; }
 
