@@ -27,6 +27,7 @@ std::string ShareManager::TimeStampedFileName(const DateTime& now) {
 }
 
 std::string ShareManager::PathFor(const std::string& fileName) {
+  if (fileName.empty()) return {};
   return (engine::Application::PersistentDataPath() / fileName).string();
 }
 
@@ -81,7 +82,7 @@ void ShareManager::ShareScreenshot(const std::string& subject, const std::string
 
 void ShareManager::ShareScreenshot(const std::string& subject, const std::string& text, const std::string& title,
                                    const std::string& fileName) {
-  std::string path = PathFor(fileName);
+  std::string path = PathFor(fileName.empty() ? NewFileName() : fileName);
   if (!Prepare(path)) return;
   StartRoutine(ScreenshotRoutine(std::move(path), subject, text, title));
 }
@@ -93,7 +94,7 @@ void ShareManager::ShareImage(const engine::Texture2D& texture, const std::strin
 
 void ShareManager::ShareImage(const engine::Texture2D& texture, const std::string& subject, const std::string& text,
                               const std::string& title, const std::string& fileName) {
-  auto job = std::make_shared<Job>(Job{PathFor(fileName)});
+  auto job = std::make_shared<Job>(Job{PathFor(fileName.empty() ? NewFileName() : fileName)});
   if (!Prepare(job->path)) return;
   SaveInBackground(texture, job);
   StartRoutine(OpenWhenWritten(std::move(job), nullptr, subject, text, title));
@@ -134,7 +135,7 @@ void ShareManager::ShareCameraImage(engine::Camera& camera, Objects activeObject
 
   for (auto it = before.rbegin(); it != before.rend(); ++it) it->first->SetActive(it->second);
 
-  auto job = std::make_shared<Job>(Job{PathFor(fileName)});
+  auto job = std::make_shared<Job>(Job{PathFor(fileName.empty() ? NewFileName() : fileName)});
   if (!Prepare(job->path)) return;
   SaveInBackground(*picture, job);
   StartRoutine(OpenWhenWritten(std::move(job), std::move(picture), subject, text, title));

@@ -24,7 +24,8 @@ namespace framework {
 // PNG is encoded and written in the background, so no share stalls a frame.
 //
 // Without a file name, the name is the local date and time: "yyyy-dd-M--HH-mm-ss.ffff" (day before
-// month, the month without a leading zero, ten-thousandths of the second) and ".png".
+// month, the month without a leading zero, ten-thousandths of the second) and ".png"; so is an
+// empty file name.
 // Main thread only.
 class ShareManager : public MonoSingleton<ShareManager> {
   HN_TYPE(ShareManager, MonoSingleton<ShareManager>)
@@ -50,7 +51,7 @@ class ShareManager : public MonoSingleton<ShareManager> {
 
   // The time-stamped file name for the local time `now`.
   static std::string TimeStampedFileName(const DateTime& now);
-  // Where a picture of that name is written.
+  // Where a picture of that name is written (empty for an empty name).
   static std::string PathFor(const std::string& fileName);
   // The clock of time-stamped names (the local time when none is set).
   void SetClock(Clock clock) { _clock = std::move(clock); }
