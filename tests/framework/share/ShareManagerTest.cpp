@@ -1,5 +1,3 @@
-#include "framework/share/ShareManager.h"
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "engine/services/testing/ScriptedShareSheet.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/general/HelperTexture.h"
+#include "framework/share/ShareManager.h"
 #include "tests/engine/render/RenderFixture.h"
 
 using namespace engine;
