@@ -194,6 +194,11 @@ TEST_F(HelperFileTest, AFailedReadIsLoggedAndReportedAndWorkTheClosedPoolRefuses
 
 // A process killed while it writes leaves the old file or the new one, never a mix of both.
 TEST_F(HelperFileTest, AKillDuringAWriteLeavesTheOldFileOrTheNewOne) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+  GTEST_SKIP() << "the thread checker cannot start threads in a child forked from threads";
+#endif
+#endif
   const std::string path = PathOf("run.bin");
   const std::size_t SIZE = 4u << 20;
   Write(path, std::string(SIZE, 'a'));
