@@ -103,14 +103,14 @@ void LocalGamesServices::ManuallyAuthenticate(ManualSignInCallback done) {
   ESignInStatus status = ESignInStatus::InternalError;
   if (_account) {
     status = ESignInStatus::Success;
-  } else if (!Online()) {
-    Log::Warning("games services: no network; not signed in");
   } else if (LocalGamesDatabase* db = Database()) {
-    _account = db->SignIn(SystemUserName());
-    if (_account)
+    if (!Online()) {
+      Log::Warning("games services: no network; not signed in");
+    } else if ((_account = db->SignIn(SystemUserName()))) {
       status = ESignInStatus::Success;
-    else
+    } else {
       LogFailure("cannot sign in");
+    }
   }
   Post([done = std::move(done), status] {
     if (done) done(status);

@@ -57,7 +57,7 @@ class SqliteStatement {
 class SqliteDatabase {
  public:
   // How long a statement waits for another connection's lock before it fails as busy.
-  static constexpr int BUSY_TIMEOUT_MS = 2000;
+  static constexpr int BUSY_TIMEOUT_MS = 500;
 
   SqliteDatabase() = default;
   // Opens (or, with `create`, creates) the file; check IsOpen() and Error() afterwards.
