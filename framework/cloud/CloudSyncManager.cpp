@@ -53,8 +53,8 @@ void CloudSyncManager::HandleAutoLoaded(bool success, const std::optional<std::v
     _isSyncing = false;
     return;
   }
-  // Unreadable bytes count as no play time, so the local data goes over them.
-  if (data && LocalPlayTime() < UserDataManager::ParsePlayTimeEncrypted(*data)) {
+  // No bytes, or bytes that cannot be read, count as no play time: the local data goes over them.
+  if (data && !data->empty() && LocalPlayTime() < UserDataManager::ParsePlayTimeEncrypted(*data)) {
     // The cloud is ahead: only a manual sync may replace the local data.
     End(true, false);
     return;
@@ -93,7 +93,7 @@ void CloudSyncManager::HandleManualLoaded(bool success, const std::optional<std:
     End(false, true);
     return;
   }
-  if (data && LocalPlayTime() < UserDataManager::ParsePlayTimeEncrypted(*data)) {
+  if (data && !data->empty() && LocalPlayTime() < UserDataManager::ParsePlayTimeEncrypted(*data)) {
     UserDataManager* manager = Data();
     const bool replaced = manager && manager->LoadFromBytesEncrypted(*data);
     if (replaced)
