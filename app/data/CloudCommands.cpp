@@ -74,7 +74,8 @@ bool Open(DataTool& tool, LocalGamesDatabase& db, bool mayBeMissing, int& code) 
         code = EXIT_OK;
         return false;
       }
-      code = tool.Fail("no games-services database at " + db.File().string() + " (the game makes it at the first sign-in)");
+      code = tool.Fail("no games-services database at " + db.File().string() +
+                       " (the game makes it at the first sign-in)");
       return false;
     case R::Busy:
       code = tool.Fail("the games-services database " + db.File().string() +

@@ -44,9 +44,10 @@ PRAGMA user_version = 1;
 )";
 
 constexpr std::array<const char*, LocalGamesDatabase::SEEDED_PLAYERS> SEEDED_NAMES = {
-    "Dusty Rhodes", "Calamity Sue", "Two-Bit Tom",  "Marshal Reyes", "Rattlesnake Ray", "Doc Holloway", "Sally Sixgun",
-    "Jed Clayton",  "Lone Pine",    "Mesa Mae",     "Quickdraw Quinn", "Sagebrush Sam", "Belle Starling", "Tumbleweed",
-    "Copper Kate",  "Deadeye Dan",  "Prairie Pete", "Ma Barlow",    "Kid Juniper",   "Old Gus"};
+    "Dusty Rhodes",    "Calamity Sue",  "Two-Bit Tom",    "Marshal Reyes", "Rattlesnake Ray",
+    "Doc Holloway",    "Sally Sixgun",  "Jed Clayton",    "Lone Pine",     "Mesa Mae",
+    "Quickdraw Quinn", "Sagebrush Sam", "Belle Starling", "Tumbleweed",    "Copper Kate",
+    "Deadeye Dan",     "Prairie Pete",  "Ma Barlow",      "Kid Juniper",   "Old Gus"};
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -228,7 +229,8 @@ std::optional<LocalGamesDatabase::Account> LocalGamesDatabase::SignIn(const std:
 }
 
 bool LocalGamesDatabase::EnsureBoard(const std::string& board) {
-  SqliteStatement make = _db.Prepare("INSERT INTO leaderboards(board, created_ms) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
+  SqliteStatement make =
+      _db.Prepare("INSERT INTO leaderboards(board, created_ms) VALUES (?1, ?2) ON CONFLICT DO NOTHING");
   make.Bind(1, board).Bind(2, NowMs());
   if (!make.Run()) return _db.Check(make) || Fail("cannot make the leaderboard");
   SqliteStatement changed = _db.Prepare("SELECT changes()");
@@ -240,9 +242,11 @@ bool LocalGamesDatabase::EnsureBoard(const std::string& board) {
     const auto score = static_cast<std::int64_t>(step * step * 25 + static_cast<std::int64_t>((h >> (i % 48)) % 25));
     char id[16];
     std::snprintf(id, sizeof id, "seed-%02d", i + 1);
-    SqliteStatement seed = _db.Prepare(
-        "INSERT INTO leaderboard_scores(board, player_id, name, score, seq) VALUES (?1, ?2, ?3, ?4, ?5)");
-    seed.Bind(1, board).Bind(2, std::string_view(id)).Bind(3, std::string_view(SEEDED_NAMES[static_cast<std::size_t>(i)]));
+    SqliteStatement seed =
+        _db.Prepare("INSERT INTO leaderboard_scores(board, player_id, name, score, seq) VALUES (?1, ?2, ?3, ?4, ?5)");
+    seed.Bind(1, board)
+        .Bind(2, std::string_view(id))
+        .Bind(3, std::string_view(SEEDED_NAMES[static_cast<std::size_t>(i)]));
     seed.Bind(4, score).Bind(5, static_cast<std::int64_t>(i + 1));
     if (!seed.Run()) return _db.Check(seed) || Fail("cannot seed the leaderboard");
   }
@@ -250,8 +254,7 @@ bool LocalGamesDatabase::EnsureBoard(const std::string& board) {
 }
 
 std::optional<std::vector<LeaderboardScore>> LocalGamesDatabase::LoadScores(const std::string& board,
-                                                                            const std::string& playerId,
-                                                                            int pageSize) {
+                                                                            const std::string& playerId, int pageSize) {
   if (!IsOpen()) return std::nullopt;
   SqliteTransaction transaction(_db);
   if (!transaction.Begun() || !EnsureBoard(board)) {
@@ -335,12 +338,9 @@ std::optional<SavedGameMetadata> LocalGamesDatabase::OpenGame(const std::string&
   return m;
 }
 
-LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(const std::string& playerId,
-                                                                const SavedGameMetadata& opened,
-                                                                const SavedGameMetadataUpdate& update,
-                                                                const std::vector<std::uint8_t>& data,
-                                                                EConflictResolutionStrategy strategy,
-                                                                std::int64_t nowMs) {
+LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(
+    const std::string& playerId, const SavedGameMetadata& opened, const SavedGameMetadataUpdate& update,
+    const std::vector<std::uint8_t>& data, EConflictResolutionStrategy strategy, std::int64_t nowMs) {
   CommitResult result;
   if (!IsOpen()) return result;
   SqliteTransaction transaction(_db);

@@ -149,7 +149,9 @@ bool LocalGamesServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     LogFailure("cannot load the leaderboard");
     scores.emplace();
   }
-  Post([leaderboardId, scores = std::move(*scores)] { GamesServices::OnShowLeaderboard.Get().Raise(leaderboardId, scores); });
+  Post([leaderboardId, scores = std::move(*scores)] {
+    GamesServices::OnShowLeaderboard.Get().Raise(leaderboardId, scores);
+  });
   return true;
 }
 

@@ -21,8 +21,8 @@ SqliteStatement& SqliteStatement::Bind(int index, std::span<const std::uint8_t> 
   // An empty blob is still a blob, not NULL.
   static const std::uint8_t EMPTY = 0;
   if (_stmt && !_bindError)
-    _bindError = sqlite3_bind_blob64(_stmt.get(), index, blob.empty() ? &EMPTY : blob.data(), blob.size(),
-                                     SQLITE_TRANSIENT);
+    _bindError =
+        sqlite3_bind_blob64(_stmt.get(), index, blob.empty() ? &EMPTY : blob.data(), blob.size(), SQLITE_TRANSIENT);
   return *this;
 }
 

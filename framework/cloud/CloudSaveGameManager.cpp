@@ -118,11 +118,11 @@ void CloudSaveGameManager::HandleLoadOpened(engine::ESavedGameRequestStatus stat
   }
   const std::uint64_t request = _loadRequest;
   engine::Ref<CloudSaveGameManager> self(this);
-  Client().ReadBinaryData(
-      game, [self, request](engine::ESavedGameRequestStatus read, const std::vector<std::uint8_t>& data) {
-        CloudSaveGameManager* m = self.Get();
-        if (m && m->_loadRequest == request && m->IsLoading()) m->HandleLoadRead(read, data);
-      });
+  Client().ReadBinaryData(game,
+                          [self, request](engine::ESavedGameRequestStatus read, const std::vector<std::uint8_t>& data) {
+                            CloudSaveGameManager* m = self.Get();
+                            if (m && m->_loadRequest == request && m->IsLoading()) m->HandleLoadRead(read, data);
+                          });
 }
 
 void CloudSaveGameManager::HandleLoadRead(engine::ESavedGameRequestStatus status,

@@ -67,7 +67,8 @@ TexturePtr Texture2DExtension::FlipHorizontal(const TexturePtr& texture, bool cr
   const int w = texture->Width(), h = texture->Height();
   std::vector<Color> px = texture->GetPixels();
   for (int y = 0; y < h; ++y)
-    std::reverse(px.begin() + static_cast<std::ptrdiff_t>(y * w), px.begin() + static_cast<std::ptrdiff_t>((y + 1) * w));
+    std::reverse(px.begin() + static_cast<std::ptrdiff_t>(y * w),
+                 px.begin() + static_cast<std::ptrdiff_t>((y + 1) * w));
   return Store(texture, w, h, px, createNew);
 }
 

@@ -34,8 +34,7 @@ struct Installation {
     return result.value_or(false);
   }
   std::pair<ESavedGameRequestStatus, SavedGameMetadata> Open(
-      const std::string& name,
-      EConflictResolutionStrategy strategy = EConflictResolutionStrategy::UseLongestPlaytime) {
+      const std::string& name, EConflictResolutionStrategy strategy = EConflictResolutionStrategy::UseLongestPlaytime) {
     std::pair<ESavedGameRequestStatus, SavedGameMetadata> out{ESavedGameRequestStatus::InternalError, {}};
     services.OpenWithAutomaticConflictResolution(name, EDataSource::ReadNetworkOnly, strategy,
                                                  [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
@@ -231,7 +230,7 @@ TEST(LocalGamesServicesTest, EachRefusalHasItsStatus) {
 
 TEST(LocalGamesServicesTest, ADamagedFileIsLoggedKeptAsideAndTheRunPlaysSignedOut) {
   for (const std::string& bytes : {std::string("not a database at all, just some text of a broken file"),
-                                  std::string("SQLite format 3") + std::string(1, '\0') + std::string(4000, 'x')}) {
+                                   std::string("SQLite format 3") + std::string(1, '\0') + std::string(4000, 'x')}) {
     TempFolder folder;
     const auto file = folder.Path() / "games.db";
     services_test::WriteBytes(file, bytes);
@@ -239,11 +238,13 @@ TEST(LocalGamesServicesTest, ADamagedFileIsLoggedKeptAsideAndTheRunPlaysSignedOu
     Installation player(file);
     EXPECT_FALSE(player.SignIn());
     EXPECT_TRUE(player.services.IsBroken());
-    EXPECT_TRUE(log.Contains(ELogLevel::Error, "kept as")) << (log.Lines(ELogLevel::Error).empty() ? "" : log.Lines(ELogLevel::Error)[0]);
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, "kept as"))
+        << (log.Lines(ELogLevel::Error).empty() ? "" : log.Lines(ELogLevel::Error)[0]);
     EXPECT_FALSE(std::filesystem::exists(file));
     int aside = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-      aside += entry.path().filename().string().rfind(std::string("games.db") + LocalGamesDatabase::UNREADABLE_SUFFIX, 0) == 0;
+      aside += entry.path().filename().string().rfind(std::string("games.db") + LocalGamesDatabase::UNREADABLE_SUFFIX,
+                                                      0) == 0;
     EXPECT_EQ(aside, 1);
     EXPECT_FALSE(player.SignIn()) << "signed out for the rest of the run";
     EXPECT_FALSE(std::filesystem::exists(file)) << "no fresh file this run";
@@ -284,7 +285,8 @@ TEST(LocalGamesServicesTest, NamesAreDataNeverSql) {
   ASSERT_EQ(games->size(), 1u);
   EXPECT_EQ((*games)[0].metadata.filename, name);
   EXPECT_EQ(look.Boards()->size(), 1u);
-  EXPECT_EQ(look.AllScores(look.Boards()->front())->size(), static_cast<std::size_t>(LocalGamesDatabase::SEEDED_PLAYERS + 1));
+  EXPECT_EQ(look.AllScores(look.Boards()->front())->size(),
+            static_cast<std::size_t>(LocalGamesDatabase::SEEDED_PLAYERS + 1));
   EXPECT_EQ(look.DeleteGame(name), std::nullopt) << "a read-only look deletes nothing";
 }
 

@@ -34,9 +34,9 @@ TEST(ScriptedGamesServicesTest, AConflictIsResolvedAtTheNextOpenByTheStrategy) {
   services.SetCloud("s", {{1}, std::chrono::seconds(500), "", std::nullopt, 1});
   services.AddConflict("s", {{2}, std::chrono::seconds(800), "", std::nullopt, 1});
   std::optional<SavedGameMetadata> opened;
-  services.OpenWithAutomaticConflictResolution("s", EDataSource::ReadNetworkOnly,
-                                               EConflictResolutionStrategy::UseLongestPlaytime,
-                                               [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { opened = m; });
+  services.OpenWithAutomaticConflictResolution(
+      "s", EDataSource::ReadNetworkOnly, EConflictResolutionStrategy::UseLongestPlaytime,
+      [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { opened = m; });
   services.SetDelayFrames(2);
   std::vector<std::uint8_t> read;
   services.Update();

@@ -222,7 +222,7 @@ TEST(CloudSyncTest, ALevelCompletedDuringASyncStartsNoOtherAndItsPlayTimeIsKept)
   g->SetHold(true);
   LevelEvents::OnStateEntered.Raise(ELevelState::Home);
   ASSERT_TRUE(i.sync->IsSyncing());
-  g->AnswerAll();  // the open
+  g->AnswerAll();            // the open
   i.user->SetPlayTime(460);  // a level played meanwhile
   LevelEvents::OnStateEntered.Raise(ELevelState::Complete);
   i.sync->ManualSync();

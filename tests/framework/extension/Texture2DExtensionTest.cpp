@@ -10,10 +10,10 @@
 #include "engine/render/Texture2D.h"
 #include "framework/extension/Texture2DExtension.h"
 
-using framework::Texture2DExtension;
 using engine::Color;
 using engine::Color32;
 using engine::Texture2D;
+using framework::Texture2DExtension;
 using ERotation = Texture2DExtension::ERotation;
 using EOrientation = Texture2DExtension::EOrientation;
 
