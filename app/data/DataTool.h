@@ -58,5 +58,6 @@ class DataTool {
 void AddPrefsCommands(DataTool& tool);
 void AddCipherCommands(DataTool& tool);
 void AddPayloadCommands(DataTool& tool);
+void AddCloudCommands(DataTool& tool);
 
 }  // namespace tool

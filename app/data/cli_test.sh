@@ -145,5 +145,28 @@ unchanged 1 prefs get Level
 unchanged 1 prefs set Level int 4
 unchanged 1 payload import "$PAYLOAD"
 
+# The local games services' database: listings of nothing, the network switch, bad input.
+GAMES="$DIR/games.db"
+expect 0 cloud list --db "$GAMES"; [ "$out" = "[]" ] || fail "cloud list of no database: $out"
+[ ! -e "$GAMES" ] || fail "a listing made the database"
+expect 0 leaderboard --db "$GAMES"; [ "$out" = "[]" ] || fail "leaderboard of no database: $out"
+expect 0 network --db "$GAMES"; [ "$out" = "on" ] || fail "network of no database: $out"
+expect 0 network off --db "$GAMES"
+expect 0 network --db "$GAMES"; [ "$out" = "off" ] || fail "network after off: $out"
+expect 0 network on --db "$GAMES"
+expect 2 network maybe --db "$GAMES"
+expect 2 cloud show
+expect 2 cloud show --db
+expect 1 cloud show SaveGame --db "$GAMES"
+expect 1 cloud delete SaveGame --db "$GAMES"
+printf 'not a database' > "$GAMES"
+before=$(cksum < "$GAMES")
+expect 1 cloud list --db "$GAMES"
+expect 1 cloud delete SaveGame --db "$GAMES"
+expect 1 network off --db "$GAMES"
+[ "$(cksum < "$GAMES")" = "$before" ] || fail "a damaged database was changed"
+[ -z "$(ls "$DIR" | grep unreadable)" ] || fail "the tool moved a damaged database"
+rm -f "$GAMES"
+
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "all good"

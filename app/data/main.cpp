@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
   tool::AddPrefsCommands(dataTool);
   tool::AddCipherCommands(dataTool);
   tool::AddPayloadCommands(dataTool);
+  tool::AddCloudCommands(dataTool);
   return dataTool.Main(argc, argv);
 }

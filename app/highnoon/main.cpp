@@ -33,6 +33,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/services/GamesServices.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/singleton/SingletonTypes.h"
@@ -60,7 +61,7 @@ void Usage() {
   std::puts(
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
       "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--audio-out FILE]\n"
-      "                [--verbose] [--help]\n"
+      "                [--offline] [--verbose] [--help]\n"
       "  With no --scene (or --scene Environment_0N) the arena viewer runs: Left/Right or a tap on\n"
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
@@ -77,6 +78,7 @@ void Usage() {
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
       "  --audio-out FILE   write the game's sound to a WAV file instead of playing it (headless,\n"
       "                     frames then last a 60th of a second each)\n"
+      "  --offline          the games services report no network: play signed out, nothing synced\n"
       "  --verbose          print info lines of the log\n"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
       "  Exit status: 0 done, 1 the run failed (a scene, a script, the graphics or the screenshot),\n"
@@ -180,6 +182,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       options.sized = true;
     } else if (a == "--navmesh") {
       options.navmesh = true;
+    } else if (a == "--offline") {
+      engine::GamesServices::SetSettings({{}, true});
     } else if (a == "--verbose") {
       engine::Log::SetVerbose(true);
     } else if (a.starts_with("-")) {

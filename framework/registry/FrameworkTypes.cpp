@@ -3,6 +3,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/advertise/AdvertiseTypes.h"
 #include "framework/audio/AudioTypes.h"
+#include "framework/cloud/CloudTypes.h"
 #include "framework/difficult/DifficultTypes.h"
 #include "framework/general/GeneralTypes.h"
 #include "framework/level/LevelTypes.h"
@@ -24,6 +25,7 @@ void RegisterFrameworkTypes() {
   RegisterDifficultTypes();
   RegisterLevelTypes();
   RegisterSocialTypes();
+  RegisterCloudTypes();
   RegisterShareTypes();
   RegisterVibrateTypes();
 }

@@ -1,0 +1,15 @@
+#include "framework/cloud/CloudTypes.h"
+
+#include "framework/cloud/CloudSaveGameManager.h"
+#include "framework/cloud/CloudSyncManager.h"
+#include "framework/singleton/HelperInitializeOrder.h"
+
+namespace framework {
+
+void RegisterCloudTypes() {
+  engine::TypeRegistry::Register<CloudSaveGameManager, CloudSyncManager>();
+  HelperInitializeOrder::RegisterManager<CloudSaveGameManager>(HelperInitializeOrder::CLOUD_SAVE_GAME_MANAGER);
+  HelperInitializeOrder::RegisterManager<CloudSyncManager>(HelperInitializeOrder::CLOUD_SYNC_MANAGER);
+}
+
+}  // namespace framework

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the cloud area's types.
+void RegisterCloudTypes();
+
+}  // namespace framework
