@@ -69,7 +69,8 @@ void Part(json& bone, const std::string& name, const char* shape, Vector3 center
   o["components"].push_back({{"type", "MeshFilter"}, {"fields", {{"_primitive", shape}}}});
   o["components"].push_back(
       {{"type", "MeshRenderer"},
-       {"fields", {{"_materials", json::array({{{"_shader", "Standard"}, {"_color", Col(color)}, {"_glossiness", gloss}}})}}}});
+       {"fields",
+        {{"_materials", json::array({{{"_shader", "Standard"}, {"_color", Col(color)}, {"_glossiness", gloss}}})}}}});
   o.erase("children");
   bone["children"].push_back(std::move(o));
 }
@@ -104,7 +105,8 @@ void Head(json& head, const Look& k) {
   switch (k.hat) {
     case EHat::Cowboy:
       Part(head, "HatBrim", "Cylinder", {0, 0.255f, 0}, {0.48f, 0.025f, 0.46f}, k.hatColor, {-4, 0, 0});
-      Part(head, "HatBand", "Cylinder", {0, 0.285f, 0}, {0.245f, 0.04f, 0.245f}, Has(k.hatBand) ? k.hatBand : k.hatColor * 0.6f);
+      Part(head, "HatBand", "Cylinder", {0, 0.285f, 0}, {0.245f, 0.04f, 0.245f},
+           Has(k.hatBand) ? k.hatBand : k.hatColor * 0.6f);
       Part(head, "HatCrown", "Cylinder", {0, 0.34f, 0}, {0.235f, 0.13f, 0.235f}, k.hatColor);
       Part(head, "HatDent", "Cube", {0, 0.405f, 0}, {0.05f, 0.02f, 0.16f}, k.hatColor * 0.8f);
       break;
@@ -117,7 +119,8 @@ void Head(json& head, const Look& k) {
       Part(head, "HatBrim", "Cylinder", {0, 0.245f, 0}, {0.32f, 0.02f, 0.32f}, k.hatColor);
       Part(head, "HatCrown", "Sphere", {0, 0.28f, 0}, {0.25f, 0.2f, 0.25f}, k.hatColor);
       break;
-    case EHat::None: break;
+    case EHat::None:
+      break;
   }
 }
 
@@ -197,7 +200,8 @@ json Character(const Look& k, const std::string& controller) {
   }
   if (Has(k.poncho)) {
     Part(chest, "Poncho", "Cone", {0, 0.1f, 0}, {0.66f * w, 0.44f, 0.4f * w}, k.poncho);
-    Part(chest, "PonchoStripe", "Cylinder", {0, -0.07f, 0}, {0.6f * w, 0.04f, 0.37f * w}, k.poncho * 0.6f + Rgb(90, 30, 20) * 0.4f);
+    Part(chest, "PonchoStripe", "Cylinder", {0, -0.07f, 0}, {0.6f * w, 0.04f, 0.37f * w},
+         k.poncho * 0.6f + Rgb(90, 30, 20) * 0.4f);
   }
   if (Has(k.scarf)) {
     Part(chest, "Scarf", "Cube", {0, 0.29f, 0.015f}, {0.2f, 0.06f, 0.2f}, k.scarf);
@@ -213,7 +217,8 @@ json Character(const Look& k, const std::string& controller) {
 }
 
 std::vector<Look> Bystanders() {
-  const Color skinA = Rgb(240, 200, 160), skinB = Rgb(200, 145, 100), skinC = Rgb(250, 215, 185), skinD = Rgb(160, 105, 70);
+  const Color skinA = Rgb(240, 200, 160), skinB = Rgb(200, 145, 100), skinC = Rgb(250, 215, 185),
+              skinD = Rgb(160, 105, 70);
   std::vector<Look> looks;
   {
     Look k;  // the farmer: straw hat, light blue shirt, denim overalls
@@ -366,7 +371,8 @@ using Pose = std::map<std::string, Vector3>;  // bone -> Euler angles in degrees
 // (the base pose before the first). Looping clips end on their first key.
 class Clip {
  public:
-  Clip(std::string name, float length, bool loop, Pose base = {}) : _name(std::move(name)), _length(length), _loop(loop), _base(std::move(base)) {}
+  Clip(std::string name, float length, bool loop, Pose base = {})
+      : _name(std::move(name)), _length(length), _loop(loop), _base(std::move(base)) {}
   Clip& Key(float t, Pose pose) {
     _keys.emplace_back(t, std::move(pose));
     return *this;
@@ -445,18 +451,25 @@ constexpr float HIPS_Y = 0.97f;
 
 // Arms relaxed a little away from the body, elbows soft.
 Pose Stand() {
-  return {{"Hips", {0, 0, 0}},          {"Spine", {0, 0, 0}},          {"Chest", {0, 0, 0}},
-          {"Neck", {0, 0, 0}},          {"Head", {0, 0, 0}},           {"LeftUpperArm", {0, 0, -7}},
-          {"LeftLowerArm", {-10, 0, 0}}, {"LeftHand", {0, 0, 0}},      {"RightUpperArm", {0, 0, 7}},
-          {"RightLowerArm", {-10, 0, 0}}, {"RightHand", {0, 0, 0}},    {"LeftUpperLeg", {0, 0, 0}},
-          {"LeftLowerLeg", {0, 0, 0}},   {"LeftFoot", {0, 0, 0}},      {"RightUpperLeg", {0, 0, 0}},
-          {"RightLowerLeg", {0, 0, 0}},  {"RightFoot", {0, 0, 0}}};
+  return {{"Hips", {0, 0, 0}},           {"Spine", {0, 0, 0}},
+          {"Chest", {0, 0, 0}},          {"Neck", {0, 0, 0}},
+          {"Head", {0, 0, 0}},           {"LeftUpperArm", {0, 0, -7}},
+          {"LeftLowerArm", {-10, 0, 0}}, {"LeftHand", {0, 0, 0}},
+          {"RightUpperArm", {0, 0, 7}},  {"RightLowerArm", {-10, 0, 0}},
+          {"RightHand", {0, 0, 0}},      {"LeftUpperLeg", {0, 0, 0}},
+          {"LeftLowerLeg", {0, 0, 0}},   {"LeftFoot", {0, 0, 0}},
+          {"RightUpperLeg", {0, 0, 0}},  {"RightLowerLeg", {0, 0, 0}},
+          {"RightFoot", {0, 0, 0}}};
 }
 
 // The gunslinger's right arm held out level in front of him, the pistol pointing where he looks.
 Pose AimArm(float lift = 0.0f, float elbow = 0.0f) {
-  return {{"RightUpperArm", {-86 - lift, -8, 0}}, {"RightLowerArm", {-elbow, 0, 0}}, {"RightHand", {0, 0, 0}},
-          {"Chest", {0, 12, 0}},                  {"Head", {0, -10, 0}},             {"LeftUpperArm", {-10, 0, -14}},
+  return {{"RightUpperArm", {-86 - lift, -8, 0}},
+          {"RightLowerArm", {-elbow, 0, 0}},
+          {"RightHand", {0, 0, 0}},
+          {"Chest", {0, 12, 0}},
+          {"Head", {0, -10, 0}},
+          {"LeftUpperArm", {-10, 0, -14}},
           {"LeftLowerArm", {-25, 0, 0}}};
 }
 
@@ -465,13 +478,14 @@ std::vector<Clip> CowboyClips() {
   Pose stand = Stand();
   stand["RightUpperArm"] = {0, 0, 10};  // the hand near the holster
   // Idle: breathing, weight on one leg, a glance around now and then.
-  clips.push_back(Clip("Cowboy_Idle", 3.0f, true, stand)
-                      .Key(0.0f, {{"Chest", {0, 0, 0}}, {"Head", {0, 0, 0}}, {"Hips", {0, 0, 2}}, {"LeftUpperLeg", {-3, 0, -2}}})
-                      .Key(0.75f, {{"Chest", {-3, 0, 0}}, {"Head", {-3, 20, 0}}})
-                      .Key(1.5f, {{"Chest", {0, 0, 0}}, {"Head", {2, 0, 0}}, {"Hips", {0, 0, 3}}})
-                      .Key(2.25f, {{"Chest", {-3, 0, 0}}, {"Head", {-2, -18, 0}}})
-                      .Hips(0, {0.01f, HIPS_Y, 0})
-                      .Hips(1.5f, {0.02f, HIPS_Y - 0.01f, 0}));
+  clips.push_back(
+      Clip("Cowboy_Idle", 3.0f, true, stand)
+          .Key(0.0f, {{"Chest", {0, 0, 0}}, {"Head", {0, 0, 0}}, {"Hips", {0, 0, 2}}, {"LeftUpperLeg", {-3, 0, -2}}})
+          .Key(0.75f, {{"Chest", {-3, 0, 0}}, {"Head", {-3, 20, 0}}})
+          .Key(1.5f, {{"Chest", {0, 0, 0}}, {"Head", {2, 0, 0}}, {"Hips", {0, 0, 3}}})
+          .Key(2.25f, {{"Chest", {-3, 0, 0}}, {"Head", {-2, -18, 0}}})
+          .Hips(0, {0.01f, HIPS_Y, 0})
+          .Hips(1.5f, {0.02f, HIPS_Y - 0.01f, 0}));
   // Draw: the hand drops to the holster and comes up with the pistol, ready low in front.
   Pose ready = stand;
   ready["RightUpperArm"] = {-45, -5, 8};
@@ -480,8 +494,21 @@ std::vector<Clip> CowboyClips() {
   ready["LeftUpperArm"] = {0, 0, -12};
   clips.push_back(Clip("Cowboy_Draw", 0.4f, false, stand)
                       .Key(0.0f, {})
-                      .Key(0.12f, {{"RightUpperArm", {10, 0, 16}}, {"RightLowerArm", {-20, 0, 0}}, {"Chest", {4, -6, 0}}, {"LeftUpperLeg", {-8, 0, -3}}, {"RightUpperLeg", {-8, 0, 3}}, {"LeftLowerLeg", {14, 0, 0}}, {"RightLowerLeg", {14, 0, 0}}})
-                      .Key(0.4f, {{"RightUpperArm", ready["RightUpperArm"]}, {"RightLowerArm", ready["RightLowerArm"]}, {"Chest", ready["Chest"]}, {"LeftUpperArm", ready["LeftUpperArm"]}, {"LeftUpperLeg", {-5, 0, -3}}, {"RightUpperLeg", {-5, 0, 3}}, {"LeftLowerLeg", {10, 0, 0}}, {"RightLowerLeg", {10, 0, 0}}})
+                      .Key(0.12f, {{"RightUpperArm", {10, 0, 16}},
+                                   {"RightLowerArm", {-20, 0, 0}},
+                                   {"Chest", {4, -6, 0}},
+                                   {"LeftUpperLeg", {-8, 0, -3}},
+                                   {"RightUpperLeg", {-8, 0, 3}},
+                                   {"LeftLowerLeg", {14, 0, 0}},
+                                   {"RightLowerLeg", {14, 0, 0}}})
+                      .Key(0.4f, {{"RightUpperArm", ready["RightUpperArm"]},
+                                  {"RightLowerArm", ready["RightLowerArm"]},
+                                  {"Chest", ready["Chest"]},
+                                  {"LeftUpperArm", ready["LeftUpperArm"]},
+                                  {"LeftUpperLeg", {-5, 0, -3}},
+                                  {"RightUpperLeg", {-5, 0, 3}},
+                                  {"LeftLowerLeg", {10, 0, 0}},
+                                  {"RightLowerLeg", {10, 0, 0}}})
                       .Hips(0, {0, HIPS_Y, 0})
                       .Hips(0.12f, {0, HIPS_Y - 0.04f, 0})
                       .Hips(0.4f, {0, HIPS_Y - 0.03f, 0})
@@ -505,19 +532,64 @@ std::vector<Clip> CowboyClips() {
   // Shoot: the recoil kicks the arm up and back, then it settles on the aim again.
   clips.push_back(Clip("Cowboy_Shoot", 0.45f, false, aim)
                       .Key(0.0f, {})
-                      .Key(0.05f, {{"RightUpperArm", {-112, -8, 0}}, {"RightLowerArm", {-18, 0, 0}}, {"RightHand", {-25, 0, 0}}, {"Chest", {-6, 14, 0}}, {"Head", {-4, -10, 0}}})
-                      .Key(0.2f, {{"RightUpperArm", {-92, -8, 0}}, {"RightLowerArm", {-4, 0, 0}}, {"RightHand", {-6, 0, 0}}, {"Chest", {-1, 12, 0}}, {"Head", {0, -10, 0}}})
-                      .Key(0.45f, {{"RightUpperArm", aim["RightUpperArm"]}, {"RightLowerArm", aim["RightLowerArm"]}, {"RightHand", {0, 0, 0}}, {"Chest", aim["Chest"]}})
+                      .Key(0.05f, {{"RightUpperArm", {-112, -8, 0}},
+                                   {"RightLowerArm", {-18, 0, 0}},
+                                   {"RightHand", {-25, 0, 0}},
+                                   {"Chest", {-6, 14, 0}},
+                                   {"Head", {-4, -10, 0}}})
+                      .Key(0.2f, {{"RightUpperArm", {-92, -8, 0}},
+                                  {"RightLowerArm", {-4, 0, 0}},
+                                  {"RightHand", {-6, 0, 0}},
+                                  {"Chest", {-1, 12, 0}},
+                                  {"Head", {0, -10, 0}}})
+                      .Key(0.45f, {{"RightUpperArm", aim["RightUpperArm"]},
+                                   {"RightLowerArm", aim["RightLowerArm"]},
+                                   {"RightHand", {0, 0, 0}},
+                                   {"Chest", aim["Chest"]}})
                       .Hips(0, {0, HIPS_Y - 0.03f, 0})
                       .Hips(0.06f, {0, HIPS_Y - 0.03f, -0.03f})
                       .Hips(0.45f, {0, HIPS_Y - 0.03f, 0})
                       .Event(0.0f, "Fire"));
   // Victory: a hop with the pistol and the free fist in the air.
   clips.push_back(Clip("Cowboy_Victory", 0.9f, true, stand)
-                      .Key(0.0f, {{"RightUpperArm", {0, 0, 150}}, {"RightLowerArm", {0, 0, 10}}, {"LeftUpperArm", {0, 0, -160}}, {"LeftLowerArm", {-30, 0, 0}}, {"Head", {-15, 0, 0}}, {"LeftUpperLeg", {-20, 0, 0}}, {"LeftLowerLeg", {35, 0, 0}}, {"RightUpperLeg", {-20, 0, 0}}, {"RightLowerLeg", {35, 0, 0}}, {"Spine", {-5, 0, 0}}})
-                      .Key(0.25f, {{"RightUpperArm", {0, 0, 170}}, {"LeftUpperArm", {0, 0, -135}}, {"LeftLowerArm", {-60, 0, 0}}, {"LeftUpperLeg", {-5, 0, 0}}, {"LeftLowerLeg", {5, 0, 0}}, {"RightUpperLeg", {-5, 0, 0}}, {"RightLowerLeg", {5, 0, 0}}, {"Head", {-20, 8, 0}}, {"Spine", {-8, 0, 0}}})
-                      .Key(0.45f, {{"RightUpperArm", {0, 0, 150}}, {"LeftUpperArm", {0, 0, -160}}, {"LeftLowerArm", {-30, 0, 0}}, {"LeftUpperLeg", {-20, 0, 0}}, {"LeftLowerLeg", {35, 0, 0}}, {"RightUpperLeg", {-20, 0, 0}}, {"RightLowerLeg", {35, 0, 0}}, {"Head", {-15, 0, 0}}, {"Spine", {-5, 0, 0}}})
-                      .Key(0.7f, {{"RightUpperArm", {0, 0, 135}}, {"RightLowerArm", {-40, 0, 0}}, {"LeftUpperArm", {0, 0, -170}}, {"LeftLowerArm", {-10, 0, 0}}, {"LeftUpperLeg", {-5, 0, 0}}, {"LeftLowerLeg", {5, 0, 0}}, {"RightUpperLeg", {-5, 0, 0}}, {"RightLowerLeg", {5, 0, 0}}, {"Head", {-20, -8, 0}}, {"Spine", {-8, 0, 0}}})
+                      .Key(0.0f, {{"RightUpperArm", {0, 0, 150}},
+                                  {"RightLowerArm", {0, 0, 10}},
+                                  {"LeftUpperArm", {0, 0, -160}},
+                                  {"LeftLowerArm", {-30, 0, 0}},
+                                  {"Head", {-15, 0, 0}},
+                                  {"LeftUpperLeg", {-20, 0, 0}},
+                                  {"LeftLowerLeg", {35, 0, 0}},
+                                  {"RightUpperLeg", {-20, 0, 0}},
+                                  {"RightLowerLeg", {35, 0, 0}},
+                                  {"Spine", {-5, 0, 0}}})
+                      .Key(0.25f, {{"RightUpperArm", {0, 0, 170}},
+                                   {"LeftUpperArm", {0, 0, -135}},
+                                   {"LeftLowerArm", {-60, 0, 0}},
+                                   {"LeftUpperLeg", {-5, 0, 0}},
+                                   {"LeftLowerLeg", {5, 0, 0}},
+                                   {"RightUpperLeg", {-5, 0, 0}},
+                                   {"RightLowerLeg", {5, 0, 0}},
+                                   {"Head", {-20, 8, 0}},
+                                   {"Spine", {-8, 0, 0}}})
+                      .Key(0.45f, {{"RightUpperArm", {0, 0, 150}},
+                                   {"LeftUpperArm", {0, 0, -160}},
+                                   {"LeftLowerArm", {-30, 0, 0}},
+                                   {"LeftUpperLeg", {-20, 0, 0}},
+                                   {"LeftLowerLeg", {35, 0, 0}},
+                                   {"RightUpperLeg", {-20, 0, 0}},
+                                   {"RightLowerLeg", {35, 0, 0}},
+                                   {"Head", {-15, 0, 0}},
+                                   {"Spine", {-5, 0, 0}}})
+                      .Key(0.7f, {{"RightUpperArm", {0, 0, 135}},
+                                  {"RightLowerArm", {-40, 0, 0}},
+                                  {"LeftUpperArm", {0, 0, -170}},
+                                  {"LeftLowerArm", {-10, 0, 0}},
+                                  {"LeftUpperLeg", {-5, 0, 0}},
+                                  {"LeftLowerLeg", {5, 0, 0}},
+                                  {"RightUpperLeg", {-5, 0, 0}},
+                                  {"RightLowerLeg", {5, 0, 0}},
+                                  {"Head", {-20, -8, 0}},
+                                  {"Spine", {-8, 0, 0}}})
                       .Key(0.9f, {{"RightLowerArm", {0, 0, 10}}})
                       .Hips(0, {0, HIPS_Y - 0.1f, 0})
                       .Hips(0.25f, {0, HIPS_Y + 0.12f, 0})
@@ -525,7 +597,19 @@ std::vector<Clip> CowboyClips() {
                       .Hips(0.7f, {0, HIPS_Y + 0.12f, 0}));
   // Sad: head hung, shoulders slumped, the free hand to the face, a slow sway.
   clips.push_back(Clip("Cowboy_Sad", 3.0f, true, stand)
-                      .Key(0.0f, {{"Spine", {14, 0, 0}}, {"Chest", {12, 0, 2}}, {"Neck", {14, 0, 0}}, {"Head", {26, 0, 0}}, {"LeftUpperArm", {-62, 18, -8}}, {"LeftLowerArm", {-120, 0, 0}}, {"LeftHand", {0, 0, 0}}, {"RightUpperArm", {6, 0, 5}}, {"RightLowerArm", {-5, 0, 0}}, {"LeftUpperLeg", {-8, 0, 0}}, {"LeftLowerLeg", {14, 0, 0}}, {"RightUpperLeg", {-8, 0, 0}}, {"RightLowerLeg", {14, 0, 0}}})
+                      .Key(0.0f, {{"Spine", {14, 0, 0}},
+                                  {"Chest", {12, 0, 2}},
+                                  {"Neck", {14, 0, 0}},
+                                  {"Head", {26, 0, 0}},
+                                  {"LeftUpperArm", {-62, 18, -8}},
+                                  {"LeftLowerArm", {-120, 0, 0}},
+                                  {"LeftHand", {0, 0, 0}},
+                                  {"RightUpperArm", {6, 0, 5}},
+                                  {"RightLowerArm", {-5, 0, 0}},
+                                  {"LeftUpperLeg", {-8, 0, 0}},
+                                  {"LeftLowerLeg", {14, 0, 0}},
+                                  {"RightUpperLeg", {-8, 0, 0}},
+                                  {"RightLowerLeg", {14, 0, 0}}})
                       .Key(1.5f, {{"Chest", {16, 0, -2}}, {"Head", {30, 8, -4}}, {"LeftUpperArm", {-66, 20, -8}}})
                       .Hips(0, {0, HIPS_Y - 0.05f, 0})
                       .Hips(1.5f, {0.015f, HIPS_Y - 0.06f, 0}));
@@ -537,16 +621,24 @@ Pose RunLegs(float phase, float stride, float knee) {
   // phase 0: left foot forward on the ground; 0.5: right foot forward.
   auto leg = [&](float p) -> std::pair<Vector3, Vector3> {
     // p in [0, 1): 0 contact in front, 0.25 under the body, 0.5 pushing off behind, 0.75 swinging through.
-    float hip = p < 0.5f ? -stride + (stride * 1.8f) * (p / 0.5f) : 0.8f * stride - (stride * 1.8f) * ((p - 0.5f) / 0.5f);
-    float k = p < 0.25f ? 10 + 20 * (p / 0.25f) : p < 0.5f ? 30 : p < 0.75f ? 30 + (knee - 30) * ((p - 0.5f) / 0.25f) : knee - (knee - 10) * ((p - 0.75f) / 0.25f);
+    float hip =
+        p < 0.5f ? -stride + (stride * 1.8f) * (p / 0.5f) : 0.8f * stride - (stride * 1.8f) * ((p - 0.5f) / 0.5f);
+    float k = p < 0.25f   ? 10 + 20 * (p / 0.25f)
+              : p < 0.5f  ? 30
+              : p < 0.75f ? 30 + (knee - 30) * ((p - 0.5f) / 0.25f)
+                          : knee - (knee - 10) * ((p - 0.75f) / 0.25f);
     return {{hip, 0, 0}, {k, 0, 0}};
   };
   auto [lh, lk] = leg(phase);
   float rp = phase + 0.5f;
   if (rp >= 1.0f) rp -= 1.0f;
   auto [rh, rk] = leg(rp);
-  return {{"LeftUpperLeg", lh}, {"LeftLowerLeg", lk}, {"RightUpperLeg", rh}, {"RightLowerLeg", rk},
-          {"LeftFoot", {lk.x > 50 ? 20.0f : -5.0f, 0, 0}}, {"RightFoot", {rk.x > 50 ? 20.0f : -5.0f, 0, 0}}};
+  return {{"LeftUpperLeg", lh},
+          {"LeftLowerLeg", lk},
+          {"RightUpperLeg", rh},
+          {"RightLowerLeg", rk},
+          {"LeftFoot", {lk.x > 50 ? 20.0f : -5.0f, 0, 0}},
+          {"RightFoot", {rk.x > 50 ? 20.0f : -5.0f, 0, 0}}};
 }
 
 Clip RunCycle(const std::string& name, float length, float stride, float knee, float lean, bool panicked) {
@@ -587,20 +679,38 @@ Clip Fall(const std::string& name, bool backwards) {
   Clip c(name, 1.3f, false, Stand());
   c.Key(0.0f, {});
   // Hit: a jolt, arms thrown out.
-  c.Key(0.12f, {{"Spine", {-dir * 12, 0, 0}}, {"Chest", {-dir * 10, 0, 0}}, {"Head", {-dir * 20, 0, 0}},
-                {"LeftUpperArm", {dir * 20, 0, -60}}, {"RightUpperArm", {dir * 20, 0, 60}},
-                {"LeftLowerArm", {-30, 0, 0}}, {"RightLowerArm", {-30, 0, 0}}});
+  c.Key(0.12f, {{"Spine", {-dir * 12, 0, 0}},
+                {"Chest", {-dir * 10, 0, 0}},
+                {"Head", {-dir * 20, 0, 0}},
+                {"LeftUpperArm", {dir * 20, 0, -60}},
+                {"RightUpperArm", {dir * 20, 0, 60}},
+                {"LeftLowerArm", {-30, 0, 0}},
+                {"RightLowerArm", {-30, 0, 0}}});
   // Knees give.
-  c.Key(0.45f, {{"Hips", {dir * 25, backwards ? 0.0f : 30.0f, 0}}, {"LeftUpperLeg", {-40, 0, -5}}, {"RightUpperLeg", {-30, 0, 5}},
-                {"LeftLowerLeg", {70, 0, 0}}, {"RightLowerLeg", {60, 0, 0}}, {"Head", {-dir * 10, 0, 0}},
-                {"LeftUpperArm", {dir * 30, 0, -80}}, {"RightUpperArm", {dir * 30, 0, 80}}});
+  c.Key(0.45f, {{"Hips", {dir * 25, backwards ? 0.0f : 30.0f, 0}},
+                {"LeftUpperLeg", {-40, 0, -5}},
+                {"RightUpperLeg", {-30, 0, 5}},
+                {"LeftLowerLeg", {70, 0, 0}},
+                {"RightLowerLeg", {60, 0, 0}},
+                {"Head", {-dir * 10, 0, 0}},
+                {"LeftUpperArm", {dir * 30, 0, -80}},
+                {"RightUpperArm", {dir * 30, 0, 80}}});
   // Down.
-  c.Key(0.85f, {{"Hips", {dir * 90, backwards ? 0.0f : 40.0f, 0}}, {"Spine", {0, 0, 0}}, {"Chest", {0, 0, 0}},
-                {"LeftUpperLeg", {-10, 0, -8}}, {"RightUpperLeg", {-4, 0, 8}}, {"LeftLowerLeg", {15, 0, 0}},
-                {"RightLowerLeg", {8, 0, 0}}, {"Head", {0, backwards ? 30.0f : -20.0f, 0}},
-                {"LeftUpperArm", {0, 0, -100}}, {"RightUpperArm", {0, 0, 95}}, {"LeftLowerArm", {-15, 0, 0}}, {"RightLowerArm", {-10, 0, 0}}});
+  c.Key(0.85f, {{"Hips", {dir * 90, backwards ? 0.0f : 40.0f, 0}},
+                {"Spine", {0, 0, 0}},
+                {"Chest", {0, 0, 0}},
+                {"LeftUpperLeg", {-10, 0, -8}},
+                {"RightUpperLeg", {-4, 0, 8}},
+                {"LeftLowerLeg", {15, 0, 0}},
+                {"RightLowerLeg", {8, 0, 0}},
+                {"Head", {0, backwards ? 30.0f : -20.0f, 0}},
+                {"LeftUpperArm", {0, 0, -100}},
+                {"RightUpperArm", {0, 0, 95}},
+                {"LeftLowerArm", {-15, 0, 0}},
+                {"RightLowerArm", {-10, 0, 0}}});
   // A last settle.
-  c.Key(1.0f, {{"Hips", {dir * 86, backwards ? 0.0f : 40.0f, 0}}, {"Head", {backwards ? -5.0f : 5.0f, backwards ? 35.0f : -25.0f, 0}}});
+  c.Key(1.0f, {{"Hips", {dir * 86, backwards ? 0.0f : 40.0f, 0}},
+               {"Head", {backwards ? -5.0f : 5.0f, backwards ? 35.0f : -25.0f, 0}}});
   c.Key(1.3f, {{"Hips", {dir * 88, backwards ? 0.0f : 40.0f, 0}}});
   c.Hips(0.0f, {0, HIPS_Y, 0});
   c.Hips(0.12f, {0, HIPS_Y, dir * 0.05f});
@@ -720,9 +830,10 @@ json CowboyController() {
   json layer;
   layer["name"] = "Base";
   layer["entry"] = "Idle";
-  layer["states"] = json::array({State("Idle", "Cowboy_Idle"), State("Draw", "Cowboy_Draw"), State("Ready", "Cowboy_Ready"),
-                                 State("Aim", "Cowboy_Aim"), State("Shoot", "Cowboy_Shoot"),
-                                 State("Victory", "Cowboy_Victory"), State("Sad", "Cowboy_Sad")});
+  layer["states"] =
+      json::array({State("Idle", "Cowboy_Idle"), State("Draw", "Cowboy_Draw"), State("Ready", "Cowboy_Ready"),
+                   State("Aim", "Cowboy_Aim"), State("Shoot", "Cowboy_Shoot"), State("Victory", "Cowboy_Victory"),
+                   State("Sad", "Cowboy_Sad")});
   layer["transitions"] = json::array({AfterEnd("Draw", "Ready", 0.15f), From("Draw", "Aim", "Aim", 0.12f),
                                       From("Ready", "Aim", "Aim", 0.12f), From("Aim", "Shoot", "Shoot", 0.03f),
                                       From("Ready", "Shoot", "Shoot", 0.05f), From("Draw", "Shoot", "Shoot", 0.05f),
@@ -750,7 +861,8 @@ json PeopleController(const std::string& name, bool good) {
     layer["entry"] = "Idle";
     layer["states"] = json::array({State("Idle", "BadPeople_Idle"), State("Chase", "BadPeople_Chase"),
                                    State("Dance", "BadPeople_Dance"), State("Dead", "BadPeople_Dead")});
-    layer["anyState"] = json::array({Any("Dead", "Dead", 0.08f), Any("Chase", "Chase", 0.15f), Any("Dance", "Dance", 0.25f)});
+    layer["anyState"] =
+        json::array({Any("Dead", "Dead", 0.08f), Any("Chase", "Chase", 0.15f), Any("Dance", "Dance", 0.25f)});
   }
   doc["layers"] = json::array({layer});
   return doc;

@@ -44,7 +44,8 @@ void Build(Scene& scene, bool arena) {
   SceneObject* eye = SceneObject::Create("GalleryCamera", scene);
   eye->SetTag("MainCamera");
   if (arena) {
-    eye->GetTransform().SetPosition({EnvironmentViewer::CAMERA_X, EnvironmentViewer::CAMERA_Y, EnvironmentViewer::CAMERA_Z});
+    eye->GetTransform().SetPosition(
+        {EnvironmentViewer::CAMERA_X, EnvironmentViewer::CAMERA_Y, EnvironmentViewer::CAMERA_Z});
     eye->GetTransform().LookAt({EnvironmentViewer::CAMERA_X, EnvironmentViewer::LOOK_Y, EnvironmentViewer::LOOK_Z});
   } else {
     eye->GetTransform().SetPosition({-7.0f, 3.9f, 28.4f});

@@ -41,7 +41,8 @@ class CharacterGallery : public engine::Component {
     float radius = 0.0f;
     std::string name;
   };
-  void Add(const std::string& templateName, engine::Vector3 at, float yaw, std::vector<std::string> triggers, float offset);
+  void Add(const std::string& templateName, engine::Vector3 at, float yaw, std::vector<std::string> triggers,
+           float offset);
   std::vector<Member> _members;
   float _time = 0.0f;
 };

@@ -72,7 +72,8 @@ struct KeyAccess {
   int n;
   int period;  // distinct keys of one loop: a last key at the end repeats the first
 
-  KeyAccess(const Keyframes<T>& k, bool l, float len) : keys(k), loop(l), length(len), n(static_cast<int>(k.times.size())) {
+  KeyAccess(const Keyframes<T>& k, bool l, float len)
+      : keys(k), loop(l), length(len), n(static_cast<int>(k.times.size())) {
     period = n;
     if (loop && n > 1 && k.times.front() <= 1e-5f && k.times.back() >= len - 1e-5f) period = n - 1;
   }
@@ -100,7 +101,8 @@ inline Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
 inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
 inline Quaternion Mix(Quaternion a, Quaternion b, float t) {
   b = Aligned(b, a);
-  return Quaternion::Normalize({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+  return Quaternion::Normalize(
+      {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 // Hermite step through p1..p2 with tangents from the neighbours (times need not be even).
@@ -261,7 +263,9 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& doc, std::str
           target.path = path->get<std::string>();
         }
         for (const TransformCurve& other : clip->_curves)
-          if (other.target == target) Fail("two curves move " + (target.path.empty() ? std::string(HumanBodyBones::Name(target.bone)) : target.path));
+          if (other.target == target)
+            Fail("two curves move " +
+                 (target.path.empty() ? std::string(HumanBodyBones::Name(target.bone)) : target.path));
         TransformCurve& curve = clip->AddCurve(std::move(target));
         curve.interpolation = ReadInterpolation(c);
         auto vec = [](const float* v) { return Vector3(v[0], v[1], v[2]); };
@@ -314,7 +318,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& doc, std::str
   return nullptr;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source, std::string* error) {
+std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::string_view source,
+                                                    std::string* error) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     if (error) *error = "not JSON";

@@ -183,8 +183,8 @@ bool Animator::Bind() {
   _defaults.assign(slots.size(), {});
   for (std::size_t i = 0; i < slots.size(); ++i) {
     const CurveTarget& t = slots[i].target;
-    Transform* found = t.bone != EHumanBodyBones::LastBone ? FindDescendant(root, HumanBodyBones::Name(t.bone))
-                                                           : root.Find(t.path);
+    Transform* found =
+        t.bone != EHumanBodyBones::LastBone ? FindDescendant(root, HumanBodyBones::Name(t.bone)) : root.Find(t.path);
     if (!found && t.bone == EHumanBodyBones::LastBone)
       Log::Warning("Animator on '{}': controller {} moves \"{}\", which is not below it", GetSceneObject().GetName(),
                    c.Source(), t.path);
@@ -214,11 +214,13 @@ bool Animator::Bind() {
       int first = static_cast<int>(_behaviours.size());
       for (const std::string& type : s.behaviours) {
         const TypeInfo* info = TypeRegistry::Find(type);
-        std::unique_ptr<StateMachineBehaviour> b =
-            info && info->IsAssignableTo(StateMachineBehaviour::StaticType()) ? info->Create<StateMachineBehaviour>() : nullptr;
+        std::unique_ptr<StateMachineBehaviour> b = info && info->IsAssignableTo(StateMachineBehaviour::StaticType())
+                                                       ? info->Create<StateMachineBehaviour>()
+                                                       : nullptr;
         if (!b) {
-          Log::Error("animator controller {}: state \"{}\" names the behaviour \"{}\", which is no known behaviour type",
-                     c.Source(), s.name, type);
+          Log::Error(
+              "animator controller {}: state \"{}\" names the behaviour \"{}\", which is no known behaviour type",
+              c.Source(), s.name, type);
           continue;
         }
         _behaviours.push_back(std::move(b));
@@ -234,7 +236,8 @@ bool Animator::Bind() {
 Animator::Param* Animator::Find(int id, std::string_view name, EAnimatorControllerParameterType type) {
   if (!Bind()) return nullptr;
   int i = _bound->FindParameter(id);
-  if (i >= 0 && _bound->Parameters()[static_cast<std::size_t>(i)].type == type) return &_params[static_cast<std::size_t>(i)];
+  if (i >= 0 && _bound->Parameters()[static_cast<std::size_t>(i)].type == type)
+    return &_params[static_cast<std::size_t>(i)];
   if (std::find(_warned.begin(), _warned.end(), id) == _warned.end()) {
     _warned.push_back(id);
     static constexpr const char* TYPES[] = {"float", "int", "bool", "trigger"};
@@ -252,7 +255,9 @@ const AnimatorControllerParameter* Animator::GetParameter(int index) {
   return &_bound->Parameters()[static_cast<std::size_t>(index)];
 }
 
-void Animator::Play(int stateHash, int layer, float normalizedTime) { CrossFade(stateHash, 0.0f, layer, normalizedTime); }
+void Animator::Play(int stateHash, int layer, float normalizedTime) {
+  CrossFade(stateHash, 0.0f, layer, normalizedTime);
+}
 
 void Animator::CrossFade(int stateHash, float durationSeconds, int layer, float normalizedTime) {
   if (!Bind()) return;
@@ -329,15 +334,21 @@ Transform* Animator::GetBoneTransform(EHumanBodyBones bone) {
   return _targets[i].Get();
 }
 
-void Animator::SetIKPosition(EAvatarIKGoal goal, Vector3 position) { _ik[static_cast<std::size_t>(goal)].position = position; }
+void Animator::SetIKPosition(EAvatarIKGoal goal, Vector3 position) {
+  _ik[static_cast<std::size_t>(goal)].position = position;
+}
 void Animator::SetIKPositionWeight(EAvatarIKGoal goal, float weight) {
   _ik[static_cast<std::size_t>(goal)].positionWeight = Mathf::Clamp01(weight);
 }
-void Animator::SetIKRotation(EAvatarIKGoal goal, Quaternion rotation) { _ik[static_cast<std::size_t>(goal)].rotation = rotation; }
+void Animator::SetIKRotation(EAvatarIKGoal goal, Quaternion rotation) {
+  _ik[static_cast<std::size_t>(goal)].rotation = rotation;
+}
 void Animator::SetIKRotationWeight(EAvatarIKGoal goal, float weight) {
   _ik[static_cast<std::size_t>(goal)].rotationWeight = Mathf::Clamp01(weight);
 }
-void Animator::SetIKHintPosition(EAvatarIKGoal goal, Vector3 position) { _ik[static_cast<std::size_t>(goal)].hint = position; }
+void Animator::SetIKHintPosition(EAvatarIKGoal goal, Vector3 position) {
+  _ik[static_cast<std::size_t>(goal)].hint = position;
+}
 void Animator::SetIKHintWeight(EAvatarIKGoal goal, float weight) {
   _ik[static_cast<std::size_t>(goal)].hintWeight = Mathf::Clamp01(weight);
 }
@@ -382,7 +393,8 @@ void Animator::Step(int layer, Playing& p, float dt) {
   p.fresh = false;
   if (s.clip < 0) return;
   const AnimationClip& clip = *_bound->Clips()[static_cast<std::size_t>(s.clip)];
-  clip.ForEachEventPassed(from, p.time, fromStart, s.loop, [this](const AnimationEvent& e) { OnAnimationEvent.Raise(*this, e); });
+  clip.ForEachEventPassed(from, p.time, fromStart, s.loop,
+                          [this](const AnimationEvent& e) { OnAnimationEvent.Raise(*this, e); });
 }
 
 bool Animator::Conditions(const AnimatorStateTransition& t) const {
@@ -392,12 +404,24 @@ bool Animator::Conditions(const AnimatorStateTransition& t) const {
     const float value = type == EInt ? static_cast<float>(p.i) : p.f;
     bool ok = false;
     switch (c.mode) {
-      case EAnimatorConditionMode::If: ok = p.b; break;
-      case EAnimatorConditionMode::IfNot: ok = !p.b; break;
-      case EAnimatorConditionMode::Greater: ok = value > c.threshold; break;
-      case EAnimatorConditionMode::Less: ok = value < c.threshold; break;
-      case EAnimatorConditionMode::Equals: ok = p.i == static_cast<int>(std::lround(c.threshold)); break;
-      case EAnimatorConditionMode::NotEqual: ok = p.i != static_cast<int>(std::lround(c.threshold)); break;
+      case EAnimatorConditionMode::If:
+        ok = p.b;
+        break;
+      case EAnimatorConditionMode::IfNot:
+        ok = !p.b;
+        break;
+      case EAnimatorConditionMode::Greater:
+        ok = value > c.threshold;
+        break;
+      case EAnimatorConditionMode::Less:
+        ok = value < c.threshold;
+        break;
+      case EAnimatorConditionMode::Equals:
+        ok = p.i == static_cast<int>(std::lround(c.threshold));
+        break;
+      case EAnimatorConditionMode::NotEqual:
+        ok = p.i != static_cast<int>(std::lround(c.threshold));
+        break;
     }
     if (!ok) return false;
   }

@@ -71,24 +71,65 @@ class Animator final : public Component {
 
   // Parameters, by name or by StringToHash(name). Setting or reading one the controller lacks
   // logs one warning per name and changes nothing.
-  void SetTrigger(int id) { if (Param* p = Find(id, {}, ETrigger)) p->b = true; }
-  void SetTrigger(std::string_view name) { if (Param* p = Find(StringToHash(name), name, ETrigger)) p->b = true; }
-  void ResetTrigger(int id) { if (Param* p = Find(id, {}, ETrigger)) p->b = false; }
-  void ResetTrigger(std::string_view name) { if (Param* p = Find(StringToHash(name), name, ETrigger)) p->b = false; }
-  void SetFloat(int id, float value) { if (Param* p = Find(id, {}, EFloat)) p->f = value; }
-  void SetFloat(std::string_view name, float value) { if (Param* p = Find(StringToHash(name), name, EFloat)) p->f = value; }
-  float GetFloat(int id) { Param* p = Find(id, {}, EFloat); return p ? p->f : 0.0f; }
-  float GetFloat(std::string_view name) { Param* p = Find(StringToHash(name), name, EFloat); return p ? p->f : 0.0f; }
-  void SetBool(int id, bool value) { if (Param* p = Find(id, {}, EBool)) p->b = value; }
-  void SetBool(std::string_view name, bool value) { if (Param* p = Find(StringToHash(name), name, EBool)) p->b = value; }
-  bool GetBool(int id) { Param* p = Find(id, {}, EBool); return p && p->b; }
-  bool GetBool(std::string_view name) { Param* p = Find(StringToHash(name), name, EBool); return p && p->b; }
-  void SetInteger(int id, int value) { if (Param* p = Find(id, {}, EInt)) p->i = value; }
-  void SetInteger(std::string_view name, int value) { if (Param* p = Find(StringToHash(name), name, EInt)) p->i = value; }
-  int GetInteger(int id) { Param* p = Find(id, {}, EInt); return p ? p->i : 0; }
-  int GetInteger(std::string_view name) { Param* p = Find(StringToHash(name), name, EInt); return p ? p->i : 0; }
+  void SetTrigger(int id) {
+    if (Param* p = Find(id, {}, ETrigger)) p->b = true;
+  }
+  void SetTrigger(std::string_view name) {
+    if (Param* p = Find(StringToHash(name), name, ETrigger)) p->b = true;
+  }
+  void ResetTrigger(int id) {
+    if (Param* p = Find(id, {}, ETrigger)) p->b = false;
+  }
+  void ResetTrigger(std::string_view name) {
+    if (Param* p = Find(StringToHash(name), name, ETrigger)) p->b = false;
+  }
+  void SetFloat(int id, float value) {
+    if (Param* p = Find(id, {}, EFloat)) p->f = value;
+  }
+  void SetFloat(std::string_view name, float value) {
+    if (Param* p = Find(StringToHash(name), name, EFloat)) p->f = value;
+  }
+  float GetFloat(int id) {
+    Param* p = Find(id, {}, EFloat);
+    return p ? p->f : 0.0f;
+  }
+  float GetFloat(std::string_view name) {
+    Param* p = Find(StringToHash(name), name, EFloat);
+    return p ? p->f : 0.0f;
+  }
+  void SetBool(int id, bool value) {
+    if (Param* p = Find(id, {}, EBool)) p->b = value;
+  }
+  void SetBool(std::string_view name, bool value) {
+    if (Param* p = Find(StringToHash(name), name, EBool)) p->b = value;
+  }
+  bool GetBool(int id) {
+    Param* p = Find(id, {}, EBool);
+    return p && p->b;
+  }
+  bool GetBool(std::string_view name) {
+    Param* p = Find(StringToHash(name), name, EBool);
+    return p && p->b;
+  }
+  void SetInteger(int id, int value) {
+    if (Param* p = Find(id, {}, EInt)) p->i = value;
+  }
+  void SetInteger(std::string_view name, int value) {
+    if (Param* p = Find(StringToHash(name), name, EInt)) p->i = value;
+  }
+  int GetInteger(int id) {
+    Param* p = Find(id, {}, EInt);
+    return p ? p->i : 0;
+  }
+  int GetInteger(std::string_view name) {
+    Param* p = Find(StringToHash(name), name, EInt);
+    return p ? p->i : 0;
+  }
   // A trigger set and not yet consumed by a transition.
-  bool IsTriggerSet(int id) { Param* p = Find(id, {}, ETrigger); return p && p->b; }
+  bool IsTriggerSet(int id) {
+    Param* p = Find(id, {}, ETrigger);
+    return p && p->b;
+  }
   int GetParameterCount();
   const AnimatorControllerParameter* GetParameter(int index);
 
@@ -166,7 +207,7 @@ class Animator final : public Component {
     int state = -1;
     float time = 0.0f;      // seconds of clip time since it started
     float previous = 0.0f;  // the time before the last step
-    bool fresh = true;  // not stepped yet: events at its start time still fire
+    bool fresh = true;      // not stepped yet: events at its start time still fire
   };
   struct LayerRuntime {
     Playing current;
@@ -223,7 +264,7 @@ class Animator final : public Component {
   std::vector<BonePose> _scratch;
   std::vector<Param> _params;
   std::vector<LayerRuntime> _layers;
-  std::vector<int> _stateBase;  // per layer, the index of its first state in _behaviourRanges
+  std::vector<int> _stateBase;                        // per layer, the index of its first state in _behaviourRanges
   std::vector<std::pair<int, int>> _behaviourRanges;  // per state: [first, end) into _behaviours
   std::vector<std::unique_ptr<StateMachineBehaviour>> _behaviours;
   std::vector<StateMachineBehaviour*> _behaviourPointers;
@@ -233,7 +274,7 @@ class Animator final : public Component {
   float _lookAtWeight = 0.0f, _lookAtBody = 0.0f, _lookAtHead = 1.0f, _lookAtClamp = 0.5f;
   int _listIndex = -1;
   AnimationSystem* _system = nullptr;  // the world's animator list this one is in
-  bool _entered = false;                // the layers' first states have had their enter
+  bool _entered = false;               // the layers' first states have had their enter
 };
 
 }  // namespace engine

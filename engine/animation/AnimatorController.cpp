@@ -195,7 +195,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& doc
         if (!speedParameter.empty()) {
           int p = c->FindParameter(StringToHash(speedParameter));
           if (p < 0 || c->_parameters[static_cast<std::size_t>(p)].type != EType::Float)
-            problem("state \"" + state.name + "\": speed parameter \"" + speedParameter + "\" is no float parameter; ignored");
+            problem("state \"" + state.name + "\": speed parameter \"" + speedParameter +
+                    "\" is no float parameter; ignored");
           else
             state.speedParameter = p;
         }
@@ -213,7 +214,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& doc
       const std::string& entry = Text(l, "entry");
       layer.entry = entry.empty() ? 0 : stateIndex(entry);
       if (layer.entry < 0) {
-        problem("layer \"" + layer.name + "\": entry state \"" + entry + "\" is not there; the first state is the entry");
+        problem("layer \"" + layer.name + "\": entry state \"" + entry +
+                "\" is not there; the first state is the entry");
         layer.entry = 0;
       }
 
@@ -270,7 +272,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const json& doc
           else
             ok = false;
           if (!ok) {
-            problem("transition " + label + ": condition \"" + mode + "\" does not suit parameter \"" + name + "\"; dropped");
+            problem("transition " + label + ": condition \"" + mode + "\" does not suit parameter \"" + name +
+                    "\"; dropped");
             return false;
           }
           cond.threshold = Number(k, "threshold", 0.0f);

@@ -5,15 +5,15 @@ namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, HUMAN_BONE_COUNT> NAMES = {
-    "Hips",          "Spine",        "Chest",        "Neck",         "Head",          "LeftUpperArm",
-    "LeftLowerArm",  "LeftHand",     "RightUpperArm", "RightLowerArm", "RightHand",   "LeftUpperLeg",
-    "LeftLowerLeg",  "LeftFoot",     "RightUpperLeg", "RightLowerLeg", "RightFoot"};
+    "Hips",         "Spine",    "Chest",         "Neck",          "Head",      "LeftUpperArm",
+    "LeftLowerArm", "LeftHand", "RightUpperArm", "RightLowerArm", "RightHand", "LeftUpperLeg",
+    "LeftLowerLeg", "LeftFoot", "RightUpperLeg", "RightLowerLeg", "RightFoot"};
 
 using B = EHumanBodyBones;
 constexpr std::array<B, HUMAN_BONE_COUNT> PARENTS = {
-    B::LastBone,      B::Hips,         B::Spine,        B::Chest,        B::Neck,          B::Chest,
-    B::LeftUpperArm,  B::LeftLowerArm, B::Chest,        B::RightUpperArm, B::RightLowerArm, B::Hips,
-    B::LeftUpperLeg,  B::LeftLowerLeg, B::Hips,         B::RightUpperLeg, B::RightLowerLeg};
+    B::LastBone,     B::Hips,         B::Spine, B::Chest,         B::Neck,          B::Chest,
+    B::LeftUpperArm, B::LeftLowerArm, B::Chest, B::RightUpperArm, B::RightLowerArm, B::Hips,
+    B::LeftUpperLeg, B::LeftLowerLeg, B::Hips,  B::RightUpperLeg, B::RightLowerLeg};
 
 }  // namespace
 

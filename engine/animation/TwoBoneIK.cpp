@@ -29,7 +29,8 @@ void TwoBoneIK::Solve(Transform& upper, Transform& lower, Transform& end, Vector
   Vector3 bend = pole - dir * Vector3::Dot(pole, dir);
   if (bend.SqrMagnitude() < 1e-8f) {
     Vector3 own = (b - a) - dir * Vector3::Dot(b - a, dir);
-    bend = own.SqrMagnitude() > 1e-8f ? own : Vector3::Cross(dir, std::fabs(dir.y) < 0.9f ? Vector3::Up() : Vector3::Right());
+    bend = own.SqrMagnitude() > 1e-8f ? own
+                                      : Vector3::Cross(dir, std::fabs(dir.y) < 0.9f ? Vector3::Up() : Vector3::Right());
   }
   bend = bend.Normalized();
   const float cosA = std::clamp((l1 * l1 + d * d - l2 * l2) / (2.0f * l1 * d), -1.0f, 1.0f);

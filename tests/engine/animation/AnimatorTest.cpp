@@ -14,13 +14,15 @@ using testing_animation::SpineClip;
 namespace {
 
 // Two states, A (spine at 0) and B (spine at 90), with transitions chosen per test.
-std::string TwoStates(const std::string& transitions, const std::string& parameters = "[{\"name\": \"Go\", \"type\": \"trigger\"}]",
+std::string TwoStates(const std::string& transitions,
+                      const std::string& parameters = "[{\"name\": \"Go\", \"type\": \"trigger\"}]",
                       const std::string& more = "", const std::string& any = "[]") {
   return "{\"name\": \"T\", \"parameters\": " + parameters + ", \"clips\": {\"A\": " + SpineClip(0, 0) +
-         ", \"B\": " + SpineClip(90, 90) + ", \"C\": " + SpineClip(-45, -45) + ", \"Once\": " +
-         SpineClip(0, 0, 1.0f, "clamp") +
+         ", \"B\": " + SpineClip(90, 90) + ", \"C\": " + SpineClip(-45, -45) +
+         ", \"Once\": " + SpineClip(0, 0, 1.0f, "clamp") +
          "}, \"layers\": [{\"name\": \"Base\", \"entry\": \"A\", \"states\": [{\"name\": \"A\", \"clip\": \"A\"}, "
-         "{\"name\": \"B\", \"clip\": \"B\"}, {\"name\": \"C\", \"clip\": \"C\"}, {\"name\": \"Once\", \"clip\": \"Once\"}" +
+         "{\"name\": \"B\", \"clip\": \"B\"}, {\"name\": \"C\", \"clip\": \"C\"}, {\"name\": \"Once\", \"clip\": "
+         "\"Once\"}" +
          more + "], \"transitions\": " + transitions + ", \"anyState\": " + any + "}]}";
 }
 
@@ -113,8 +115,8 @@ TEST_F(AnimationTest, SpeedZeroFreezesPoseAndTime) {
 
 TEST_F(AnimationTest, ExitTimeAndAnyStateTransitions) {
   Animator* a = Make(Controller(TwoStates(R"([{"from": "Once", "to": "B", "exitTime": 1.0}])",
-                                          R"([{"name": "Go", "type": "trigger"}, {"name": "Down", "type": "bool"}])", "",
-                                          R"([{"to": "C", "conditions": [{"parameter": "Down"}]}])")));
+                                          R"([{"name": "Go", "type": "trigger"}, {"name": "Down", "type": "bool"}])",
+                                          "", R"([{"to": "C", "conditions": [{"parameter": "Down"}]}])")));
   a->Play("Once");
   Frames(1);
   Frames(50);  // 0.83 s
@@ -142,7 +144,8 @@ TEST_F(AnimationTest, ImmediateTransitionIsNotShadowedByAValidExitTimeOne) {
 }
 
 TEST_F(AnimationTest, CrossFadeWeightsGoLinearlyOverTheDuration) {
-  Animator* a = Make(Controller(TwoStates(R"([{"from": "A", "to": "B", "conditions": [{"parameter": "Go"}], "duration": 0.4}])")));
+  Animator* a = Make(
+      Controller(TwoStates(R"([{"from": "A", "to": "B", "conditions": [{"parameter": "Go"}], "duration": 0.4}])")));
   Frames(1);
   a->SetTrigger("Go");
   Frames(1);

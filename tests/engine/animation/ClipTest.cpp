@@ -68,9 +68,9 @@ TEST_F(AnimationTest, EventOnTheLastFrameFiresOncePerLoop) {
   // Frame times that land on the end exactly, step one frame past it, or cross several loops.
   for (float dt : {0.25f, 0.3f, 1.0f / 60.0f, 0.7f, 1.0f}) {
     SCOPED_TRACE("frame " + std::to_string(dt));
-    Animator* a = Make(Controller(R"({"layers": [{"states": [{"name": "S", "clip": "S"}]}], "clips": {"S": )" +
-                                  SpineClip(0, 90, 1.0f, "loop", R"([{"time": 1, "name": "End"}, {"time": 0, "name": "Start"}])") +
-                                  "}}"));
+    Animator* a = Make(Controller(
+        R"({"layers": [{"states": [{"name": "S", "clip": "S"}]}], "clips": {"S": )" +
+        SpineClip(0, 90, 1.0f, "loop", R"([{"time": 1, "name": "End"}, {"time": 0, "name": "Start"}])") + "}}"));
     int ends = 0, starts = 0;
     a->OnAnimationEvent.Add([&](Animator&, const AnimationEvent& e) { (e.name == "End" ? ends : starts)++; });
     int frames = static_cast<int>(10.5f / dt);
@@ -95,19 +95,21 @@ TEST_F(AnimationTest, BrokenClipsAreRefusedWithTheReason) {
     const char* reason;
   };
   LogCapture log;
-  for (Case c : {Case{"{", "not a JSON"}, Case{R"({"curves": []})", "length"},
-                 Case{R"({"length": 1, "wrap": "bounce"})", "wrap"},
-                 Case{R"({"length": 1, "curves": [{"bone": "Tail", "euler": [[0, 0, 0, 0]]}]})", "Tail"},
-                 Case{R"({"length": 1, "curves": [{"bone": "Hips", "euler": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})", "ascending"},
-                 Case{R"({"length": 1, "curves": [{"bone": "Hips", "euler": [[2, 0, 0, 0]]}]})", "outside"},
-                 Case{R"({"length": 1, "curves": [{"bone": "Hips", "rotation": [[0, 0, 0, 0, 0]]}]})", "not a rotation"},
-                 Case{R"({"length": 1, "curves": [{"path": "A", "position": [[0, 1, 2]]}]})", "4 numbers"},
-                 Case{R"({"length": 1, "events": [{"time": 3, "name": "Late"}]})", "outside"}}) {
+  for (Case c :
+       {Case{"{", "not a JSON"}, Case{R"({"curves": []})", "length"},
+        Case{R"({"length": 1, "wrap": "bounce"})", "wrap"},
+        Case{R"({"length": 1, "curves": [{"bone": "Tail", "euler": [[0, 0, 0, 0]]}]})", "Tail"},
+        Case{R"({"length": 1, "curves": [{"bone": "Hips", "euler": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})", "ascending"},
+        Case{R"({"length": 1, "curves": [{"bone": "Hips", "euler": [[2, 0, 0, 0]]}]})", "outside"},
+        Case{R"({"length": 1, "curves": [{"bone": "Hips", "rotation": [[0, 0, 0, 0, 0]]}]})", "not a rotation"},
+        Case{R"({"length": 1, "curves": [{"path": "A", "position": [[0, 1, 2]]}]})", "4 numbers"},
+        Case{R"({"length": 1, "events": [{"time": 3, "name": "Late"}]})", "outside"}}) {
     SCOPED_TRACE(c.text);
     log.Clear();
     EXPECT_EQ(AnimationClip::Parse(c.text, "clips/Broken.json"), nullptr);
     EXPECT_TRUE(log.Contains(ELogLevel::Error, "clips/Broken.json"));
-    EXPECT_TRUE(log.Contains(ELogLevel::Error, c.reason)) << (log.Lines(ELogLevel::Error).empty() ? "" : log.Lines(ELogLevel::Error)[0]);
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, c.reason))
+        << (log.Lines(ELogLevel::Error).empty() ? "" : log.Lines(ELogLevel::Error)[0]);
   }
 }
 
@@ -118,18 +120,22 @@ TEST_F(AnimationTest, BadControllersAreLoggedWithTheFileAndTheAnimatorStaysInIts
   };
   const std::string clips = R"("clips": {"I": )" + SpineClip(0, 0) + "}";
   LogCapture log;
-  for (const Case& c : {Case{R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
-                                 R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}, {"name": "Walk", "clip": "Missing"}],
+  for (
+      const Case& c :
+      {Case{
+           R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
+               R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}, {"name": "Walk", "clip": "Missing"}],
                                    "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Go"}]}]}]})",
-                             "Missing"},
-                        Case{R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
-                                 R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}],
+           "Missing"},
+       Case{R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
+                R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}],
                                    "transitions": [{"from": "Idle", "to": "Nowhere", "conditions": [{"parameter": "Go"}]}]}]})",
-                             "Nowhere"},
-                        Case{R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
-                                 R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}, {"name": "Walk", "clip": "I"}],
+            "Nowhere"},
+       Case{
+           R"({"parameters": [{"name": "Go", "type": "trigger"}], )" + clips +
+               R"(, "layers": [{"entry": "Idle", "states": [{"name": "Idle", "clip": "I"}, {"name": "Walk", "clip": "I"}],
                                    "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Gone"}]}]}]})",
-                             "Gone"}}) {
+           "Gone"}}) {
     SCOPED_TRACE(c.logged);
     log.Clear();
     Animator* a = Make(Controller(c.text, "animation/Bad.json"));
