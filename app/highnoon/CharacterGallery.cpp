@@ -99,7 +99,7 @@ void CharacterGallery::OnCreate() {
     return;
   }
   // Front: the gunslinger; then the townsfolk; at the back the bandits.
-  Add("Cowboy", {-7.0f, 0.0f, 33.4f}, 160.0f, COWBOY, 0.0f);
+  Add("Cowboy", {-7.0f, 0.0f, 33.4f}, 125.0f, COWBOY, 0.0f);
   for (int i = 0; i < 4; ++i)
     Add("Bystander_" + std::to_string(i), {-8.95f + 1.3f * static_cast<float>(i), 0.0f, 35.8f}, 180.0f, GOOD,
         0.55f * static_cast<float>(i));
@@ -117,11 +117,15 @@ void CharacterGallery::OnCreate() {
 }
 
 void CharacterGallery::OnUpdate() {
-  const float dt = Time::DeltaTime();
+  // The show runs on frames: each is a 60th of a second of it whatever the real frame time, so that
+  // frame N of a screenshot run always shows the same moment.
+  const float dt = 1.0f / 60.0f;
+  const float real = Time::DeltaTime();
   _time += dt;
   for (Member& m : _members) {
     Animator* a = m.animator.Get();
     if (!a) continue;
+    a->SetSpeed(real > 0.0f ? dt / real : 0.0f);
     // Each member moves on to its next trigger every period, staggered so the clips show side by side.
     float t = _time - m.offset;
     int step = t < 0.0f ? -1 : static_cast<int>(t / PERIOD);

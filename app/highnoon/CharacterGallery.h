@@ -13,7 +13,8 @@ class Text;
 namespace app {
 
 // The character gallery: every character of the game in the first arena, each cycling through the
-// clips its triggers lead to, with its name and state under it.
+// clips its triggers lead to, with its name and state under it. Each frame is a 60th of a second of
+// the show, so a screenshot of frame N always shows the same moment.
 //   highnoon --scene CharacterGallery        the cast in two rows, seen from close by
 //   highnoon --scene CharacterGalleryArena   the cast from the game's own camera, the people running
 //                                            round the arena as they would in play
