@@ -809,7 +809,7 @@ std::vector<Clip> BadPeopleClips() {
 // Controllers
 
 json Trigger(const std::string& name) { return {{"name", name}, {"type", "trigger"}}; }
-json State(const std::string& name, const std::string& clip) { return {{"name", name}, {"clip", "clips/" + clip}}; }
+json State(const std::string& name, const std::string& clip) { return {{"name", name}, {"clip", clip}}; }
 json On(const std::string& trigger) { return json::array({{{"parameter", trigger}, {"mode", "if"}}}); }
 // A transition from any state that also goes into the state itself, so no trigger stays pending.
 json Any(const std::string& to, const std::string& trigger, float duration) {

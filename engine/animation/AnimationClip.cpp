@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <map>
 #include <sstream>
 
-#include "engine/core/Assets.h"
+#include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -155,11 +154,6 @@ T SampleKeys(const Keyframes<T>& keys, float t, EInterpolation interpolation, bo
   } else {
     return Hermite(p0, p1, p2, p3, t0, t1, t2, t3, u);
   }
-}
-
-std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
-  return cache;
 }
 
 }  // namespace
@@ -329,25 +323,20 @@ std::shared_ptr<AnimationClip> AnimationClip::Parse(std::string_view text, std::
   return FromJson(doc, source, error);
 }
 
-std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
-  std::string key(path);
-  if (std::filesystem::path(key).extension().empty()) key += ".json";
-  auto& cache = Cache();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::filesystem::path file = Assets::Root() / "animation" / key;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("animation clip {}: cannot read the file", file.string());
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto clip = Parse(text.str(), file.string());
-  if (!clip) return nullptr;
-  cache.emplace(key, clip);
-  return clip;
+void AnimationClip::RegisterLoader() {
+  if (AssetCache::HasLoader<AnimationClip>()) return;
+  AssetCache::RegisterLoader<AnimationClip>("animation clip", "animation/clips", ".json",
+                                            [](const std::filesystem::path& file) -> std::shared_ptr<AnimationClip> {
+                                              std::ifstream in(file, std::ios::binary);
+                                              std::stringstream text;
+                                              text << in.rdbuf();
+                                              return Parse(text.str(), file.string());
+                                            });
 }
 
-void AnimationClip::ClearCache() { Cache().clear(); }
+std::shared_ptr<const AnimationClip> AnimationClip::Load(std::string_view path) {
+  RegisterLoader();
+  return AssetCache::Load<AnimationClip>(AssetCache::Complete<AnimationClip>(path));
+}
 
 }  // namespace engine

@@ -67,7 +67,7 @@ struct BonePose {
 // events at times, a length and a wrap mode. Clips are immutable once read and shared by every
 // animator that plays them.
 //
-// File (assets/animation/clips/<name>.json):
+// File (assets/animation/clips/<name>.json; scene fields refer to clips as AssetRef<AnimationClip>):
 //   {"name": "Run", "length": 0.7, "wrap": "loop",
 //    "curves": [{"bone": "RightUpperLeg", "interpolation": "smooth",
 //                "euler": [[0, 30, 0, 0], [0.35, -30, 0, 0], [0.7, 30, 0, 0]]},
@@ -78,11 +78,12 @@ struct BonePose {
 // Rotations are quaternions ("rotation") or Euler angles in degrees ("euler").
 class AnimationClip {
  public:
-  // The clip at `path` below assets/animation ("clips/Run" or "clips/Run.json"), read once and
-  // kept for the process (clips are immutable). On failure logs an error naming the file and
-  // returns none; a failure is not remembered, so a file written later loads then.
+  // The clip at `path` through the asset cache: a short name is animation/clips/<name>.json, a path
+  // with a folder is below the assets folder. Read once and kept for the process (clips are
+  // immutable); on failure an error names the file and the result is none.
   static std::shared_ptr<const AnimationClip> Load(std::string_view path);
-  static void ClearCache();
+  // Makes AssetRef<AnimationClip> fields and Load work; RegisterAnimationTypes calls it.
+  static void RegisterLoader();
   // Reads a clip document; `source` names it in errors. Returns none and sets `error` when broken.
   static std::shared_ptr<AnimationClip> FromJson(const nlohmann::json& document, std::string_view source,
                                                  std::string* error = nullptr);

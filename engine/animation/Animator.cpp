@@ -138,15 +138,16 @@ std::size_t Animator::LiveCount() {
 
 void Animator::UpdateAll(float deltaTime) { World::Current().Get<AnimationSystem>().Run(deltaTime); }
 
-void Animator::SetControllerPath(std::string path) {
-  _controller = std::move(path);
+void Animator::SetControllerPath(std::string_view path) {
+  AnimatorController::RegisterLoader();
+  _controller = AssetRef<AnimatorController>::Load(path, "_controller");
   _bound.reset();
   _bindTried = false;
   Bind();
 }
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
-  _controller.clear();
+  _controller = {};
   _bound = std::move(controller);
   _bindTried = false;
   Bind();
@@ -166,14 +167,16 @@ void Animator::Rebind() {
 }
 
 bool Animator::Bind() {
-  if (_bindTried) return _bound != nullptr;
+  // A controller field read anew (a scene file, a copy) binds again.
+  const bool fieldChanged = _controller && _controller.Get() != _bound.get();
+  if (_bindTried && !fieldChanged) return _bound != nullptr;
   _bindTried = true;
   _entered = false;
-  if (!_bound && !_controller.empty()) _bound = AnimatorController::Load(_controller);
+  if (fieldChanged) _bound = _controller.Shared();
   if (!_bound) {
-    if (!_controller.empty())
+    if (!_controller.Path().empty())
       Log::Error("Animator on '{}': the controller \"{}\" could not be read; nothing animates",
-                 GetSceneObject().GetName(), _controller);
+                 GetSceneObject().GetName(), _controller.Path());
     return false;
   }
   const AnimatorController& c = *_bound;

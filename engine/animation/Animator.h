@@ -8,6 +8,7 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/HumanBodyBones.h"
 #include "engine/animation/StateMachineBehaviour.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -57,10 +58,10 @@ class Animator final : public Component {
   Animator();
   ~Animator() override;
 
-  // The controller: a path below assets/animation read once through the controller cache
-  // ("Cowboy"), or one made in code.
-  const std::string& GetControllerPath() const { return _controller; }
-  void SetControllerPath(std::string path);
+  // The controller: an asset read once through the asset cache ("Cowboy" is
+  // animation/Cowboy.json), or one made in code.
+  const std::string& GetControllerPath() const { return _controller.Path(); }
+  void SetControllerPath(std::string_view path);
   void SetController(std::shared_ptr<const AnimatorController> controller);
   const std::shared_ptr<const AnimatorController>& GetController();
   // False when there is no usable controller.
@@ -253,7 +254,7 @@ class Animator final : public Component {
   StateMachineBehaviour* const* Behaviours(int layer, int state, std::size_t& count) const;
 
   // Per-scene fields.
-  std::string _controller;
+  AssetRef<AnimatorController> _controller;
   float _speed = 1.0f;
 
   std::shared_ptr<const AnimatorController> _bound;

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/core/Assets.h"
+#include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -52,11 +52,6 @@ const json& List(const json& object, const char* key) {
   if (it == object.end()) return empty;
   if (!it->is_array()) Fail(std::string("\"") + key + "\" is not a list");
   return *it;
-}
-
-std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>>& Cache() {
-  static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
-  return cache;
 }
 
 }  // namespace
@@ -330,25 +325,22 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
   return FromJson(doc, source, clips);
 }
 
-std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view path) {
-  std::string key(path);
-  if (std::filesystem::path(key).extension().empty()) key += ".json";
-  auto& cache = Cache();
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::filesystem::path file = Assets::Root() / "animation" / key;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    Log::Error("animator controller {}: cannot read the file", file.string());
-    return nullptr;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  auto controller = Parse(text.str(), file.string());
-  if (!controller) return nullptr;
-  cache.emplace(key, controller);
-  return controller;
+void AnimatorController::RegisterLoader() {
+  if (AssetCache::HasLoader<AnimatorController>()) return;
+  AnimationClip::RegisterLoader();
+  AssetCache::RegisterLoader<AnimatorController>(
+      "animator controller", "animation", ".json",
+      [](const std::filesystem::path& file) -> std::shared_ptr<AnimatorController> {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return Parse(text.str(), file.string());
+      });
 }
 
-void AnimatorController::ClearCache() { Cache().clear(); }
+std::shared_ptr<const AnimatorController> AnimatorController::Load(std::string_view path) {
+  RegisterLoader();
+  return AssetCache::Load<AnimatorController>(AssetCache::Complete<AnimatorController>(path));
+}
 
 }  // namespace engine

@@ -72,20 +72,21 @@ struct AnimatorSlot {
 // An animator controller: parameters with defaults, layers of states and transitions, the clips the
 // states play. Immutable once read, shared by every animator that uses it.
 //
-// File (assets/animation/<name>.json):
+// File (assets/animation/<name>.json; an animator's "_controller" field names it as an asset):
 //   {"name": "Cowboy",
 //    "parameters": [{"name": "Aim", "type": "trigger"}, {"name": "Pace", "type": "float", "default": 1}],
 //    "clips": {"Inline": {...a clip document...}},          optional clips kept in the file itself
 //    "layers": [{"name": "Base", "weight": 1, "entry": "Idle",
-//      "states": [{"name": "Idle", "clip": "clips/Cowboy_Idle", "speed": 1, "speedParameter": "Pace",
+//      "states": [{"name": "Idle", "clip": "Cowboy_Idle", "speed": 1, "speedParameter": "Pace",
 //                  "loop": true, "behaviours": ["SomeBehaviour"]}],
 //      "transitions": [{"from": "Idle", "to": "Aim", "conditions": [{"parameter": "Aim", "mode": "if"}],
 //                       "exitTime": 0.9, "duration": 0.15, "offset": 0}],
 //      "anyState": [{"to": "Dead", "conditions": [...], "duration": 0.1, "canTransitionToSelf": false}]}]}
 // Condition modes: if, ifNot (triggers and bools), greater, less (floats and ints), equals, notEqual
 // (ints). A transition with "exitTime" waits for it; without, it is taken as soon as its conditions
-// hold. Immediate transitions are tried before exit-time ones, any-state transitions before a
-// state's own.
+// hold. A state's clip is one kept in the file, else an animation clip asset ("Cowboy_Idle" is
+// animation/clips/Cowboy_Idle.json). Immediate transitions are tried before exit-time ones, any-state transitions
+// before a state's own.
 //
 // Errors in a file are logged with the file's name. A broken document (not JSON, no states) gives no
 // controller; a state naming an unknown clip plays nothing, a transition naming an unknown state or
@@ -94,10 +95,12 @@ class AnimatorController {
  public:
   using ClipResolver = std::function<std::shared_ptr<const AnimationClip>(std::string_view name)>;
 
-  // The controller at `path` below assets/animation ("Cowboy" or "Cowboy.json"), read once and
-  // kept for the process (controllers are immutable). None, with an error logged, when broken.
+  // The controller at `path` through the asset cache: a short name is animation/<name>.json, a path
+  // with a folder is below the assets folder. Read once and kept for the process (controllers are
+  // immutable). None, with an error naming the file, when broken.
   static std::shared_ptr<const AnimatorController> Load(std::string_view path);
-  static void ClearCache();
+  // Makes AssetRef<AnimatorController> fields and Load work; RegisterAnimationTypes calls it.
+  static void RegisterLoader();
   // `source` names the document in errors; clips not kept in the document come from `clips`
   // (by default AnimationClip::Load).
   static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& document, std::string_view source,

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/SceneFile.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
@@ -14,8 +15,7 @@ TEST_F(AnimationTest, GameControllersReadCleanlyAndWireEveryTrigger) {
     std::vector<std::string> triggers;
     const char* entry;
   };
-  AnimatorController::ClearCache();
-  AnimationClip::ClearCache();
+  AssetCache::Clear();
   LogCapture log;
   for (const Case& c : {Case{"Cowboy", {"UnloadGun", "Aim", "Shoot", "Victory", "Sad", "Reset"}, "Idle"},
                         Case{"GoodPeople", {"Run", "Dance", "Rest", "Dead"}, "Rest"},
@@ -46,6 +46,9 @@ TEST_F(AnimationTest, GameControllersReadCleanlyAndWireEveryTrigger) {
 TEST_F(AnimationTest, CharacterTemplatesCarryTheRigAndTheirController) {
   SceneFile::SetSkipUnknownTypes(true);  // meshes and renderers belong to the render module
   LogCapture log;
+  AssetCache::Clear();
+  const std::size_t readBefore = AssetCache::FilesRead();
+  std::vector<const AnimatorController*> controllers;
   for (const char* name :
        {"Cowboy", "Bystander_0", "Bystander_1", "Bystander_2", "Bystander_3", "Bandit_0", "Bandit_1", "Bandit_2"}) {
     SCOPED_TRACE(name);
@@ -55,6 +58,7 @@ TEST_F(AnimationTest, CharacterTemplatesCarryTheRigAndTheirController) {
     auto* a = o->GetComponent<Animator>();
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->IsBound());
+    controllers.push_back(a->GetController().get());
     for (int b = 0; b < HUMAN_BONE_COUNT; ++b)
       EXPECT_TRUE(a->GetBoneTransform(static_cast<EHumanBodyBones>(b)))
           << HumanBodyBones::Name(static_cast<EHumanBodyBones>(b));
@@ -70,4 +74,8 @@ TEST_F(AnimationTest, CharacterTemplatesCarryTheRigAndTheirController) {
   }
   SceneFile::SetSkipUnknownTypes(false);
   EXPECT_EQ(log.Count(ELogLevel::Error), 0);
+  // The "_controller" fields are assets: each controller and clip file is read once, and the
+  // townsfolk share one controller.
+  EXPECT_EQ(controllers[1], controllers[4]);
+  EXPECT_EQ(AssetCache::FilesRead() - readBefore, 3u + 15u);
 }
