@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/assetgen/CharacterGenerator.h"
 #include "app/assetgen/EnvironmentGenerator.h"
 #include "app/assetgen/SoundGenerator.h"
 
@@ -17,8 +18,8 @@ int main(int argc, char** argv) {
       out = argv[++i];
     } else if (a == "--help" || a == "-h") {
       std::puts(
-          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json and "
-          "the sounds and music of audio/");
+          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
+          "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers (animation)");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -37,5 +38,16 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", file.string().c_str());
   }
   if (!assetgen::SoundGenerator::WriteAll(out / "audio")) return 1;
+  for (const auto& [name, document] : assetgen::CharacterGenerator::Build()) {
+    std::filesystem::path file = out / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream f(file);
+    f << document.dump(1) << "\n";
+    if (!f) {
+      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+  }
   return 0;
 }

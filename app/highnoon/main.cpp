@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/highnoon/CharacterGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
   framework::RegisterFrameworkTypes();
   game::RegisterArenaTypes();
   engine::TypeRegistry::Register<app::EnvironmentViewer>();
+  app::RegisterCharacterGallery();  // --scene CharacterGallery, CharacterGalleryArena
   engine::Input::Install();
   engine::Keyboard::Install();
 

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers the animation module's component types for scene and template files.
+void RegisterAnimationTypes();
+
+}  // namespace engine
