@@ -11,6 +11,7 @@ PACKAGES=(
   libbullet-dev libbox2d-dev librecast-dev
   libopenal-dev libopenal1 libopenal-data libsndfile1-dev libsndfile1
   libboost-graph-dev
+  openjdk-17-jdk-headless
   fonts-dejavu-core
 )
 
