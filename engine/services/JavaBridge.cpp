@@ -166,9 +166,10 @@ struct BridgeState {
   jobject classLoader = nullptr;  // global; none: FindClass
 };
 
+// Never destroyed: objects held in statics free their references at exit, after this would be.
 BridgeState& Bridge() {
-  static BridgeState state;
-  return state;
+  static BridgeState* state = new BridgeState;
+  return *state;
 }
 
 // Detaches a thread the bridge attached, when the thread ends.

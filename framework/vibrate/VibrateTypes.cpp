@@ -1,9 +1,14 @@
 #include "framework/vibrate/VibrateTypes.h"
 
+#include "framework/singleton/HelperInitializeOrder.h"
+#include "framework/vibrate/VibrateManager.h"
 #include "framework/vibrate/VibrateUserData.h"
 
 namespace framework {
 
-void RegisterVibrateTypes() { engine::TypeRegistry::Register<VibrateUserData>(); }
+void RegisterVibrateTypes() {
+  engine::TypeRegistry::Register<VibrateUserData, VibrateManager>();
+  HelperInitializeOrder::RegisterManager<VibrateManager>(HelperInitializeOrder::VIBRATE_MANAGER);
+}
 
 }  // namespace framework

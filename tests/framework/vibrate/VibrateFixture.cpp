@@ -1,0 +1,33 @@
+#include "tests/framework/vibrate/VibrateFixture.h"
+
+#include <memory>
+
+#include "engine/core/SceneManager.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/services/Vibration.h"
+#include "framework/registry/FrameworkTypes.h"
+
+namespace framework {
+
+void VibrateWorld::Start() {
+  Stop();
+  _world.emplace();
+  RegisterFrameworkTypes();
+  engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+  auto device = std::make_unique<engine::ScriptedVibrator>();
+  _device = device.get();
+  engine::Vibration::SetDevice(std::move(device));
+  engine::SceneManager::CreateScene("Main");
+  _manager = VibrateManager::Instance();
+}
+
+void VibrateWorld::Stop() {
+  if (!_world) return;
+  _world.reset();  // while its store is still in place
+  engine::Prefs::SetStore(nullptr);
+  _manager = nullptr;
+  _device = nullptr;
+}
+
+}  // namespace framework
