@@ -244,7 +244,8 @@ std::string ClassNameOf(JNIEnv* env, jclass c) {
 jmethodID MethodId(JNIEnv* env, const char* className, const char* name, const char* signature, bool isStatic) {
   Local<jclass> c(env, env->FindClass(className));
   CheckException(env);
-  jmethodID id = isStatic ? env->GetStaticMethodID(c.Get(), name, signature) : env->GetMethodID(c.Get(), name, signature);
+  jmethodID id =
+      isStatic ? env->GetStaticMethodID(c.Get(), name, signature) : env->GetMethodID(c.Get(), name, signature);
   CheckException(env);
   return id;
 }
@@ -301,14 +302,22 @@ EKind KindOfTypeName(std::string_view name) {
 
 const char* KindText(EKind kind) {
   switch (kind) {
-    case EKind::Void: return "nothing";
-    case EKind::Boolean: return "a boolean";
-    case EKind::Int: return "an int";
-    case EKind::Long: return "a long";
-    case EKind::Float: return "a float";
-    case EKind::Double: return "a double";
-    case EKind::Reference: return "an object";
-    case EKind::OtherPrimitive: return "a byte, char or short";
+    case EKind::Void:
+      return "nothing";
+    case EKind::Boolean:
+      return "a boolean";
+    case EKind::Int:
+      return "an int";
+    case EKind::Long:
+      return "a long";
+    case EKind::Float:
+      return "a float";
+    case EKind::Double:
+      return "a double";
+    case EKind::Reference:
+      return "an object";
+    case EKind::OtherPrimitive:
+      return "a byte, char or short";
   }
   return "?";
 }
@@ -322,8 +331,8 @@ struct RawResult {
 // The arguments of one call as Java values, with what each needs of a parameter.
 struct Arguments {
   std::vector<jvalue> values;
-  std::vector<EKind> kinds;          // the primitive kind, or Reference
-  std::vector<jclass> classes;       // the argument's class for references; null for null
+  std::vector<EKind> kinds;            // the primitive kind, or Reference
+  std::vector<jclass> classes;         // the argument's class for references; null for null
   std::vector<std::string> javaNames;  // for messages
 
   Arguments(JNIEnv* env, const JavaArgs& args) {
@@ -363,12 +372,15 @@ struct Arguments {
               javaName = "String";
             } else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>) {
               jlongArray array = env->NewLongArray(static_cast<jsize>(x.size()));
-              if (array) env->SetLongArrayRegion(array, 0, static_cast<jsize>(x.size()), reinterpret_cast<const jlong*>(x.data()));
+              if (array)
+                env->SetLongArrayRegion(array, 0, static_cast<jsize>(x.size()),
+                                        reinterpret_cast<const jlong*>(x.data()));
               ref = array;
               javaName = "long[]";
             } else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) {
               jintArray array = env->NewIntArray(static_cast<jsize>(x.size()));
-              if (array) env->SetIntArrayRegion(array, 0, static_cast<jsize>(x.size()), reinterpret_cast<const jint*>(x.data()));
+              if (array)
+                env->SetIntArrayRegion(array, 0, static_cast<jsize>(x.size()), reinterpret_cast<const jint*>(x.data()));
               ref = array;
               javaName = "int[]";
             } else {
@@ -398,7 +410,8 @@ struct Arguments {
 bool Fits(JNIEnv* env, const Arguments& args, std::size_t i, jclass parameter) {
   bool primitive = env->CallBooleanMethod(parameter, R().classIsPrimitive);
   CheckException(env);
-  if (args.kinds[i] != EKind::Reference) return primitive && KindOfTypeName(ClassNameOf(env, parameter)) == args.kinds[i];
+  if (args.kinds[i] != EKind::Reference)
+    return primitive && KindOfTypeName(ClassNameOf(env, parameter)) == args.kinds[i];
   if (primitive) return false;
   return !args.classes[i] || env->IsAssignableFrom(args.classes[i], parameter);
 }
@@ -429,7 +442,8 @@ std::optional<FoundMethod> FindMethod(JNIEnv* env, jclass c, std::string_view na
     if (static_cast<std::size_t>(env->GetArrayLength(parameters.Get())) != args.values.size()) continue;
     bool fits = true;
     for (std::size_t i = 0; fits && i < args.values.size(); ++i) {
-      Local<jclass> parameter(env, static_cast<jclass>(env->GetObjectArrayElement(parameters.Get(), static_cast<jsize>(i))));
+      Local<jclass> parameter(env,
+                              static_cast<jclass>(env->GetObjectArrayElement(parameters.Get(), static_cast<jsize>(i))));
       fits = Fits(env, args, i, parameter.Get());
     }
     if (!fits) continue;
@@ -460,7 +474,8 @@ RawResult Invoke(JNIEnv* env, jclass c, jobject target, std::string_view method,
       isStatic ? env->CallStaticVoidMethodA(c, found->id, a) : env->CallVoidMethodA(target, found->id, a);
       break;
     case EKind::Boolean:
-      r.value.z = isStatic ? env->CallStaticBooleanMethodA(c, found->id, a) : env->CallBooleanMethodA(target, found->id, a);
+      r.value.z =
+          isStatic ? env->CallStaticBooleanMethodA(c, found->id, a) : env->CallBooleanMethodA(target, found->id, a);
       break;
     case EKind::Int:
       r.value.i = isStatic ? env->CallStaticIntMethodA(c, found->id, a) : env->CallIntMethodA(target, found->id, a);
@@ -472,10 +487,12 @@ RawResult Invoke(JNIEnv* env, jclass c, jobject target, std::string_view method,
       r.value.f = isStatic ? env->CallStaticFloatMethodA(c, found->id, a) : env->CallFloatMethodA(target, found->id, a);
       break;
     case EKind::Double:
-      r.value.d = isStatic ? env->CallStaticDoubleMethodA(c, found->id, a) : env->CallDoubleMethodA(target, found->id, a);
+      r.value.d =
+          isStatic ? env->CallStaticDoubleMethodA(c, found->id, a) : env->CallDoubleMethodA(target, found->id, a);
       break;
     case EKind::Reference:
-      r.value.l = isStatic ? env->CallStaticObjectMethodA(c, found->id, a) : env->CallObjectMethodA(target, found->id, a);
+      r.value.l =
+          isStatic ? env->CallStaticObjectMethodA(c, found->id, a) : env->CallObjectMethodA(target, found->id, a);
       break;
     case EKind::OtherPrimitive:
       throw JavaError(fmt::format("{} returns a byte, char or short, which the bridge does not read", method));
@@ -486,13 +503,15 @@ RawResult Invoke(JNIEnv* env, jclass c, jobject target, std::string_view method,
 
 RawResult ReadStatic(JNIEnv* env, jclass c, std::string_view field) {
   std::u16string name16 = ToUtf16(field);
-  Local<jstring> name(env, env->NewString(reinterpret_cast<const jchar*>(name16.data()), static_cast<jsize>(name16.size())));
+  Local<jstring> name(env,
+                      env->NewString(reinterpret_cast<const jchar*>(name16.data()), static_cast<jsize>(name16.size())));
   CheckException(env);
   Local<jobject> f(env, env->CallObjectMethod(c, R().classGetField, name.Get()));
   CheckException(env);
   jint modifiers = env->CallIntMethod(f.Get(), R().fieldGetModifiers);
   CheckException(env);
-  if ((modifiers & STATIC_MODIFIER) == 0) throw JavaError(fmt::format("{}.{} is not static", ClassNameOf(env, c), field));
+  if ((modifiers & STATIC_MODIFIER) == 0)
+    throw JavaError(fmt::format("{}.{} is not static", ClassNameOf(env, c), field));
   Local<jclass> type(env, static_cast<jclass>(env->CallObjectMethod(f.Get(), R().fieldGetType)));
   CheckException(env);
   jfieldID id = env->FromReflectedField(f.Get());
@@ -500,15 +519,28 @@ RawResult ReadStatic(JNIEnv* env, jclass c, std::string_view field) {
   RawResult r;
   r.kind = KindOfTypeName(ClassNameOf(env, type.Get()));
   switch (r.kind) {
-    case EKind::Boolean: r.value.z = env->GetStaticBooleanField(c, id); break;
-    case EKind::Int: r.value.i = env->GetStaticIntField(c, id); break;
-    case EKind::Long: r.value.j = env->GetStaticLongField(c, id); break;
-    case EKind::Float: r.value.f = env->GetStaticFloatField(c, id); break;
-    case EKind::Double: r.value.d = env->GetStaticDoubleField(c, id); break;
-    case EKind::Reference: r.value.l = env->GetStaticObjectField(c, id); break;
+    case EKind::Boolean:
+      r.value.z = env->GetStaticBooleanField(c, id);
+      break;
+    case EKind::Int:
+      r.value.i = env->GetStaticIntField(c, id);
+      break;
+    case EKind::Long:
+      r.value.j = env->GetStaticLongField(c, id);
+      break;
+    case EKind::Float:
+      r.value.f = env->GetStaticFloatField(c, id);
+      break;
+    case EKind::Double:
+      r.value.d = env->GetStaticDoubleField(c, id);
+      break;
+    case EKind::Reference:
+      r.value.l = env->GetStaticObjectField(c, id);
+      break;
     case EKind::Void:
     case EKind::OtherPrimitive:
-      throw JavaError(fmt::format("{}.{} is a byte, char or short, which the bridge does not read", ClassNameOf(env, c), field));
+      throw JavaError(
+          fmt::format("{}.{} is a byte, char or short, which the bridge does not read", ClassNameOf(env, c), field));
   }
   CheckException(env);
   return r;
@@ -540,7 +572,8 @@ T Convert(JNIEnv* env, const RawResult& r, What&& what) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     expect(EKind::Reference);
     if (!r.value.l) throw JavaError(fmt::format("{} gives null, not a String", what()));
-    if (!env->IsInstanceOf(r.value.l, R().stringClass)) throw JavaError(fmt::format("{} gives an object that is not a String", what()));
+    if (!env->IsInstanceOf(r.value.l, R().stringClass))
+      throw JavaError(fmt::format("{} gives an object that is not a String", what()));
     return ToStdString(env, static_cast<jstring>(r.value.l));
   } else {
     static_assert(std::is_same_v<T, JavaObject>);
@@ -620,7 +653,8 @@ JavaClass::JavaClass(std::string_view name) : _name(name) {
   jobject found;
   if (loader) {
     std::u16string name16 = ToUtf16(name);
-    Local<jstring> n(env, env->NewString(reinterpret_cast<const jchar*>(name16.data()), static_cast<jsize>(name16.size())));
+    Local<jstring> n(env,
+                     env->NewString(reinterpret_cast<const jchar*>(name16.data()), static_cast<jsize>(name16.size())));
     CheckException(env);
     found = env->CallObjectMethod(loader, R().loaderLoadClass, n.Get());
   } else {
@@ -727,8 +761,8 @@ JavaObject JavaBridge::CurrentActivity() {
 }
 
 // The result types the bridge reads.
-#define HN_JAVA_RESULT(T)                                                       \
-  template T JavaObject::Call<T>(std::string_view, const JavaArgs&) const;      \
+#define HN_JAVA_RESULT(T)                                                  \
+  template T JavaObject::Call<T>(std::string_view, const JavaArgs&) const; \
   template T JavaClass::CallStatic<T>(std::string_view, const JavaArgs&) const;
 HN_JAVA_RESULT(void)
 HN_JAVA_RESULT(bool)

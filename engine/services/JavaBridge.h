@@ -50,7 +50,9 @@ class JavaObject {
   // gives back its result as R: void (any result is dropped), bool, std::int32_t, std::int64_t,
   // float, double, std::string or JavaObject.
   template <typename R = void>
-  R Call(std::string_view method, const std::vector<JavaValue>& args = {}) const;
+  R Call(std::string_view method, const std::vector<JavaValue>& args) const;
+  template <typename R = void>
+  R Call(std::string_view method) const;
 
   // The object's class name, as "android.os.VibrationEffect$OneShot".
   std::string ClassName() const;
@@ -97,6 +99,11 @@ class JavaValue {
 };
 
 using JavaArgs = std::vector<JavaValue>;
+
+template <typename R>
+R JavaObject::Call(std::string_view method) const {
+  return Call<R>(method, JavaArgs{});
+}
 
 // A Java class, found by its binary name ("android.os.Build$VERSION"), held like an object.
 class JavaClass {

@@ -21,7 +21,8 @@ void VibrateAndroid::Init() {
     std::int32_t sdkInt = JavaClass("android.os.Build$VERSION").GetStatic<std::int32_t>("SDK_INT");
     _useModernAPI = sdkInt > MODERN_API_VERSION - 1;
 
-    JavaObject activity = JavaClass(engine::JavaBridge::PLAYER_CLASS).GetStatic<JavaObject>(engine::JavaBridge::ACTIVITY_FIELD);
+    JavaObject activity =
+        JavaClass(engine::JavaBridge::PLAYER_CLASS).GetStatic<JavaObject>(engine::JavaBridge::ACTIVITY_FIELD);
     if (!activity) throw JavaError("no running activity");
     _vibrator = activity.Call<JavaObject>("getSystemService", {"vibrator"});
     if (!_vibrator) throw JavaError("no vibrator service");

@@ -33,8 +33,12 @@ void VibrateManager::Do(EVibrationType type, bool fallback) {
   if (!IsOn()) return;
   if (VibrateAndroid::HasVibrator()) {
     switch (type) {
-      case EVibrationType::Peek: VibrateAndroid::CreateOneShot(WEAK_DURATION, WEAK_AMPLITUDE); break;
-      case EVibrationType::Pop: VibrateAndroid::CreateOneShot(STRONG_DURATION, STRONG_AMPLITUDE); break;
+      case EVibrationType::Peek:
+        VibrateAndroid::CreateOneShot(WEAK_DURATION, WEAK_AMPLITUDE);
+        break;
+      case EVibrationType::Pop:
+        VibrateAndroid::CreateOneShot(STRONG_DURATION, STRONG_AMPLITUDE);
+        break;
       case EVibrationType::Cancelled:
         VibrateAndroid::CreateWaveform(List(CancelledPattern), List(CancelledPatternAmplitude), -1);
         break;

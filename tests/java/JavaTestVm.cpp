@@ -11,6 +11,24 @@
 
 #include "engine/services/JavaBridge.h"
 
+// The JVM keeps what it allocates (its class data, code, threads) for the life of the process and
+// is never shut down, so the leak check at exit would report all of it. Its allocations are made
+// from libjvm; every allocation of our own stays checked.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HN_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define HN_ASAN 1
+#endif
+
+#ifdef HN_ASAN
+extern "C" const char* __lsan_default_suppressions() {  // NOLINT(readability-identifier-naming)
+  return "leak:libjvm.so\n";
+}
+#endif
+
 namespace engine {
 
 namespace {

@@ -45,7 +45,8 @@ TEST_F(JavaBridgeTest, CallsPickTheOverloadTheBoxedArgumentsFit) {
   EXPECT_EQ(oneShot.Call<std::string>("toString"), "OneShot(20, 40)");
   std::vector<std::int64_t> timings{0, 20, 20, 80};
   JavaObject plain = effects.CallStatic<JavaObject>("createWaveform", {timings, -1});
-  JavaObject strong = effects.CallStatic<JavaObject>("createWaveform", {timings, std::vector<std::int32_t>{0, 40, 0, 255}, -1});
+  JavaObject strong =
+      effects.CallStatic<JavaObject>("createWaveform", {timings, std::vector<std::int32_t>{0, 40, 0, 255}, -1});
 
   JavaObject vibrator = JavaBridge::CurrentActivity().Call<JavaObject>("getSystemService", {"vibrator"});
   ASSERT_EQ(vibrator.ClassName(), "highnoon.testing.RecordingVibrator");
@@ -70,7 +71,8 @@ TEST_F(JavaBridgeTest, CallsPickTheOverloadTheBoxedArgumentsFit) {
                                             "cancel()",
                                         }));
   // Text crosses whole, beyond ASCII too; an unknown service is a null object.
-  EXPECT_FALSE(JavaBridge::CurrentActivity().Call<JavaObject>("getSystemService", {"vibrateur \xC3\xA9\xF0\x9F\x94\x94"}));
+  EXPECT_FALSE(
+      JavaBridge::CurrentActivity().Call<JavaObject>("getSystemService", {"vibrateur \xC3\xA9\xF0\x9F\x94\x94"}));
 }
 
 TEST_F(JavaBridgeTest, AJavaExceptionSurfacesWithItsTextAndLeavesTheBridgeWorking) {
@@ -80,7 +82,9 @@ TEST_F(JavaBridgeTest, AJavaExceptionSurfacesWithItsTextAndLeavesTheBridgeWorkin
             "java.lang.SecurityException: vibrating needs the VIBRATE permission");
   // The factories' own checks throw too.
   JavaClass effects("android.os.VibrationEffect");
-  EXPECT_EQ(ErrorOf([&] { effects.CallStatic<JavaObject>("createOneShot", {std::int64_t{20}, 256}); }),
+  EXPECT_EQ(ErrorOf([&] {
+              effects.CallStatic<JavaObject>("createOneShot", {std::int64_t{20}, 256});
+            }),
             "java.lang.IllegalArgumentException: amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255 "
             "inclusive");
   EXPECT_TRUE(vibrator.Call<bool>("hasVibrator")) << "no exception was left pending";

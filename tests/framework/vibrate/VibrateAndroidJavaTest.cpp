@@ -63,7 +63,8 @@ TEST_F(VibrateAndroidTest, EachPatternTakesTheCallsOfItsApiLevel) {
         "vibrate(Waveform([0, 20, 20, 20, 20, 20], [0, 40, 0, 40, 0, 40], -1))"}},
       {26,
        EVibrationType::TryAgain,
-       {"createWaveform([0, 20, 20, 80], [0, 40, 0, 255], -1)", "vibrate(Waveform([0, 20, 20, 80], [0, 40, 0, 255], -1))"}},
+       {"createWaveform([0, 20, 20, 80], [0, 40, 0, 255], -1)",
+        "vibrate(Waveform([0, 20, 20, 80], [0, 40, 0, 255], -1))"}},
       {26,
        EVibrationType::Failed,
        {"createWaveform([0, 80, 80, 80, 80, 80], [0, 255, 0, 255, 0, 255], -1)",
@@ -139,8 +140,7 @@ TEST_F(VibrateAndroidTest, AFailedInitLogsItsErrorAndLeavesTheFlagsNotYetSetFals
   const std::vector<Case> cases{
       {"no activity", [] { engine::StandInDevice::RemoveActivity(); }, "no running activity", false},
       {"no vibrator service", [] { engine::StandInDevice::RemoveVibratorService(); }, "no vibrator service", false},
-      {"hasAmplitudeControl throws",
-       [] { engine::StandInDevice::FailOn("hasAmplitudeControl(", "denied"); },
+      {"hasAmplitudeControl throws", [] { engine::StandInDevice::FailOn("hasAmplitudeControl(", "denied"); },
        "java.lang.SecurityException: denied", true},
   };
   for (const Case& c : cases) {
