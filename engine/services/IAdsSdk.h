@@ -8,31 +8,21 @@
 
 namespace engine {
 
-// The platform's mobile ads service with its user-consent module. One back end per file: the
-// no-ads back end (NoAdsSdk), the local ad network of the desktop, the phone's SDK, and the
-// scriptable double of the tests. The operations are listed in the order a client uses them:
-// consent first, then the SDK's start, then banners and full-screen ads.
+// The platform's mobile ads service. One back end per file: the no-ads back end (NoAdsSdk), the
+// local ad network of the desktop (LocalAdNetwork), the phone's SDK, and the scriptable double of
+// the tests. Its consent step is a service of its own (IConsentService), asked first. The
+// operations are listed in the order a client uses them: the SDK's start, then banners and
+// full-screen ads.
 //
 // Every callback runs on the main thread between frames once SetEventsOnMainThread(true) was
 // asked, and each is called at most once per request. Ads are named by handles; a handle of an ad
 // that was destroyed reads as not showable and is ignored by every operation.
 class IAdsSdk {
  public:
-  using ErrorCallback = std::function<void(const std::optional<AdError>& error)>;
   // The loaded ad, or none with the error.
   using LoadCallback = std::function<void(AdHandle ad, const std::optional<AdError>& error)>;
 
   virtual ~IAdsSdk() = default;
-
-  // Consent. Refreshes what the consent module knows of the player's region and choice.
-  virtual void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) = 0;
-  // Shows the consent form when the player must answer one; calls back after it was dismissed, or
-  // at once when none was needed.
-  virtual void LoadAndShowConsentFormIfRequired(ErrorCallback done) = 0;
-  // The stored consent allows ad requests.
-  virtual bool CanRequestAds() const = 0;
-  // Forgets the stored consent; the next update asks the player again where consent is required.
-  virtual void ResetConsent() = 0;
 
   // Start.
   virtual void SetEventsOnMainThread(bool onMainThread) = 0;
@@ -56,8 +46,9 @@ class IAdsSdk {
   virtual void LoadRewarded(const std::string& adUnitId, LoadCallback done) = 0;
   // The ad is loaded, not shown yet and not expired.
   virtual bool CanShowAd(AdHandle ad) const = 0;
-  // A showing ends in onClosed or onFailedToShow. For a rewarded ad, `onEarned` comes before the
-  // close when the player earned the reward, and not at all otherwise.
+  // A showing ends in onClosed or onFailedToShow. For a rewarded ad, `onEarned` comes when the
+  // player earned the reward, and not at all otherwise; it usually comes before the close, but a
+  // network may report it right after.
   virtual void ShowInterstitial(AdHandle ad, FullScreenAdCallbacks ends) = 0;
   virtual void ShowRewarded(AdHandle ad, std::function<void(const AdReward&)> onEarned, FullScreenAdCallbacks ends) = 0;
 

@@ -4,14 +4,6 @@ namespace engine {
 
 AdError NoAdsSdk::NoNetwork() { return {NO_NETWORK_ERROR, "this build has no ad network"}; }
 
-void NoAdsSdk::RequestConsentInfoUpdate(const ConsentRequestParameters&, ErrorCallback done) {
-  if (done) done(std::nullopt);
-}
-
-void NoAdsSdk::LoadAndShowConsentFormIfRequired(ErrorCallback done) {
-  if (done) done(std::nullopt);
-}
-
 void NoAdsSdk::Initialize(std::function<void()> done) {
   if (done) done();
 }

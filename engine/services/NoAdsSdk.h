@@ -3,16 +3,11 @@
 
 namespace engine {
 
-// The back end of a build without an ad network: consent steps succeed, ad requests are never
-// allowed, every load fails and nothing ever shows. Answers come at once.
+// The back end of a build without an ad network: every load fails and nothing ever shows. Answers
+// come at once. Its consent step is NoAdsConsent, which never allows ad requests.
 class NoAdsSdk final : public IAdsSdk {
  public:
   static constexpr int NO_NETWORK_ERROR = 1;
-
-  void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) override;
-  void LoadAndShowConsentFormIfRequired(ErrorCallback done) override;
-  bool CanRequestAds() const override { return false; }
-  void ResetConsent() override {}
 
   void SetEventsOnMainThread(bool) override {}
   void SetTestDeviceIds(const std::vector<std::string>&) override {}

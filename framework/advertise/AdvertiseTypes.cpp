@@ -1,5 +1,6 @@
 #include "framework/advertise/AdvertiseTypes.h"
 
+#include "framework/advertise/AdvertiseData.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/advertise/AdvertiseUserData.h"
 #include "framework/singleton/HelperInitializeOrder.h"
@@ -7,6 +8,7 @@
 namespace framework {
 
 void RegisterAdvertiseTypes() {
+  AdvertiseData::RegisterLoader();
   engine::TypeRegistry::Register<AdvertiseUserData, AdvertiseManager>();
   HelperInitializeOrder::RegisterManager<AdvertiseManager>(HelperInitializeOrder::ADVERTISE_MANAGER);
 }

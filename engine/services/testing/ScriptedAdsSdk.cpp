@@ -26,23 +26,7 @@ const std::string* ScriptedAdsSdk::AdUnitId(AdHandle ad) const {
   return s ? &s->adUnitId : nullptr;
 }
 
-// Consent and start.
-
-void ScriptedAdsSdk::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) {
-  _calls.push_back("RequestConsentInfoUpdate");
-  _consentParameters = parameters;
-  if (done) done(_consentUpdateError);
-}
-
-void ScriptedAdsSdk::LoadAndShowConsentFormIfRequired(ErrorCallback done) {
-  _calls.push_back("LoadAndShowConsentFormIfRequired");
-  if (done) done(_consentFormError);
-}
-
-void ScriptedAdsSdk::ResetConsent() {
-  _calls.push_back("ResetConsent");
-  ++_consentResets;
-}
+// Start.
 
 void ScriptedAdsSdk::SetEventsOnMainThread(bool onMainThread) {
   _calls.push_back("SetEventsOnMainThread");
@@ -178,6 +162,7 @@ void ScriptedAdsSdk::Show(AdHandle ad, EAdFormat format, std::function<void(cons
     return;
   }
   s->shown = true;
+  _lateEarned = nullptr;
   s->onEarned = std::move(onEarned);
   s->ends = std::move(ends);
   _showing = ad;
@@ -198,13 +183,21 @@ std::optional<FullScreenAdCallbacks> ScriptedAdsSdk::EndShowing() {
   AdHandle ad = std::exchange(_showing, AdHandle{});
   Slot* s = Find(ad);
   if (!s) return std::nullopt;
+  _lateEarned = s->rewarded ? nullptr : std::exchange(s->onEarned, nullptr);
   s->onEarned = nullptr;
   return std::exchange(s->ends, FullScreenAdCallbacks{});
 }
 
 bool ScriptedAdsSdk::EarnReward(const AdReward& reward) {
   Slot* s = Find(_showing);
-  if (!s || s->format != EAdFormat::Rewarded) return false;
+  if (!s) {
+    std::function<void(const AdReward&)> late = std::exchange(_lateEarned, nullptr);
+    if (!late) return false;
+    late(reward);
+    return true;
+  }
+  if (s->format != EAdFormat::Rewarded) return false;
+  s->rewarded = true;
   std::function<void(const AdReward&)> earned = s->onEarned;
   if (earned) earned(reward);
   return true;

@@ -10,20 +10,17 @@
 
 namespace engine {
 
-// An ads back end for tests, driven by the test itself. The consent steps and the start answer at
-// once with what the script says; loads wait until the test fills or fails them; a shown ad stays
-// on screen until the test earns its reward, closes it or makes it fail to show. Every answer runs
-// inside the test's call, as the real callbacks run between frames. Operations are recorded by
-// name in the order they were asked.
+// An ads back end for tests, driven by the test itself. The start answers at once; loads wait until
+// the test fills or fails them; a shown ad stays on screen until the test earns its reward, closes
+// it or makes it fail to show. Every answer runs inside the test's call, as the real callbacks run
+// between frames. Operations are recorded by name in the order they were asked. Its consent side
+// is ScriptedConsent.
 class ScriptedAdsSdk final : public IAdsSdk {
  public:
   static constexpr int NOT_READY_ERROR = 2;
   static constexpr int BUSY_ERROR = 3;
 
   // The script.
-  void SetConsentUpdateError(std::optional<AdError> error) { _consentUpdateError = std::move(error); }
-  void SetConsentFormError(std::optional<AdError> error) { _consentFormError = std::move(error); }
-  void SetCanRequestAds(bool can) { _canRequestAds = can; }
   void SetBannerHeightInPixels(float pixels) { _bannerHeight = pixels; }
 
   // Loads waiting for an answer.
@@ -37,7 +34,8 @@ class ScriptedAdsSdk final : public IAdsSdk {
 
   // The full-screen ad on screen, or none.
   AdHandle Showing() const { return _showing; }
-  // The showing rewarded ad grants `reward`; it stays on screen. False when none is showing.
+  // The showing rewarded ad grants `reward`; it stays on screen. Right after a rewarded ad closed
+  // without one, this is the network's late report of the reward for it, once. False otherwise.
   bool EarnReward(const AdReward& reward = {"reward", 1.0});
   // The player closes the showing ad. False when none is showing.
   bool CloseAd();
@@ -52,19 +50,13 @@ class ScriptedAdsSdk final : public IAdsSdk {
 
   // What was asked.
   const std::vector<std::string>& Calls() const { return _calls; }
-  const ConsentRequestParameters& LastConsentParameters() const { return _consentParameters; }
   const std::vector<std::string>& TestDeviceIds() const { return _testDeviceIds; }
   bool EventsOnMainThread() const { return _eventsOnMainThread; }
   bool IsInitialized() const { return _initialized; }
-  int ConsentResets() const { return _consentResets; }
   std::size_t LiveAds() const;
   const std::string* AdUnitId(AdHandle ad) const;
 
   // IAdsSdk
-  void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) override;
-  void LoadAndShowConsentFormIfRequired(ErrorCallback done) override;
-  bool CanRequestAds() const override { return _canRequestAds; }
-  void ResetConsent() override;
   void SetEventsOnMainThread(bool onMainThread) override;
   void SetTestDeviceIds(const std::vector<std::string>& hashedIds) override;
   void Initialize(std::function<void()> done) override;
@@ -86,6 +78,7 @@ class ScriptedAdsSdk final : public IAdsSdk {
     EAdFormat format = EAdFormat::Banner;
     std::string adUnitId;
     bool shown = false;
+    bool rewarded = false;
     bool expired = false;
     bool visible = false;
     int pendingBannerLoads = 0;
@@ -108,21 +101,18 @@ class ScriptedAdsSdk final : public IAdsSdk {
   // Ends the showing ad and hands back its callbacks.
   std::optional<FullScreenAdCallbacks> EndShowing();
 
-  std::optional<AdError> _consentUpdateError;
-  std::optional<AdError> _consentFormError;
-  bool _canRequestAds = true;
   float _bannerHeight = 0.0f;
 
   SlotMap<Slot> _slots;
   std::deque<PendingLoad> _pendingLoads;
   AdHandle _showing;
+  // The reward callback of the rewarded ad that closed last without a reward.
+  std::function<void(const AdReward&)> _lateEarned;
 
   std::vector<std::string> _calls;
-  ConsentRequestParameters _consentParameters;
   std::vector<std::string> _testDeviceIds;
   bool _eventsOnMainThread = false;
   bool _initialized = false;
-  int _consentResets = 0;
 };
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include "engine/core/World.h"
 #include "engine/services/Ads.h"
+#include "engine/services/Consent.h"
+#include "engine/services/NoAdsConsent.h"
 #include "engine/services/NoAdsSdk.h"
 #include "engine/services/testing/ScriptedAdsSdk.h"
 
@@ -36,12 +38,15 @@ TEST(AdsSdkTest, WithoutANetworkConsentPassesAdsAreNeverAllowedAndEveryRequestEn
   World world;
   IAdsSdk& sdk = Ads::Sdk();
   ASSERT_NE(dynamic_cast<NoAdsSdk*>(&sdk), nullptr) << "the default back end";
+  IConsentService& consent = Consent::Service();
+  ASSERT_NE(dynamic_cast<NoAdsConsent*>(&consent), nullptr) << "the default consent step";
 
   std::vector<std::string> heard;
   auto errorText = [&](const std::optional<AdError>& e) { heard.push_back(e ? e->message : "ok"); };
-  sdk.RequestConsentInfoUpdate({}, errorText);
-  sdk.LoadAndShowConsentFormIfRequired(errorText);
-  EXPECT_FALSE(sdk.CanRequestAds());
+  consent.RequestConsentInfoUpdate({}, errorText);
+  consent.LoadAndShowConsentFormIfRequired(errorText);
+  EXPECT_FALSE(consent.CanRequestAds());
+  EXPECT_FALSE(consent.IsPrivacyOptionsRequired());
   sdk.Initialize([&] { heard.push_back("initialised"); });
   auto loaded = [&](AdHandle ad, const std::optional<AdError>& e) {
     heard.push_back(ad.IsNone() && e ? "no ad" : "ad");

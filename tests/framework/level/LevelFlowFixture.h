@@ -13,7 +13,9 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Ads.h"
+#include "engine/services/Consent.h"
 #include "engine/services/testing/ScriptedAdsSdk.h"
+#include "engine/services/testing/ScriptedConsent.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/level/LevelManager.h"
 #include "framework/level/LevelUserData.h"
@@ -97,6 +99,7 @@ class LevelFlowTest : public ::testing::Test {
     auto a = std::make_unique<engine::ScriptedAdsSdk>();
     ads = a.get();
     engine::Ads::SetSdk(std::move(a));
+    engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
     engine::SceneManager::CreateScene("Main");
     events = std::make_unique<EventLog>();
     user = framework::UserDataManager::Instance()->GetData<framework::UserData>();

@@ -14,7 +14,9 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/services/Ads.h"
+#include "engine/services/Consent.h"
 #include "engine/services/testing/ScriptedAdsSdk.h"
+#include "engine/services/testing/ScriptedConsent.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/level/LevelManager.h"
 #include "framework/level/LevelUserData.h"
@@ -103,6 +105,7 @@ TEST(TwoWorldsTest, TwoLevelFlowsSteppedAlternatelyStayIndependent) {
       auto sdk = std::make_unique<engine::ScriptedAdsSdk>();
       ads = sdk.get();
       engine::Ads::SetSdk(std::move(sdk));
+      engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
       AdvertiseManager::Instance();
       ASSERT_FALSE(ads->FillLoad(engine::EAdFormat::Rewarded).IsNone());
     });
