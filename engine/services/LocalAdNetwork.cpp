@@ -14,6 +14,11 @@
 
 namespace engine {
 
+namespace {
+// Sums of frame times are a little off; a wait this close to its end is over.
+constexpr float TIME_EPSILON = 1e-4f;
+}  // namespace
+
 LocalAdNetwork::LocalAdNetwork(LocalAdSettings settings)
     : _settings(std::move(settings)),
       _random(_settings.seed),
@@ -68,7 +73,7 @@ void LocalAdNetwork::Step() {
   float dt = Time::UnscaledDeltaTime();
   for (std::size_t i = 0; i < _loads.size();) {
     _loads[i].remaining -= dt;
-    if (_loads[i].remaining > 0.0f) {
+    if (_loads[i].remaining > TIME_EPSILON) {
       ++i;
       continue;
     }
@@ -79,7 +84,7 @@ void LocalAdNetwork::Step() {
 
   if (_show && !Application::IsPaused()) {
     _show->elapsed += dt;
-    if (_show->format == EAdFormat::Rewarded && !_show->earned && _show->elapsed >= _settings.rewardedDuration)
+    if (_show->format == EAdFormat::Rewarded && !_show->earned && _show->elapsed >= _settings.rewardedDuration - TIME_EPSILON)
       _show->earned = true;
   }
 }
@@ -264,7 +269,7 @@ std::optional<LocalAdNetwork::FullScreenView> LocalAdNetwork::Showing() const {
     v.canClose = true;
   } else {
     v.countdown = std::max(0.0f, _settings.interstitialCloseAfter - _show->elapsed);
-    v.canClose = _show->elapsed >= _settings.interstitialCloseAfter;
+    v.canClose = _show->elapsed >= _settings.interstitialCloseAfter - TIME_EPSILON;
   }
   if (a) {
     v.picture = a->picture;

@@ -2,15 +2,30 @@
 
 #include <cctype>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/services/JavaBridge.h"
 #include "engine/services/SystemInfo.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/general/Helper.h"
 
 namespace framework {
 
-std::string HelperAdMob::GetAndroidID() { return engine::SystemInfo::DeviceUniqueIdentifier(); }
+std::string HelperAdMob::GetAndroidID() {
+  // Without Java (the desktop game) there are no secure settings to read.
+  if (!engine::JavaBridge::IsAttached()) return engine::SystemInfo::DeviceUniqueIdentifier();
+  try {
+    engine::JavaObject activity = engine::JavaBridge::CurrentActivity();
+    engine::JavaObject resolver = activity.Call<engine::JavaObject>("getContentResolver");
+    engine::JavaClass secure("android.provider.Settings$Secure");
+    std::string name = secure.GetStatic<std::string>("ANDROID_ID");
+    return secure.CallStatic<std::string>("getString", {resolver, name});
+  } catch (const engine::JavaError& e) {
+    engine::Log::Error("ads: the device's Android id cannot be read: {}", e.what());
+    return {};
+  }
+}
 
 std::string HelperAdMob::GetTestDeviceID() {
   std::string id = Helper::GetMD5Hash(GetAndroidID());

@@ -12,8 +12,9 @@ namespace framework {
 // keeping an object clear of the banner.
 class HelperAdMob {
  public:
-  // The device's secure-settings id on Android. Elsewhere there is no such id and this is the
-  // engine's device id.
+  // The device's secure-settings id, read through the Java bridge from the running activity's
+  // content resolver; empty, with the error logged, when Java cannot answer. Where no Java runs
+  // (the desktop game) there is no such id and this is the engine's device id.
   static std::string GetAndroidID();
   // The MD5 of GetAndroidID() as 32 upper-case hexadecimal digits: how the network names a test
   // device.

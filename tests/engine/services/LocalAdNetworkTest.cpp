@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalAdSettings.h"
+#include "engine/services/LocalConsent.h"
+
+using namespace engine;
+
+namespace {
+
+// A folder of its own for each test, removed after it.
+class TempFolder {
+ public:
+  TempFolder() {
+    _path = std::filesystem::temp_directory_path() /
+            ("hn-local-ads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(_path);
+    std::filesystem::create_directories(_path);
+  }
+  ~TempFolder() { std::filesystem::remove_all(_path); }
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
+void Write(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+// What a load reported: "ad" or the error's text.
+struct Loaded {
+  std::vector<std::string> heard;
+  AdHandle ad;
+  IAdsSdk::LoadCallback Callback() {
+    return [this](AdHandle a, const std::optional<AdError>& e) {
+      heard.push_back(e ? e->message : "ad");
+      ad = a;
+    };
+  }
+};
+
+class LocalAdNetworkTest : public ::testing::Test {
+ protected:
+  LocalAdSettings Quick() {
+    LocalAdSettings s;
+    s.interstitial.loadDelay = 0.5f;
+    s.rewarded.loadDelay = 0.5f;
+    s.rewardedDuration = 2.0f;
+    s.interstitialCloseAfter = 1.0f;
+    return s;
+  }
+  World _world;
+};
+
+}  // namespace
+
+TEST(LocalAdSettingsTest, AFileReadsWhatItSaysAndReportsWhatDoesNotFitByName) {
+  std::vector<std::string> errors;
+  LocalAdSettings s = LocalAdSettings::Parse(R"({
+      "seed": 9, "consentRequired": false,
+      "banner": {"fillRate": 0.5, "height": 60},
+      "interstitial": {"fillRate": 2, "loadDelay": "soon", "closeAfter": 4},
+      "rewarded": {"failToShowRate": 1, "duration": 5, "rewardAfterClose": true, "colour": "red"},
+      "volume": 3})",
+                                             errors);
+  EXPECT_EQ(s.seed, 9u);
+  EXPECT_FALSE(s.consentRequired);
+  EXPECT_EQ(s.banner.fillRate, 0.5f);
+  EXPECT_EQ(s.bannerHeight, 60.0f);
+  EXPECT_EQ(s.interstitial.fillRate, 1.0f) << "out of range: the default stays";
+  EXPECT_EQ(s.interstitial.loadDelay, 1.0f);
+  EXPECT_EQ(s.interstitialCloseAfter, 4.0f);
+  EXPECT_EQ(s.rewarded.failToShowRate, 1.0f);
+  EXPECT_EQ(s.rewardedDuration, 5.0f);
+  EXPECT_TRUE(s.rewardAfterClose);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "\"interstitial.fillRate\" must be from 0 to 1, not 2",
+                        "\"interstitial.loadDelay\" must be a number",
+                        "\"rewarded.colour\" is not a setting",
+                        "\"volume\" is not a setting",
+                    }));
+
+  errors.clear();
+  LocalAdSettings broken = LocalAdSettings::Parse("{ \"seed\": ", errors);
+  EXPECT_EQ(errors, (std::vector<std::string>{"not JSON"}));
+  EXPECT_EQ(broken.rewardedDuration, LocalAdSettings{}.rewardedDuration);
+}
+
+TEST(LocalAdSettingsTest, TheFileLivesInTheUsersConfigFolderAndAMissingOneIsTheDefaults) {
+  TempFolder folder;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+  setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+  std::filesystem::path path = LocalAdSettings::DefaultPath("highnoon");
+  EXPECT_EQ(path, folder.Path() / "highnoon" / "ads.json");
+  setenv("XDG_CONFIG_HOME", "relative/not/used", 1);
+  EXPECT_EQ(LocalAdSettings::DefaultPath("highnoon").filename(), "ads.json");
+  EXPECT_NE(LocalAdSettings::DefaultPath("highnoon").parent_path().parent_path(), "relative/not/used");
+  if (saved)
+    setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+
+  std::vector<std::string> errors;
+  LocalAdSettings::Load(path, errors);
+  EXPECT_TRUE(errors.empty());
+  Write(path, R"({"rewarded": {"fillRate": 0}, "banner": []})");
+  LocalAdSettings s = LocalAdSettings::Load(path, errors);
+  EXPECT_EQ(s.rewarded.fillRate, 0.0f);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], path.string() + ": \"banner\" must be an object");
+}
+
+TEST_F(LocalAdNetworkTest, LoadsAnswerBetweenFramesAfterTheirDelayAtTheFillRate) {
+  LocalAdSettings settings = Quick();
+  settings.interstitial.fillRate = 0.0f;
+  LocalAdNetwork net(settings);
+  Loaded video, interstitial;
+  net.LoadRewarded("video", video.Callback());
+  net.LoadInterstitial("inter", interstitial.Callback());
+  EXPECT_TRUE(video.heard.empty()) << "never inside the call";
+  Time::SetTimeScale(0.0f);  // the network's clock is real time
+  PlayerLoop::StepFrames(4, 0.1f);
+  EXPECT_TRUE(video.heard.empty());
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(video.heard, (std::vector<std::string>{"ad"}));
+  EXPECT_EQ(interstitial.heard, (std::vector<std::string>{"no ad to show"}));
+  EXPECT_TRUE(net.CanShowAd(video.ad));
+  EXPECT_EQ(net.LiveAds(), 1u);
+
+  // A fill rate between the ends fills some loads: the same seed, the same ones.
+  auto fills = [&](std::uint32_t seed) {
+    LocalAdSettings half = Quick();
+    half.rewarded.fillRate = 0.5f;
+    half.seed = seed;
+    LocalAdNetwork n(half);
+    std::string pattern;
+    for (int i = 0; i < 16; ++i) {
+      Loaded l;
+      n.LoadRewarded("", l.Callback());
+      PlayerLoop::StepFrames(6, 0.1f);
+      pattern += l.ad.IsNone() ? '-' : '+';
+      if (!l.ad.IsNone()) n.DestroyAd(l.ad);
+    }
+    return pattern;
+  };
+  std::string a = fills(3);
+  EXPECT_EQ(a, fills(3));
+  EXPECT_NE(a.find('+'), std::string::npos);
+  EXPECT_NE(a.find('-'), std::string::npos);
+}
+
+TEST_F(LocalAdNetworkTest, AFullScreenAdStopsGameTimeAndSoundAndGivesThemBack) {
+  LocalAdNetwork net(Quick());
+  Loaded video;
+  net.LoadRewarded("", video.Callback());
+  PlayerLoop::StepFrames(6, 0.1f);
+  ASSERT_FALSE(video.ad.IsNone());
+  Time::SetTimeScale(0.5f);
+
+  std::vector<std::string> heard;
+  net.ShowRewarded(
+      video.ad, [&](const AdReward& r) { heard.push_back("earned " + std::to_string(static_cast<int>(r.amount))); },
+      {[&] { heard.push_back("closed"); }, [&](const AdError&) { heard.push_back("failed"); }});
+  ASSERT_TRUE(net.Showing());
+  EXPECT_EQ(Time::TimeScale(), 0.0f);
+  EXPECT_TRUE(AudioListener::Pause());
+  EXPECT_FALSE(net.CanShowAd(video.ad)) << "an ad shows once";
+
+  PlayerLoop::StepFrames(10, 0.1f);
+  EXPECT_NEAR(net.Showing()->countdown, 1.0f, 1e-4f);
+  EXPECT_FALSE(net.Showing()->rewardEarned);
+  Application::SetPaused(true);  // in the background the video stands still
+  PlayerLoop::StepFrames(30, 0.1f);
+  Application::SetPaused(false);
+  EXPECT_NEAR(net.Showing()->countdown, 1.0f, 1e-4f);
+  PlayerLoop::StepFrames(11, 0.1f);
+  EXPECT_TRUE(net.Showing()->rewardEarned);
+  EXPECT_TRUE(heard.empty()) << "the reward is reported with the close";
+
+  ASSERT_TRUE(net.Close());
+  EXPECT_EQ(Time::TimeScale(), 0.5f);
+  EXPECT_FALSE(AudioListener::Pause());
+  EXPECT_TRUE(heard.empty());
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"earned 1", "closed"}));
+  EXPECT_FALSE(net.Close());
+}
+
+TEST_F(LocalAdNetworkTest, AnInterstitialOffersItsCloseButtonAfterAFewSeconds) {
+  LocalAdNetwork net(Quick());
+  Loaded inter;
+  net.LoadInterstitial("", inter.Callback());
+  PlayerLoop::StepFrames(6, 0.1f);
+  int closed = 0;
+  net.ShowInterstitial(inter.ad, {[&] { ++closed; }, nullptr});
+  PlayerLoop::StepFrames(9, 0.1f);
+  EXPECT_FALSE(net.Showing()->canClose);
+  EXPECT_FALSE(net.Close());
+  PlayerLoop::Step(0.1f);
+  EXPECT_TRUE(net.Showing()->canClose);
+  EXPECT_TRUE(net.Close());
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(LocalAdNetworkTest, ShowingsThatCannotBeAreReportedAsFailuresOnTheNextFrame) {
+  LocalAdSettings settings = Quick();
+  settings.rewarded.failToShowRate = 1.0f;
+  LocalAdNetwork net(settings);
+  Loaded first, second;
+  net.LoadRewarded("", first.Callback());
+  net.LoadInterstitial("", second.Callback());
+  PlayerLoop::StepFrames(6, 0.1f);
+  std::vector<std::string> heard;
+  auto ends = [&] {
+    return FullScreenAdCallbacks{[&] { heard.push_back("closed"); },
+                                 [&](const AdError& e) { heard.push_back(e.message); }};
+  };
+  net.ShowRewarded(first.ad, nullptr, ends());
+  EXPECT_FALSE(net.Showing()) << "failed before it was seen";
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+  net.ShowRewarded(first.ad, nullptr, ends());    // shown once already
+  net.ShowRewarded(second.ad, nullptr, ends());   // not a rewarded ad
+  net.ShowInterstitial(second.ad, ends());        // this one shows
+  net.ShowInterstitial(second.ad, ends());        // already on screen
+  EXPECT_TRUE(heard.empty());
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"the ad could not be shown", "the ad is not ready",
+                                             "the ad is not ready", "the ad is not ready"}));
+  net.DestroyAd(second.ad);
+  EXPECT_FALSE(net.Showing()) << "a destroyed ad leaves the screen";
+  EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST_F(LocalAdNetworkTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
+  Screen::SetSize(1080, 1920);
+  Screen::SetDpi(320.0f);
+  LocalAdNetwork net(Quick());
+  std::vector<std::string> heard;
+  AdHandle banner = net.CreateBanner("", AdSize::AnchoredAdaptive(), EBannerPosition::Bottom,
+                                     [&] { heard.push_back("loaded"); }, [&](const AdError&) { heard.push_back("failed"); });
+  net.ShowBanner(banner);
+  EXPECT_FALSE(net.VisibleBanner()) << "nothing to show before a load";
+  EXPECT_EQ(net.GetBannerHeightInPixels(banner), 168.0f) << "540 dp wide: 84 dp at two pixels each";
+  net.LoadBanner(banner);
+  PlayerLoop::StepFrames(6, 0.1f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"loaded"}));
+  ASSERT_TRUE(net.VisibleBanner());
+  EXPECT_EQ(net.VisibleBanner()->heightInPixels, 168.0f);
+  net.HideBanner(banner);
+  EXPECT_FALSE(net.VisibleBanner());
+  net.DestroyAd(banner);
+  EXPECT_EQ(net.GetBannerHeightInPixels(banner), 0.0f);
+}
+
+TEST(LocalConsentTest, TheFormAsksUntilAnsweredRemembersTheAnswerAndAResetAsksAgain) {
+  TempFolder folder;
+  std::filesystem::path file = folder.Path() / "ads_consent.json";
+  std::vector<std::string> heard;
+  auto note = [&](const std::optional<AdError>& e) { heard.push_back(e ? e->message : "ok"); };
+
+  struct Case {
+    const char* name;
+    std::function<void(LocalConsent&)> answer;
+    bool canRequestAds;
+  };
+  const Case cases[] = {
+      {"consent", [](LocalConsent& c) { c.PressConsent(); }, true},
+      {"do not consent", [](LocalConsent& c) { c.PressDoNotConsent(); }, false},
+      {"options without storing information",
+       [](LocalConsent& c) {
+         c.PressManageOptions();
+         c.SetPersonalisedAds(true);
+         c.PressConfirmOptions();
+       },
+       false},
+      {"options with storing information",
+       [](LocalConsent& c) {
+         c.PressManageOptions();
+         c.SetStoreInformation(true);
+         c.PressConfirmOptions();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file);
+    heard.clear();
+    {
+      LocalConsent consent(true, file);
+      EXPECT_FALSE(consent.CanRequestAds()) << "nothing before the update";
+      consent.RequestConsentInfoUpdate({}, note);
+      consent.LoadAndShowConsentFormIfRequired(note);
+      EXPECT_EQ(consent.Page(), LocalConsent::EPage::Main);
+      EXPECT_EQ(heard, (std::vector<std::string>{"ok"})) << "the form waits for the player";
+      EXPECT_FALSE(consent.CanRequestAds());
+      c.answer(consent);
+      EXPECT_FALSE(consent.IsFormShowing());
+      EXPECT_EQ(heard, (std::vector<std::string>{"ok", "ok"}));
+      EXPECT_EQ(consent.CanRequestAds(), c.canRequestAds);
+      EXPECT_TRUE(consent.IsPrivacyOptionsRequired());
+    }
+    LocalConsent next(true, file);  // the next start
+    next.RequestConsentInfoUpdate({}, note);
+    next.LoadAndShowConsentFormIfRequired(note);
+    EXPECT_FALSE(next.IsFormShowing()) << "remembered";
+    EXPECT_EQ(next.CanRequestAds(), c.canRequestAds);
+    next.ResetConsent();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    next.RequestConsentInfoUpdate({}, note);
+    next.LoadAndShowConsentFormIfRequired(note);
+    EXPECT_TRUE(next.IsFormShowing()) << "asked again after the reset";
+  }
+}
+
+TEST(LocalConsentTest, NoFormWhereNoneIsRequiredOrUnderAgeAndADamagedFileAsksAgain) {
+  TempFolder folder;
+  std::filesystem::path file = folder.Path() / "ads_consent.json";
+  std::vector<std::string> heard;
+  auto note = [&](const std::optional<AdError>& e) { heard.push_back(e ? e->message : "ok"); };
+
+  LocalConsent elsewhere(false, file);
+  elsewhere.RequestConsentInfoUpdate({}, note);
+  elsewhere.LoadAndShowConsentFormIfRequired(note);
+  EXPECT_TRUE(elsewhere.CanRequestAds());
+  EXPECT_FALSE(elsewhere.IsPrivacyOptionsRequired());
+
+  LocalConsent young(true, file);
+  young.RequestConsentInfoUpdate({true, {}}, note);
+  young.LoadAndShowConsentFormIfRequired(note);
+  EXPECT_FALSE(young.IsFormShowing());
+  EXPECT_TRUE(young.CanRequestAds());
+  EXPECT_FALSE(young.CanPersonalise());
+
+  LocalConsent early(true, file);
+  early.LoadAndShowConsentFormIfRequired(note);
+  EXPECT_EQ(heard.back(), "the consent information was not updated first");
+
+  Write(file, "{\"choice\": \"maybe\"}");
+  LocalConsent damaged(true, file);
+  LogCapture log;
+  damaged.RequestConsentInfoUpdate({}, note);
+  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
+  damaged.LoadAndShowConsentFormIfRequired(note);
+  EXPECT_TRUE(damaged.IsFormShowing());
+  EXPECT_FALSE(damaged.PressConfirmOptions()) << "not on this page";
+  EXPECT_TRUE(damaged.PressConsent());
+  EXPECT_TRUE(damaged.CanRequestAds());
+}
