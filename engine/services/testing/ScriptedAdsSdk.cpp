@@ -54,6 +54,7 @@ AdHandle ScriptedAdsSdk::CreateBanner(const std::string& adUnitId, AdSize, EBann
   Slot& s = _slots.At(h.index);
   s.onBannerLoaded = std::move(onLoaded);
   s.onBannerLoadFailed = std::move(onLoadFailed);
+  _lastBanner = h;
   return h;
 }
 

@@ -42,7 +42,8 @@ class ScriptedAdsSdk final : public IAdsSdk {
   // The showing ad fails before it was seen. False when none is showing.
   bool FailToShow(const AdError& error = {0, "show failed"});
 
-  // Banners: loads waiting, answers, and what the player sees.
+  // Banners: the newest one created, loads waiting, answers, and what the player sees.
+  AdHandle LastBanner() const { return _lastBanner; }
   std::size_t PendingBannerLoads(AdHandle banner) const;
   bool FillBanner(AdHandle banner);
   bool FailBanner(AdHandle banner, const AdError& error = {0, "no fill"});
@@ -106,6 +107,7 @@ class ScriptedAdsSdk final : public IAdsSdk {
   SlotMap<Slot> _slots;
   std::deque<PendingLoad> _pendingLoads;
   AdHandle _showing;
+  AdHandle _lastBanner;
   // The reward callback of the rewarded ad that closed last without a reward.
   std::function<void(const AdReward&)> _lateEarned;
 
