@@ -49,9 +49,12 @@ const LocalAdNetwork::Ad* LocalAdNetwork::Find(AdHandle ad) const { return _ads.
 
 const LocalAdFormatSettings& LocalAdNetwork::FormatSettings(EAdFormat format) const {
   switch (format) {
-    case EAdFormat::Banner: return _settings.banner;
-    case EAdFormat::Interstitial: return _settings.interstitial;
-    case EAdFormat::Rewarded: return _settings.rewarded;
+    case EAdFormat::Banner:
+      return _settings.banner;
+    case EAdFormat::Interstitial:
+      return _settings.interstitial;
+    case EAdFormat::Rewarded:
+      return _settings.rewarded;
   }
   return _settings.banner;
 }
@@ -84,7 +87,8 @@ void LocalAdNetwork::Step() {
 
   if (_show && !Application::IsPaused()) {
     _show->elapsed += dt;
-    if (_show->format == EAdFormat::Rewarded && !_show->earned && _show->elapsed >= _settings.rewardedDuration - TIME_EPSILON)
+    if (_show->format == EAdFormat::Rewarded && !_show->earned &&
+        _show->elapsed >= _settings.rewardedDuration - TIME_EPSILON)
       _show->earned = true;
   }
 }

@@ -1,9 +1,8 @@
 #include "engine/services/LocalConsent.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -15,10 +14,14 @@ namespace {
 
 const char* ChoiceName(LocalConsent::EChoice c) {
   switch (c) {
-    case LocalConsent::EChoice::Consent: return "consent";
-    case LocalConsent::EChoice::DoNotConsent: return "doNotConsent";
-    case LocalConsent::EChoice::Options: return "options";
-    case LocalConsent::EChoice::None: break;
+    case LocalConsent::EChoice::Consent:
+      return "consent";
+    case LocalConsent::EChoice::DoNotConsent:
+      return "doNotConsent";
+    case LocalConsent::EChoice::Options:
+      return "options";
+    case LocalConsent::EChoice::None:
+      break;
   }
   return "none";
 }
@@ -62,9 +65,8 @@ void LocalConsent::ReadFile() {
 }
 
 void LocalConsent::WriteFile() const {
-  nlohmann::json j{{"choice", ChoiceName(_choice)},
-                   {"storeInformation", _storeInformation},
-                   {"personalisedAds", _personalisedAds}};
+  nlohmann::json j{
+      {"choice", ChoiceName(_choice)}, {"storeInformation", _storeInformation}, {"personalisedAds", _personalisedAds}};
   std::error_code ec;
   std::filesystem::create_directories(_file.parent_path(), ec);
   std::filesystem::path temporary = _file;

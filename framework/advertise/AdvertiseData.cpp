@@ -1,10 +1,9 @@
 #include "framework/advertise/AdvertiseData.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"

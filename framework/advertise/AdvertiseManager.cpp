@@ -71,7 +71,8 @@ void AdvertiseManager::InitCore() {
       _interstitialAdUnitId = _useDummyID ? DUMMY_INTERSTITIAL_ID_ANDROID : _data->InterstitialIDAndroid;
       _rewardedAdAdUnitId = _useDummyID ? DUMMY_REWARDED_ID_ANDROID : _data->VideoIDAndroid;
       break;
-    case engine::ERuntimePlatform::Desktop: break;  // the ids stay empty
+    case engine::ERuntimePlatform::Desktop:
+      break;  // the ids stay empty
   }
 
   engine::ConsentRequestParameters parameters;
@@ -213,13 +214,12 @@ void AdvertiseManager::LoadInterstitialAd() {
   engine::IAdsSdk& sdk = engine::Ads::Sdk();
   if (!_interstitialAd.IsNone()) sdk.DestroyAd(std::exchange(_interstitialAd, engine::AdHandle{}));
   engine::Ref<AdvertiseManager> self(this);
-  sdk.LoadInterstitial(_interstitialAdUnitId,
-                       [self](engine::AdHandle ad, const std::optional<engine::AdError>& error) {
-                         if (AdvertiseManager* m = self.Get())
-                           m->HandleInterstitialAdLoaded(ad, error);
-                         else if (!ad.IsNone())
-                           engine::Ads::Sdk().DestroyAd(ad);
-                       });
+  sdk.LoadInterstitial(_interstitialAdUnitId, [self](engine::AdHandle ad, const std::optional<engine::AdError>& error) {
+    if (AdvertiseManager* m = self.Get())
+      m->HandleInterstitialAdLoaded(ad, error);
+    else if (!ad.IsNone())
+      engine::Ads::Sdk().DestroyAd(ad);
+  });
 }
 
 void AdvertiseManager::HandleInterstitialAdLoaded(engine::AdHandle ad, const std::optional<engine::AdError>& error) {

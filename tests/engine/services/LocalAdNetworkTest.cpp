@@ -176,9 +176,9 @@ TEST_F(LocalAdNetworkTest, AFullScreenAdStopsGameTimeAndSoundAndGivesThemBack) {
   Time::SetTimeScale(0.5f);
 
   std::vector<std::string> heard;
-  net.ShowRewarded(
-      video.ad, [&](const AdReward& r) { heard.push_back("earned " + std::to_string(static_cast<int>(r.amount))); },
-      {[&] { heard.push_back("closed"); }, [&](const AdError&) { heard.push_back("failed"); }});
+  net.ShowRewarded(video.ad,
+                   [&](const AdReward& r) { heard.push_back("earned " + std::to_string(static_cast<int>(r.amount))); },
+                   {[&] { heard.push_back("closed"); }, [&](const AdError&) { heard.push_back("failed"); }});
   ASSERT_TRUE(net.Showing());
   EXPECT_EQ(Time::TimeScale(), 0.0f);
   EXPECT_TRUE(AudioListener::Pause());
@@ -237,14 +237,14 @@ TEST_F(LocalAdNetworkTest, ShowingsThatCannotBeAreReportedAsFailuresOnTheNextFra
   net.ShowRewarded(first.ad, nullptr, ends());
   EXPECT_FALSE(net.Showing()) << "failed before it was seen";
   EXPECT_EQ(Time::TimeScale(), 1.0f);
-  net.ShowRewarded(first.ad, nullptr, ends());    // shown once already
-  net.ShowRewarded(second.ad, nullptr, ends());   // not a rewarded ad
-  net.ShowInterstitial(second.ad, ends());        // this one shows
-  net.ShowInterstitial(second.ad, ends());        // already on screen
+  net.ShowRewarded(first.ad, nullptr, ends());   // shown once already
+  net.ShowRewarded(second.ad, nullptr, ends());  // not a rewarded ad
+  net.ShowInterstitial(second.ad, ends());       // this one shows
+  net.ShowInterstitial(second.ad, ends());       // already on screen
   EXPECT_TRUE(heard.empty());
   PlayerLoop::Step(0.1f);
-  EXPECT_EQ(heard, (std::vector<std::string>{"the ad could not be shown", "the ad is not ready",
-                                             "the ad is not ready", "the ad is not ready"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"the ad could not be shown", "the ad is not ready", "the ad is not ready",
+                                             "the ad is not ready"}));
   net.DestroyAd(second.ad);
   EXPECT_FALSE(net.Showing()) << "a destroyed ad leaves the screen";
   EXPECT_EQ(Time::TimeScale(), 1.0f);
@@ -255,8 +255,9 @@ TEST_F(LocalAdNetworkTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
   Screen::SetDpi(320.0f);
   LocalAdNetwork net(Quick());
   std::vector<std::string> heard;
-  AdHandle banner = net.CreateBanner("", AdSize::AnchoredAdaptive(), EBannerPosition::Bottom,
-                                     [&] { heard.push_back("loaded"); }, [&](const AdError&) { heard.push_back("failed"); });
+  AdHandle banner = net.CreateBanner(
+      "", AdSize::AnchoredAdaptive(), EBannerPosition::Bottom, [&] { heard.push_back("loaded"); },
+      [&](const AdError&) { heard.push_back("failed"); });
   net.ShowBanner(banner);
   EXPECT_FALSE(net.VisibleBanner()) << "nothing to show before a load";
   EXPECT_EQ(net.GetBannerHeightInPixels(banner), 168.0f) << "540 dp wide: 84 dp at two pixels each";

@@ -89,8 +89,16 @@ TEST_F(AdsTest, AFailedOrRefusedConsentMeansNoAdsForTheRun) {
     int errors;
   };
   const Case cases[] = {
-      {"update failed", [](engine::ScriptedConsent& c) { c.SetUpdateError(engine::AdError{1, "offline"}); }, 1},
-      {"form failed", [](engine::ScriptedConsent& c) { c.SetFormError(engine::AdError{2, "no form"}); }, 1},
+      {"update failed",
+       [](engine::ScriptedConsent& c) {
+         c.SetUpdateError(engine::AdError{1, "offline"});
+       },
+       1},
+      {"form failed",
+       [](engine::ScriptedConsent& c) {
+         c.SetFormError(engine::AdError{2, "no form"});
+       },
+       1},
       {"refused", [](engine::ScriptedConsent& c) { c.SetCanRequestAds(false); }, 0},
   };
   for (const Case& c : cases) {
