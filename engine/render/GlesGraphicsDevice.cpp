@@ -236,8 +236,9 @@ GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(EShaderKind kind, st
   bool lit = kind == EShaderKind::Standard || kind == EShaderKind::StandardSpecular || kind == EShaderKind::TransparentDiffuse;
   if (kind == EShaderKind::StandardSpecular) defines += "#define SPECULAR_SETUP\n";
   if (kind == EShaderKind::TransparentDiffuse) defines += "#define DIFFUSE_ONLY\n";
-  if (kind == EShaderKind::UnlitTexture || kind == EShaderKind::Sprite) defines += "#define TEXTURED\n";
-  if (kind == EShaderKind::Sprite) defines += "#define VERTEX_COLOR\n";
+  if (kind == EShaderKind::UnlitTexture || kind == EShaderKind::Sprite || kind == EShaderKind::Ui) defines += "#define TEXTURED\n";
+  if (kind == EShaderKind::Sprite || kind == EShaderKind::Ui) defines += "#define VERTEX_COLOR\n";
+  if (kind == EShaderKind::Ui) defines += "#define UI\n";
   if (kind == EShaderKind::UnlitColor || kind == EShaderKind::UnlitTexture) defines += "#define FOG\n";
   if (keywords & KEYWORD_ALPHATEST) defines += "#define ALPHATEST\n";
   if (lit && (keywords & KEYWORD_ALPHABLEND)) defines += "#define ALPHABLEND\n";

@@ -138,7 +138,16 @@ uniform vec4 uMainTexST;
 out vec4 vColor;
 out vec2 vUV;
 out float vViewDepth;
+#ifdef UI
+// The user interface passes per-vertex drawing parameters in the normal: x 1 for distance-field
+// text, y how far to grow the glyph's edge (outlines), in distance units.
+layout(location = 1) in vec3 aNormal;
+out vec2 vUi;
+#endif
 void main() {
+#ifdef UI
+  vUi = aNormal.xy;
+#endif
   vec4 world = uModel * vec4(aPosition, 1.0);
   vColor = aColor;
   vUV = aUV * uMainTexST.xy + uMainTexST.zw;
@@ -152,6 +161,9 @@ precision highp float;
 in vec4 vColor;
 in vec2 vUV;
 in float vViewDepth;
+#ifdef UI
+in vec2 vUi;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
 uniform float uCutoff;
@@ -160,7 +172,17 @@ uniform vec4 uFogParams;
 out vec4 fragColor;
 void main() {
   vec4 c = uColor;
-#ifdef TEXTURED
+#ifdef UI
+  if (vUi.x > 0.5) {
+    // Distance-field text: the edge sits at 0.5; the blend band is one screen pixel wide.
+    float d = texture(uMainTex, vUV).a;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    float edge = 0.5 - vUi.y;
+    c *= vec4(1.0, 1.0, 1.0, smoothstep(edge - w, edge + w, d));
+  } else {
+    c *= texture(uMainTex, vUV);
+  }
+#elif defined(TEXTURED)
   c *= texture(uMainTex, vUV);
 #endif
 #ifdef VERTEX_COLOR

@@ -25,7 +25,7 @@ enum class EBlendFactor {
 enum class ECullMode { Off = 0, Front = 1, Back = 2 };
 
 // The program families the back ends compile; each named shader is one of them.
-enum class EShaderKind { Standard, StandardSpecular, TransparentDiffuse, UnlitColor, UnlitTexture, Sprite };
+enum class EShaderKind { Standard, StandardSpecular, TransparentDiffuse, UnlitColor, UnlitTexture, Sprite, Ui };
 
 // Render queues: up to ALPHA_TEST_QUEUE_END is opaque (drawn front to back), above it transparent
 // (drawn back to front).

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-ScreenBatch::ScreenBatch() : _material(Material::Create("Sprites/Default")) {}
+ScreenBatch::ScreenBatch() : _material(Material::Create("UI/Default")) {}
 
 void ScreenBatch::Clear() {
   _vertices.clear();
@@ -15,10 +15,12 @@ void ScreenBatch::Clear() {
   _runs.clear();
 }
 
-void ScreenBatch::Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color, const std::shared_ptr<Texture>& texture) {
-  if (_runs.empty() || _runs.back().texture != texture) _runs.push_back({texture, static_cast<int>(_indices.size()), 0});
+void ScreenBatch::Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color,
+                       const std::shared_ptr<Texture>& texture) {
+  if (_runs.empty() || _runs.back().texture != texture)
+    _runs.push_back({texture, static_cast<int>(_indices.size()), 0});
   auto base = static_cast<std::uint32_t>(_vertices.size());
-  Vector3 n(0, 0, -1);
+  Vector3 n(0, 0, 0);
   _vertices.push_back({{min.x, min.y, 0}, n, color, {uvMin.x, uvMin.y}});
   _vertices.push_back({{min.x, max.y, 0}, n, color, {uvMin.x, uvMax.y}});
   _vertices.push_back({{max.x, max.y, 0}, n, color, {uvMax.x, uvMax.y}});
@@ -27,11 +29,23 @@ void ScreenBatch::Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, C
   _runs.back().indexCount += 6;
 }
 
+void ScreenBatch::AddGeometry(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                              const std::shared_ptr<Texture>& texture) {
+  if (indices.empty()) return;
+  if (_runs.empty() || _runs.back().texture != texture)
+    _runs.push_back({texture, static_cast<int>(_indices.size()), 0});
+  auto base = static_cast<std::uint32_t>(_vertices.size());
+  _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
+  for (std::uint32_t i : indices) _indices.push_back(base + i);
+  _runs.back().indexCount += static_cast<int>(indices.size());
+}
+
 void ScreenBatch::AddQuad(Rect rect, Color color, const std::shared_ptr<Texture>& texture, Rect uv) {
   Quad(rect.Min(), rect.Max(), uv.Min(), uv.Max(), Color32::From(color), texture);
 }
 
-void ScreenBatch::AddText(const Font& font, std::string_view text, Vector2 position, float size, Color color, Vector2 pivot) {
+void ScreenBatch::AddText(const Font& font, std::string_view text, Vector2 position, float size, Color color,
+                          Vector2 pivot) {
   if (text.empty() || size <= 0.0f) return;
   std::shared_ptr<Texture> atlas = font.Atlas();
   Color32 c = Color32::From(color);
@@ -47,8 +61,8 @@ void ScreenBatch::AddText(const Font& font, std::string_view text, Vector2 posit
     for (std::size_t k = 0; k < line.size();) {
       const Font::Glyph& g = font.Find(Font::NextCodePoint(line, k));
       if (g.x1 > g.x0)
-        Quad({pen + g.x0 * scale, baseline + g.y0 * scale}, {pen + g.x1 * scale, baseline + g.y1 * scale}, {g.u0, g.v0}, {g.u1, g.v1}, c,
-             atlas);
+        Quad({pen + g.x0 * scale, baseline + g.y0 * scale}, {pen + g.x1 * scale, baseline + g.y1 * scale}, {g.u0, g.v0},
+             {g.u1, g.v1}, c, atlas);
       pen += g.advance * scale;
     }
     baseline -= font.LineHeight(size);

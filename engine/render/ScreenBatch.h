@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -28,7 +29,13 @@ class ScreenBatch {
   // Text of `size` pixels. `pivot` is the point of the text's box that lands on `position`:
   // (0, 0) its bottom-left, (0.5, 0.5) its centre, (1, 1) its top-right. Lines are centred on the
   // pivot's x when it is 0.5, aligned left at 0 and right at 1.
-  void AddText(const Font& font, std::string_view utf8, Vector2 position, float size, Color color, Vector2 pivot = {0, 0});
+  void AddText(const Font& font, std::string_view utf8, Vector2 position, float size, Color color,
+               Vector2 pivot = {0, 0});
+  // Ready-made triangles of `texture` (white when none), in screen pixels; the indices count from
+  // the first of `vertices`. The normal's x and y are the UI shader's per-vertex parameters (x 1:
+  // distance-field text), 0 for plain sprites.
+  void AddGeometry(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                   const std::shared_ptr<Texture>& texture);
 
   // Draws onto the device's current target with a projection of width x height pixels.
   void Draw(IGraphicsDevice& device, int width, int height);
@@ -40,7 +47,8 @@ class ScreenBatch {
     int indexStart;
     int indexCount;
   };
-  void Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color, const std::shared_ptr<Texture>& texture);
+  void Quad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, Color32 color,
+            const std::shared_ptr<Texture>& texture);
 
   std::vector<Vertex> _vertices;
   std::vector<std::uint32_t> _indices;

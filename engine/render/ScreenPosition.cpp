@@ -4,8 +4,8 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/render/Font.h"
+#include "engine/render/IScreenLabel.h"
 #include "engine/render/ScreenBatch.h"
-#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -22,9 +22,9 @@ void ScreenPosition::AddLabels(ScreenBatch& batch, int w, int h) {
   const auto& font = Font::Default();
   if (!font) return;
   for (ScreenPosition* p : all) {
-    Text* text = p->GetComponent<Text>();
-    if (!text || !text->IsActiveAndEnabled() || text->GetText().empty()) continue;
-    batch.AddText(*font, text->GetText(), p->ScreenPoint(w, h), static_cast<float>(text->GetFontSize()), text->GetColor(), p->_pivot);
+    const IScreenLabel* label = p->GetComponent<IScreenLabel>();
+    if (!label || !label->LabelVisible() || label->LabelText().empty()) continue;
+    batch.AddText(*font, label->LabelText(), p->ScreenPoint(w, h), label->LabelSize(), label->LabelColor(), p->_pivot);
   }
 }
 

@@ -9,7 +9,7 @@ namespace engine {
 
 class ScreenBatch;
 
-// Puts its object's label (the engine::Text on the same object) on the screen: the point `_anchor`
+// Puts its object's label (the IScreenLabel on the same object, a UI text) on the screen: the point `_anchor`
 // (fractions of the screen from the bottom-left) moved by `_offset` pixels is where the text's
 // `_pivot` (fractions of the text's box) lands.
 class ScreenPosition : public Component {

@@ -66,6 +66,11 @@ std::vector<std::unique_ptr<Shader>> MakeShaders() {
       "Sprites/Default", EShaderKind::Sprite, TRANSPARENT_QUEUE,
       State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}), std::vector<std::string>{},
       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
+  // The user interface: the sprite program plus signed-distance-field text chosen per vertex.
+  s.push_back(std::make_unique<Shader>(
+      "UI/Default", EShaderKind::Ui, TRANSPARENT_QUEUE,
+      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}), std::vector<std::string>{},
+      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
   return s;
 }
 

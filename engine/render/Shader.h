@@ -19,6 +19,7 @@ enum class EMaterialPropertyType { Float, Color, Vector, Texture };
 //   "Unlit/Color"                one colour, fogged
 //   "Unlit/Texture"              a texture, fogged
 //   "Sprites/Default"            texture x vertex colour x colour, alpha blended, both sides; lines use it
+//   "UI/Default"                 the sprite shader, plus distance-field text where a vertex asks for it
 // Shaders live as long as the program; a material refers to one by pointer.
 class Shader {
  public:

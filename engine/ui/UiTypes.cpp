@@ -1,9 +1,27 @@
 #include "engine/ui/UiTypes.h"
 
+#include "engine/core/TypeInfo.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace engine {
 
-void RegisterUiTypes() { TypeRegistry::Register<Text>(); }
+void RegisterUiTypes() {
+  TypeRegistry::Register<Text, RectTransform, Canvas, CanvasScaler, CanvasGroup, Graphic, Image, RectMask, SafeArea,
+                         Selectable, Button, Toggle, ToggleGroup, Slider, ScrollRect, EventSystem>();
+}
 
 }  // namespace engine

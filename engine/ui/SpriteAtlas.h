@@ -1,0 +1,36 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/Sprite.h"
+
+namespace engine {
+
+// Sprites packed into one texture, read from a descriptor (JSON) beside its PNG:
+//
+//   {"texture": "ui.png", "pixelsPerUnit": 100,
+//    "sprites": [{"name": "panel", "x": 0, "y": 0, "w": 96, "h": 96, "border": [40, 40, 40, 40]}]}
+//
+// x and y are the sprite's top-left corner in the PNG's pixels (top row first, as image files
+// are); borders are left, bottom, right, top. Elements that share an atlas batch together.
+class SpriteAtlas {
+ public:
+  // The atlas of that descriptor; nullptr, with the reason logged, when it cannot be read.
+  static std::shared_ptr<SpriteAtlas> Load(const std::filesystem::path& descriptor);
+  // "atlas/sprite": the sprite of assets/ui/<atlas>.json. A missing atlas or sprite is logged once
+  // per name and gives nullptr (the image then draws a plain quad).
+  static const Sprite* FindSprite(std::string_view fullName);
+
+  const Sprite* Find(std::string_view name) const;
+  const std::vector<Sprite>& Sprites() const { return _sprites; }
+  const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
+
+ private:
+  std::vector<Sprite> _sprites;
+  std::shared_ptr<Texture2D> _texture;
+};
+
+}  // namespace engine
