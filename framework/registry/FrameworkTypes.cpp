@@ -3,6 +3,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/advertise/AdvertiseTypes.h"
 #include "framework/audio/AudioTypes.h"
+#include "framework/canvas/CanvasTypes.h"
 #include "framework/cloud/CloudTypes.h"
 #include "framework/difficult/DifficultTypes.h"
 #include "framework/general/GeneralTypes.h"
@@ -23,6 +24,7 @@ void RegisterFrameworkTypes() {
   RegisterAdvertiseTypes();
   RegisterAudioTypes();
   RegisterDifficultTypes();
+  RegisterCanvasTypes();
   RegisterLevelTypes();
   RegisterSocialTypes();
   RegisterCloudTypes();

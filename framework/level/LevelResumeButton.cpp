@@ -1,0 +1,26 @@
+#include "framework/level/LevelResumeButton.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/Button.h"
+#include "framework/level/LevelManager.h"
+
+namespace framework {
+
+void LevelResumeButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
+
+void LevelResumeButton::OnEnable() {
+  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &LevelResumeButton::OnTap);
+}
+
+void LevelResumeButton::OnDisable() {
+  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &LevelResumeButton::OnTap);
+}
+
+void LevelResumeButton::OnTap() { LevelManager::Instance()->Pause(false); }
+
+void LevelResumeButton::Fields(engine::FieldVisitor& v) {
+  Component::Fields(v);
+  v("_button", _button);
+}
+
+}  // namespace framework

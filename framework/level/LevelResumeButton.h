@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Button;
+}
+
+namespace framework {
+
+// Resumes the paused level on a tap.
+class LevelResumeButton : public engine::Component {
+  HN_TYPE(LevelResumeButton, engine::Component)
+
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void OnTap();
+
+  engine::Ref<engine::Button> _button;
+};
+
+}  // namespace framework
