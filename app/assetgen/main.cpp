@@ -9,6 +9,8 @@
 #include "app/assetgen/CharacterGenerator.h"
 #include "app/assetgen/EnvironmentGenerator.h"
 #include "app/assetgen/SoundGenerator.h"
+#include "app/assetgen/UiAtlasGenerator.h"
+#include "app/assetgen/UiSceneGenerator.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path out = "assets";
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       std::puts(
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
-          "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers (animation)");
+          "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers (animation),\n  ui/ui.png and ui.json, scenes/LevelScreens.json");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -49,5 +51,6 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s\n", file.string().c_str());
   }
+  if (!assetgen::UiAtlasGenerator::Write(out / "ui") || !assetgen::UiSceneGenerator::Write(out / "scenes")) return 1;
   return 0;
 }

@@ -16,6 +16,7 @@
 
 #include "app/highnoon/CharacterGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
+#include "app/highnoon/LevelScreens.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
@@ -283,6 +284,7 @@ int main(int argc, char** argv) {
   // Until the game's own scene exists, the main scene runs the application frame and the viewer
   // shows the arenas; --scene Environment_0N starts the viewer on that arena.
   const int viewerStart = options.scene == "Main" ? 0 : ViewerArena(options.scene);
+  if (options.scene == app::LevelScreens::SCENE) app::LevelScreens::Prepare();
   if (!engine::SceneManager::LoadScene(viewerStart >= 0 ? "Main" : options.scene)) {
     engine::Graphics::Shutdown();
     return EXIT_FAILED;
@@ -295,6 +297,7 @@ int main(int argc, char** argv) {
     engine::Lifecycle::Resume();
     engine::Lifecycle::ActivateTree(viewer->GetSceneObject());
   }
+  if (options.scene == app::LevelScreens::SCENE) app::LevelScreens::Attach();
   if (options.seeded) engine::Random::InitState(options.seed);
   if (script) engine::Input::PlayScript(std::move(*script));
   std::filesystem::path screenshot;
@@ -309,8 +312,9 @@ int main(int argc, char** argv) {
     });
   }
   auto loaded = std::chrono::steady_clock::now();
-  // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate.
-  if (options.headless || !screenshot.empty()) engine::PlayerLoop::SetTargetFrameRate(-1);
+  // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate,
+  // and so does a scripted screenshot, so that its taps land at their times.
+  if (options.headless || (!screenshot.empty() && options.input.empty())) engine::PlayerLoop::SetTargetFrameRate(-1);
   if (options.headless && (!options.input.empty() || !options.audioOut.empty())) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.

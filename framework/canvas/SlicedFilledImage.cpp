@@ -91,12 +91,16 @@ void SlicedFilledImage::PopulateMesh(engine::UiMesh& mesh, const Rect& rect) {
   // The visible part of the rectangle, from the fill's start side.
   Rect fill = rect;
   switch (_fillDirection) {
-    case EFillDirection::Right: fill.width = rect.width * _fillAmount; break;
+    case EFillDirection::Right:
+      fill.width = rect.width * _fillAmount;
+      break;
     case EFillDirection::Left:
       fill.width = rect.width * _fillAmount;
       fill.x = rect.x + rect.width - fill.width;
       break;
-    case EFillDirection::Up: fill.height = rect.height * _fillAmount; break;
+    case EFillDirection::Up:
+      fill.height = rect.height * _fillAmount;
+      break;
     case EFillDirection::Down:
       fill.height = rect.height * _fillAmount;
       fill.y = rect.y + rect.height - fill.height;
@@ -138,8 +142,10 @@ void SlicedFilledImage::PopulateMesh(engine::UiMesh& mesh, const Rect& rect) {
       if (x1 <= x0 || y1 <= y0) continue;
       auto lerp = [](float a, float b, float t) { return a + (b - a) * t; };
       float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
-      float u0 = lerp(us[i], us[i + 1], w > 0 ? (x0 - xs[i]) / w : 0), u1 = lerp(us[i], us[i + 1], w > 0 ? (x1 - xs[i]) / w : 1);
-      float v0 = lerp(vs[j], vs[j + 1], h > 0 ? (y0 - ys[j]) / h : 0), v1 = lerp(vs[j], vs[j + 1], h > 0 ? (y1 - ys[j]) / h : 1);
+      float u0 = lerp(us[i], us[i + 1], w > 0 ? (x0 - xs[i]) / w : 0),
+            u1 = lerp(us[i], us[i + 1], w > 0 ? (x1 - xs[i]) / w : 1);
+      float v0 = lerp(vs[j], vs[j + 1], h > 0 ? (y0 - ys[j]) / h : 0),
+            v1 = lerp(vs[j], vs[j + 1], h > 0 ? (y1 - ys[j]) / h : 1);
       mesh.AddQuad({x0, y0}, {x1, y1}, {u0, v0}, {u1, v1}, color);
     }
 }

@@ -15,7 +15,7 @@ class ObjectExtension {
   static engine::Component& GetCopyOf(engine::Component& source, const engine::Component& other);
 
   template <typename T>
-    requires std::is_base_of_v<engine::Component, T>
+  requires std::is_base_of_v<engine::Component, T>
   static T& GetCopyOf(T& source, const T& other) {
     GetCopyOf(static_cast<engine::Component&>(source), static_cast<const engine::Component&>(other));
     return source;

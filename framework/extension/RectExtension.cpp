@@ -6,7 +6,8 @@ namespace framework {
 
 engine::Rect RectExtension::Cover(const engine::Rect&, std::span<const engine::Rect> targets) {
   if (targets.empty()) return {};
-  float x = targets[0].x, y = targets[0].y, xMax = targets[0].x + targets[0].width, yMax = targets[0].y + targets[0].height;
+  float x = targets[0].x, y = targets[0].y, xMax = targets[0].x + targets[0].width,
+        yMax = targets[0].y + targets[0].height;
   for (const engine::Rect& t : targets) {
     x = std::min(x, t.x);
     y = std::min(y, t.y);

@@ -11,7 +11,7 @@ class SceneObjectExtension {
  public:
   // The object's component of kind T, or a new one added to it when it has none.
   template <typename T>
-    requires std::is_base_of_v<engine::Component, T>
+  requires std::is_base_of_v<engine::Component, T>
   static T* GetOrAddComponent(engine::SceneObject& object) {
     if (T* component = object.GetComponent<T>()) return component;
     return object.AddComponent<T>();

@@ -20,16 +20,26 @@ enum class ELevelState : std::int32_t {
 
 constexpr std::string_view ToString(ELevelState s) {
   switch (s) {
-    case ELevelState::None: return "None";
-    case ELevelState::Home: return "Home";
-    case ELevelState::Tutorial: return "Tutorial";
-    case ELevelState::Play: return "Play";
-    case ELevelState::Pause: return "Pause";
-    case ELevelState::BeforeComplete: return "BeforeComplete";
-    case ELevelState::Complete: return "Complete";
-    case ELevelState::GameOver0: return "GameOver0";
-    case ELevelState::WatchAds: return "WatchAds";
-    case ELevelState::GameOver1: return "GameOver1";
+    case ELevelState::None:
+      return "None";
+    case ELevelState::Home:
+      return "Home";
+    case ELevelState::Tutorial:
+      return "Tutorial";
+    case ELevelState::Play:
+      return "Play";
+    case ELevelState::Pause:
+      return "Pause";
+    case ELevelState::BeforeComplete:
+      return "BeforeComplete";
+    case ELevelState::Complete:
+      return "Complete";
+    case ELevelState::GameOver0:
+      return "GameOver0";
+    case ELevelState::WatchAds:
+      return "WatchAds";
+    case ELevelState::GameOver1:
+      return "GameOver1";
   }
   return "?";
 }

@@ -19,7 +19,8 @@ void LevelCameraPauseMask::OnEnable() {
 void LevelCameraPauseMask::OnDisable() { LevelManager::OnStateEntered.Remove(this, &LevelCameraPauseMask::Apply); }
 
 void LevelCameraPauseMask::Apply(ELevelState state) {
-  if (engine::Camera* camera = _camera.Get()) camera->SetCullingMask(state == ELevelState::Pause ? _pauseMask : _defaultMask);
+  if (engine::Camera* camera = _camera.Get())
+    camera->SetCullingMask(state == ELevelState::Pause ? _pauseMask : _defaultMask);
 }
 
 void LevelCameraPauseMask::Fields(engine::FieldVisitor& v) {

@@ -14,7 +14,9 @@ void LevelColorSequence::OnEnable() {
   LevelManager::OnProgressLevelChanged.Add(this, &LevelColorSequence::HandleLevelChanged);
 }
 
-void LevelColorSequence::OnDisable() { LevelManager::OnProgressLevelChanged.Remove(this, &LevelColorSequence::HandleLevelChanged); }
+void LevelColorSequence::OnDisable() {
+  LevelManager::OnProgressLevelChanged.Remove(this, &LevelColorSequence::HandleLevelChanged);
+}
 
 void LevelColorSequence::HandleLevelChanged(int level) { Choose(level, true); }
 

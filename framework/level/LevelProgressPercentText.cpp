@@ -16,7 +16,9 @@ void LevelProgressPercentText::OnEnable() {
   LevelManager::OnProgressRatioChanged.Add(this, &LevelProgressPercentText::Show);
 }
 
-void LevelProgressPercentText::OnDisable() { LevelManager::OnProgressRatioChanged.Remove(this, &LevelProgressPercentText::Show); }
+void LevelProgressPercentText::OnDisable() {
+  LevelManager::OnProgressRatioChanged.Remove(this, &LevelProgressPercentText::Show);
+}
 
 void LevelProgressPercentText::Show(float ratio) {
   engine::Text* text = _text.Get();

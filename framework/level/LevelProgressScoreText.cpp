@@ -14,7 +14,9 @@ void LevelProgressScoreText::OnEnable() {
   LevelManager::OnProgressScoreChanged.Add(this, &LevelProgressScoreText::Show);
 }
 
-void LevelProgressScoreText::OnDisable() { LevelManager::OnProgressScoreChanged.Remove(this, &LevelProgressScoreText::Show); }
+void LevelProgressScoreText::OnDisable() {
+  LevelManager::OnProgressScoreChanged.Remove(this, &LevelProgressScoreText::Show);
+}
 
 void LevelProgressScoreText::Show(std::int64_t score) {
   engine::Text* text = _text.Get();

@@ -66,7 +66,8 @@ void LevelWatchAdsButton::OnUpdate() {
   LevelManager* level = LevelManager::Instance();
   if (level->GetState() != ELevelState::GameOver0) return;
   engine::Button* button = _button.Get();
-  if (button && !button->GetInteractable() && AdvertiseManager::Instance()->IsVideoLoaded()) button->SetInteractable(true);
+  if (button && !button->GetInteractable() && AdvertiseManager::Instance()->IsVideoLoaded())
+    button->SetInteractable(true);
   if (engine::Image* image = _percentImage.Get()) image->SetFillAmount(level->GetWaitTimeRatio());
   // Halves go to the even number: 2.5 shows 2, 3.5 shows 4.
   if (engine::Text* text = _countDownText.Get())

@@ -1,0 +1,410 @@
+#include "app/assetgen/UiSceneGenerator.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+#include "framework/canvas/SlicedFilledImage.h"
+#include "framework/level/LevelBeginButton.h"
+#include "framework/level/LevelCancelToWatchAdsButton.h"
+#include "framework/level/LevelHomeButton.h"
+#include "framework/level/LevelPauseButton.h"
+#include "framework/level/LevelProgressBar.h"
+#include "framework/level/LevelProgressPercentText.h"
+#include "framework/level/LevelProgressScoreText.h"
+#include "framework/level/LevelResumeButton.h"
+#include "framework/level/LevelTutorialButton.h"
+#include "framework/level/LevelWatchAdsButton.h"
+#include "framework/registry/FrameworkTypes.h"
+#include "framework/userdata/UserDataBestScoreText.h"
+
+namespace assetgen {
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::RectTransform;
+using engine::SceneObject;
+using engine::Text;
+using engine::Vector2;
+
+// The palette: sun-bleached parchment, saddle browns, brick red, cactus green, desert gold.
+Color Hex(unsigned v, float a = 1.0f) {
+  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(v & 0xFF) / 255.0f, a};
+}
+const Color PARCHMENT = Hex(0xF7E4B8);
+const Color INK = Hex(0x4A2814);
+const Color RIM = Hex(0x3B1F0E);
+const Color RED = Hex(0xC2452D);
+const Color GREEN = Hex(0x6AAE3A);
+const Color ORANGE = Hex(0xE98B2A);
+const Color TEAL = Hex(0x2F8FA3);
+const Color GOLD = Hex(0xF6C343);
+const Color CREAM = Hex(0xFFF6DF);
+
+// Objects are made under an inactive root, so nothing runs while the screens are assembled.
+SceneObject* Node(const char* name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                  Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+  SceneObject* o = SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->SetAnchorMin(anchorMin);
+  rt->SetAnchorMax(anchorMax);
+  rt->SetPivot(pivot);
+  rt->SetAnchoredPosition(position);
+  rt->SetSizeDelta(size);
+  return o;
+}
+SceneObject* Centered(const char* name, SceneObject* parent, Vector2 position, Vector2 size) {
+  return Node(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+}
+SceneObject* Stretch(const char* name, SceneObject* parent) { return Node(name, parent, {0, 0}, {1, 1}, {}, {}); }
+
+Image* Picture(SceneObject* o, const char* sprite, Color color, Image::EType type = Image::EType::Simple,
+               bool raycast = false) {
+  auto* image = o->AddComponent<Image>();
+  image->SetSprite(sprite);
+  image->SetColor(color);
+  image->SetImageType(type);
+  image->SetRaycastTarget(raycast);
+  return image;
+}
+
+Text* Label(SceneObject* o, const char* text, int size, Color color, Text::EAnchor align = Text::EAnchor::MiddleCenter,
+            float outline = 0.0f, Color outlineColor = RIM) {
+  auto* t = o->AddComponent<Text>();
+  t->SetText(text);
+  t->SetFontSize(size);
+  t->SetColor(color);
+  t->SetAlignment(align);
+  if (outline > 0) t->SetOutline(outlineColor, outline);
+  return t;
+}
+
+// A raised button of the atlas's "button" sprite with a label and, optionally, an icon on the left.
+engine::Button* MakeButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 position, Vector2 size,
+                           Color color, const char* label, const char* icon = nullptr, int fontSize = 64) {
+  // The shadow is drawn first, under the face that carries the button.
+  SceneObject* holder = Centered(name, parent, position, size);
+  Picture(Centered("Shadow", holder, {0, -14}, size + Vector2{40, 40}), "ui/shadow", Hex(0x000000, 0.45f),
+          Image::EType::Sliced);
+  SceneObject* o = Stretch("Face", holder);
+  Picture(o, "ui/button", color, Image::EType::Sliced, true);
+  auto* button = o->AddComponent<engine::Button>();
+  engine::ColorBlock colors;
+  colors.pressedColor = Hex(0xC8C0B0);
+  colors.disabledColor = Hex(0xA09890, 0.75f);
+  button->SetColors(colors);
+  float iconSize = size.y * 0.62f;
+  float textOffset = icon ? iconSize * 0.45f : 0.0f;
+  if (icon) Picture(Centered("Icon", o, {-size.x / 2 + iconSize * 0.5f + 34, 6}, {iconSize, iconSize}), icon, CREAM);
+  Label(Centered("Label", o, {textOffset, 6}, {size.x - 40 - textOffset * 2, size.y}), label, fontSize, CREAM,
+        Text::EAnchor::MiddleCenter, 7.0f)
+      ->SetShadow(Hex(0x2A1408, 0.5f), {0, -5});
+  out = o;
+  return button;
+}
+
+engine::Button* RoundButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
+                            float size, Color color, const char* icon) {
+  SceneObject* holder = Node(name, parent, anchor, anchor, position, {size, size});
+  Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+          Image::EType::Sliced);
+  SceneObject* o = Stretch("Face", holder);
+  Picture(o, "ui/circle", color, Image::EType::Simple, true);
+  auto* button = o->AddComponent<engine::Button>();
+  engine::ColorBlock colors;
+  colors.pressedColor = Hex(0xC8C0B0);
+  button->SetColors(colors);
+  Picture(Centered("Icon", o, {0, 4}, {size * 0.6f, size * 0.6f}), icon, CREAM);
+  out = o;
+  return button;
+}
+
+// A parchment panel with a red ribbon carrying its title.
+SceneObject* Panel(const char* name, SceneObject* parent, Vector2 size, const char* title, Vector2 position = {0, 0}) {
+  SceneObject* holder = Centered(name, parent, position, size);
+  Picture(Centered("Shadow", holder, {0, -24}, size + Vector2{90, 90}), "ui/shadow", Hex(0x000000, 0.5f),
+          Image::EType::Sliced);
+  SceneObject* o = Stretch("Face", holder);
+  Picture(o, "ui/panel", PARCHMENT, Image::EType::Sliced, true)->SetPixelsPerUnitMultiplier(0.6f);
+  SceneObject* ribbon = Node("Ribbon", o, {0.5f, 1}, {0.5f, 1}, {0, -10}, {size.x * 0.86f, 170});
+  Picture(ribbon, "ui/button", RED, Image::EType::Sliced);
+  Label(Stretch("Title", ribbon), title, 84, CREAM, Text::EAnchor::MiddleCenter, 8.0f)
+      ->SetShadow(Hex(0x2A1408, 0.55f), {0, -6});
+  return o;
+}
+
+void Stars(SceneObject* parent, Vector2 position, int lit) {
+  for (int i = 0; i < 3; ++i) {
+    float big = i == 1 ? 200.0f : 160.0f;
+    SceneObject* s = Centered(("Star" + std::to_string(i)).c_str(), parent,
+                              position + Vector2{(static_cast<float>(i) - 1) * 200, i == 1 ? 30.0f : 0.0f}, {big, big});
+    Picture(s, "ui/star", i < lit ? GOLD : Hex(0xB9A88A));
+  }
+}
+
+// Sets one reference field of a live component by its declared name.
+class RefSetter final : public engine::FieldVisitor {
+ public:
+  RefSetter(const char* name, engine::Object* target) : _name(name), _target(target) {}
+  bool IsReading() const override { return true; }
+
+ protected:
+  void Visit(const char*, bool&) override {}
+  void Visit(const char*, std::int64_t&) override {}
+  void Visit(const char*, float&) override {}
+  void Visit(const char*, double&) override {}
+  void Visit(const char*, std::string&) override {}
+  void Visit(const char*, engine::Vector2&) override {}
+  void Visit(const char*, engine::Vector3&) override {}
+  void Visit(const char*, engine::Vector4&) override {}
+  void Visit(const char*, engine::Vector2Int&) override {}
+  void Visit(const char*, engine::Vector3Int&) override {}
+  void Visit(const char*, engine::Quaternion&) override {}
+  void Visit(const char*, engine::Color&) override {}
+  void Visit(const char*, engine::Rect&) override {}
+  void Visit(const char*, engine::Bounds&) override {}
+  void VisitRef(const char* name, engine::ObjectHandle& handle, const engine::TypeInfo&) override {
+    if (name && std::string_view(name) == _name) handle = _target->GetHandle();
+  }
+  bool BeginArray(const char*, std::size_t&) override { return false; }
+  void EndArray() override {}
+  bool BeginObject(const char*) override { return false; }
+  void EndObject() override {}
+
+ private:
+  std::string_view _name;
+  engine::Object* _target;
+};
+
+void SetRef(engine::Component& c, const char* field, engine::Object* target) {
+  RefSetter setter(field, target);
+  c.Fields(setter);
+}
+
+void BuildScreens(SceneObject* canvas) {
+  SceneObject* safe = Stretch("SafeArea", canvas);
+  safe->AddComponent<engine::SafeArea>();
+  SceneObject* tmp = nullptr;
+
+  // Home: the title, the level and best score, play and the tutorial.
+  {
+    SceneObject* home = Stretch("HomePanel", safe);
+    SceneObject* title = Node("Title", home, {0.5f, 1}, {0.5f, 1}, {0, -360}, {1000, 420});
+    Label(Centered("Sun", title, {0, 40}, {900, 300}), "", 10, CREAM);
+    Label(Node("High", title, {0, 0.5f}, {1, 1}, {0, 0}, {0, 0}), "HIGH", 210, GOLD, Text::EAnchor::MiddleCenter, 16.0f)
+        ->SetShadow(Hex(0x2A1408, 0.6f), {0, -14});
+    Label(Node("Noon", title, {0, 0}, {1, 0.5f}, {0, 10}, {0, 0}), "NOON", 210, CREAM, Text::EAnchor::MiddleCenter,
+          16.0f)
+        ->SetShadow(Hex(0x2A1408, 0.6f), {0, -14});
+    SceneObject* info = Centered("Info", home, {0, 180}, {700, 250});
+    Picture(info, "ui/panel", Hex(0x3B1F0E, 0.55f), Image::EType::Sliced);
+    auto* bar = info->AddComponent<framework::LevelProgressBar>();
+    Text* levelText = Label(Node("Level", info, {0, 0.5f}, {1, 1}, {0, -8}, {0, 0}), "LEVEL 1", 76, CREAM,
+                            Text::EAnchor::MiddleCenter, 6.0f);
+    Text* best = Label(Node("Best", info, {0, 0}, {1, 0.5f}, {0, 14}, {0, 0}), "BEST 0", 60, GOLD,
+                       Text::EAnchor::MiddleCenter, 5.0f);
+    auto* bestText = best->GetSceneObject().AddComponent<framework::UserDataBestScoreText>();
+    engine::SceneFile::LoadFields(*bestText, {{"_default", "BEST -"}, {"_format", "BEST {0}"}});
+    engine::SceneFile::LoadFields(*bar, {{"_levelFormat", "LEVEL {0}"}});
+    SetRef(*bar, "_levelText", levelText);
+    MakeButton(tmp, "PlayButton", home, {0, -190}, {640, 220}, GREEN, "PLAY", "ui/play", 96);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.3}});
+    MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
+    tmp->AddComponent<framework::LevelTutorialButton>();
+  }
+  // Tutorial: the caption over the play view.
+  {
+    SceneObject* tutorial = Stretch("TutorialPanel", safe);
+    SceneObject* caption = Node("Caption", tutorial, {0.5f, 1}, {0.5f, 1}, {0, -360}, {940, 300});
+    Picture(caption, "ui/panel", Hex(0x3B1F0E, 0.7f), Image::EType::Sliced);
+    Label(Stretch("Text", caption), "TOUCH TO DRAW\nDRAG TO AIM, LIFT TO SHOOT", 62, CREAM, Text::EAnchor::MiddleCenter,
+          5.0f)
+        ->SetLineSpacing(1.15f);
+    Picture(Centered("Hand", tutorial, {120, -260}, {260, 260}), "ui/hand", CREAM);
+    MakeButton(tmp, "StartButton", tutorial, {0, -620}, {520, 170}, GREEN, "GOT IT", "ui/play", 64);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.5}});
+  }
+  // Play: pause, the progress bar with the level and percent, the score, the hearts.
+  {
+    SceneObject* play = Stretch("PlayPanel", safe);
+    RoundButton(tmp, "PauseButton", play, {0, 1}, {120, -150}, 170, ORANGE, "ui/pause");
+    tmp->AddComponent<framework::LevelPauseButton>();
+    SceneObject* top = Node("Progress", play, {0.5f, 1}, {0.5f, 1}, {60, -170}, {620, 70});
+    Picture(top, "ui/bar", Hex(0x3B1F0E, 0.85f), Image::EType::Sliced);
+    SceneObject* fill = Node("Fill", top, {0, 0}, {1, 1}, {0, 0}, {-16, -16});
+    auto* bar = fill->AddComponent<framework::SlicedFilledImage>();
+    bar->SetSprite("ui/bar_fill");
+    bar->SetColor(ORANGE);
+    bar->SetRaycastTarget(false);
+    bar->SetFillAmount(0.0f);
+    Text* percent = Label(Stretch("Percent", top), "0%", 44, CREAM, Text::EAnchor::MiddleCenter, 5.0f);
+    Text* level = Label(Node("Level", top, {0, 1}, {1, 1}, {0, 44}, {0, 70}), "LEVEL 1", 52, CREAM,
+                        Text::EAnchor::MiddleCenter, 6.0f);
+    auto* progress = top->AddComponent<framework::LevelProgressBar>();
+    engine::SceneFile::LoadFields(*progress, {{"_levelFormat", "LEVEL {0}"}, {"_percentFormat", "{0}%"}});
+    SetRef(*progress, "_levelText", level);
+    SetRef(*progress, "_percentImage2", bar);
+    SetRef(*progress, "_percentText", percent);
+    SceneObject* score = Node("Score", play, {1, 1}, {1, 1}, {-40, -290}, {420, 100}, {1, 0.5f});
+    Picture(Node("Star", score, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {96, 96}), "ui/star", GOLD);
+    Text* scoreText = Label(Node("Value", score, {0, 0}, {1, 1}, {-110, 0}, {-110, 0}, {0, 0.5f}), "", 72, CREAM,
+                            Text::EAnchor::MiddleRight, 6.0f);
+    scoreText->GetSceneObject().AddComponent<framework::LevelProgressScoreText>();
+    SceneObject* hearts = Node("Hearts", play, {0, 1}, {0, 1}, {40, -290}, {330, 100}, {0, 0.5f});
+    for (int i = 0; i < 3; ++i)
+      Picture(Node(("Heart" + std::to_string(i)).c_str(), hearts, {0, 0.5f}, {0, 0.5f},
+                   {50.0f + 105.0f * static_cast<float>(i), 0}, {96, 96}),
+              "ui/heart", RED);
+  }
+  // Pause: the view dims under a panel with resume and home.
+  {
+    SceneObject* pause = Stretch("PausePanel", safe);
+    Picture(Node("Dim", pause, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f),
+            Image::EType::Simple, true);
+    SceneObject* panel = Panel("Panel", pause, {840, 760}, "PAUSED", {0, 60});
+    MakeButton(tmp, "ResumeButton", panel, {0, 60}, {600, 190}, GREEN, "RESUME", "ui/play", 72);
+    tmp->AddComponent<framework::LevelResumeButton>();
+    MakeButton(tmp, "HomeButton", panel, {0, -190}, {600, 190}, ORANGE, "HOME", "ui/home", 72);
+    tmp->AddComponent<framework::LevelHomeButton>();
+  }
+  // Complete: stars, score and percent, next and home.
+  {
+    SceneObject* complete = Stretch("CompletePanel", safe);
+    SceneObject* panel = Panel("Panel", complete, {900, 1120}, "CLEARED!", {0, 40});
+    Stars(panel, {0, 230}, 3);
+    Label(Centered("Percent", panel, {0, 40}, {760, 90}), "100% CLEARED", 60, INK)
+        ->GetSceneObject()
+        .AddComponent<framework::LevelProgressPercentText>();
+    Text* score =
+        Label(Centered("Score", panel, {0, -60}, {760, 110}), "", 84, RED, Text::EAnchor::MiddleCenter, 6.0f, CREAM);
+    engine::SceneFile::LoadFields(*score->GetSceneObject().AddComponent<framework::LevelProgressScoreText>(),
+                                  {{"_default", "SCORE 0"}, {"_format", "SCORE {0}"}});
+    MakeButton(tmp, "NextButton", panel, {0, -250}, {620, 190}, GREEN, "NEXT", "ui/play", 76);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 1.0}});
+    MakeButton(tmp, "HomeButton", panel, {0, -460}, {460, 150}, ORANGE, "HOME", "ui/home", 56);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelHomeButton>(), {{"_delay", 1.0}});
+  }
+  // GameOver0: the continue offer with its countdown, the video button and no-thanks.
+  {
+    SceneObject* over = Stretch("GameOver0Panel", safe);
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.45f),
+            Image::EType::Simple, true);
+    SceneObject* panel = Panel("Panel", over, {900, 1120}, "CONTINUE?", {0, 40});
+    SceneObject* clock = Centered("Countdown", panel, {0, 200}, {330, 330});
+    Picture(clock, "ui/circle", Hex(0x3B1F0E, 0.8f));
+    Image* ring = Picture(Centered("Ring", clock, {0, 3}, {300, 300}), "ui/circle", GOLD, Image::EType::Filled);
+    ring->SetFillMethod(Image::EFillMethod::Radial360);
+    ring->SetFillOrigin(2);
+    Picture(Centered("Face", clock, {0, 3}, {240, 240}), "ui/circle", Hex(0x5A3018));
+    Text* count =
+        Label(Centered("Count", clock, {0, 8}, {240, 240}), "5", 140, CREAM, Text::EAnchor::MiddleCenter, 8.0f);
+    engine::Button* watch =
+        MakeButton(tmp, "WatchVideoButton", panel, {0, -110}, {680, 200}, TEAL, "CONTINUE", "ui/video", 70);
+    (void)watch;
+    auto* watchAds = tmp->AddComponent<framework::LevelWatchAdsButton>();
+    engine::SceneFile::LoadFields(*watchAds, {{"_format", "{0}"}});
+    SceneObject* noThanks = Centered("NoThanksButton", panel, {0, -330}, {520, 120});
+    Picture(noThanks, "ui/white", Hex(0xFFFFFF, 0.0f), Image::EType::Simple, true);
+    noThanks->AddComponent<engine::Button>();
+    Label(Stretch("Label", noThanks), "NO THANKS", 56, Hex(0x7A5A40));
+    noThanks->AddComponent<framework::LevelCancelToWatchAdsButton>();
+    Label(Centered("Hint", panel, {0, -440}, {760, 70}), "WATCH A VIDEO TO KEEP YOUR PROGRESS", 34, Hex(0x7A5A40));
+    SetRef(*watchAds, "_percentImage", ring);
+    SetRef(*watchAds, "_countDownText", count);
+    SetRef(*watchAds, "_videoImage", tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>());
+  }
+  // WatchAds: the rewarded video plays (the local ad network draws its own screen).
+  {
+    SceneObject* ad = Stretch("WatchAdsPanel", safe);
+    Picture(Node("Backdrop", ad, {0, 0}, {1, 1}, {0, 0}, {600, 600}), "ui/white", Hex(0x120A05, 0.92f),
+            Image::EType::Simple, true);
+    Picture(Centered("Video", ad, {0, 120}, {300, 300}), "ui/video", CREAM);
+    Label(Centered("Text", ad, {0, -120}, {900, 120}), "REWARDED VIDEO", 72, CREAM, Text::EAnchor::MiddleCenter, 5.0f);
+    Label(Centered("Sub", ad, {0, -230}, {900, 80}), "YOUR CONTINUE IS ON ITS WAY", 40, Hex(0xC8B090));
+  }
+  // GameOver1: lost for good.
+  {
+    SceneObject* over = Stretch("GameOver1Panel", safe);
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.45f),
+            Image::EType::Simple, true);
+    SceneObject* panel = Panel("Panel", over, {900, 1000}, "GAME OVER", {0, 40});
+    Picture(Centered("Skull", panel, {0, 180}, {220, 220}), "ui/heart", Hex(0x8A7560));
+    Label(Centered("Percent", panel, {0, 10}, {760, 90}), "0% CLEARED", 64, INK)
+        ->GetSceneObject()
+        .AddComponent<framework::LevelProgressPercentText>();
+    Text* best = Label(Centered("Best", panel, {0, -80}, {760, 80}), "BEST 0", 52, RED);
+    engine::SceneFile::LoadFields(*best->GetSceneObject().AddComponent<framework::UserDataBestScoreText>(),
+                                  {{"_default", "BEST -"}, {"_format", "BEST {0}"}});
+    MakeButton(tmp, "RetryButton", panel, {0, -230}, {600, 180}, GREEN, "RETRY", "ui/retry", 70);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.5}});
+    MakeButton(tmp, "HomeButton", panel, {0, -420}, {460, 150}, ORANGE, "HOME", "ui/home", 56);
+    engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelHomeButton>(), {{"_delay", 0.5}});
+  }
+}
+
+}  // namespace
+
+nlohmann::json UiSceneGenerator::Build() {
+  engine::World world;
+  engine::RegisterUiTypes();
+  framework::RegisterFrameworkTypes();
+  engine::Scene& scene = engine::SceneManager::CreateScene("LevelScreens");
+  SceneObject* root = SceneObject::Create("LevelScreens", scene);
+  root->SetActive(false);
+  root->AddComponent<RectTransform>();
+  auto* canvas = root->AddComponent<engine::Canvas>();
+  canvas->SetSortOrder(10);
+  auto* scaler = root->AddComponent<engine::CanvasScaler>();
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetMatchWidthOrHeight(0.5f);
+  BuildScreens(root);
+  SceneObject* events = SceneObject::Create("EventSystem", scene);
+  events->AddComponent<engine::EventSystem>();
+  nlohmann::json doc = engine::SceneFile::Save(scene);
+  doc["name"] = "LevelScreens";
+  // The root was inactive only while it was assembled; every panel but Home starts hidden.
+  for (auto& o : doc["objects"]) {
+    if (o["name"] != "LevelScreens") continue;
+    o.erase("active");
+    for (auto& safe : o["children"])
+      for (auto& panel : safe["children"])
+        if (panel["name"] != "HomePanel") panel["active"] = false;
+  }
+  return doc;
+}
+
+bool UiSceneGenerator::Write(const std::filesystem::path& scenesDir) {
+  std::filesystem::create_directories(scenesDir);
+  std::filesystem::path file = scenesDir / "LevelScreens.json";
+  std::ofstream f(file);
+  f << Build().dump(1) << "\n";
+  if (!f) {
+    std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
+    return false;
+  }
+  std::printf("wrote %s\n", file.string().c_str());
+  return true;
+}
+
+}  // namespace assetgen
