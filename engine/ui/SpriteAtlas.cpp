@@ -91,6 +91,16 @@ const Sprite* SpriteAtlas::FindSprite(std::string_view fullName) {
   return sprite;
 }
 
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Create(std::shared_ptr<Texture2D> texture, std::vector<Sprite> sprites) {
+  auto atlas = std::make_shared<SpriteAtlas>();
+  for (Sprite& s : sprites) s.texture = texture;
+  atlas->_sprites = std::move(sprites);
+  atlas->_texture = std::move(texture);
+  return atlas;
+}
+
+void SpriteAtlas::Add(std::string name, std::shared_ptr<SpriteAtlas> atlas) { Cache().atlases[std::move(name)] = std::move(atlas); }
+
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
   for (const Sprite& s : _sprites)
     if (s.name == name) return &s;

@@ -24,6 +24,11 @@ class SpriteAtlas {
   // per name and gives nullptr (the image then draws a plain quad).
   static const Sprite* FindSprite(std::string_view fullName);
 
+  // An atlas made in code from a texture and its sprites (rectangles in the texture's pixels, rows
+  // from the bottom up), and its registration under a name so that "name/sprite" finds it.
+  static std::shared_ptr<SpriteAtlas> Create(std::shared_ptr<Texture2D> texture, std::vector<Sprite> sprites);
+  static void Add(std::string name, std::shared_ptr<SpriteAtlas> atlas);
+
   const Sprite* Find(std::string_view name) const;
   const std::vector<Sprite>& Sprites() const { return _sprites; }
   const std::shared_ptr<Texture2D>& Texture() const { return _texture; }
