@@ -99,7 +99,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Create(std::shared_ptr<Texture2D> text
   return atlas;
 }
 
-void SpriteAtlas::Add(std::string name, std::shared_ptr<SpriteAtlas> atlas) { Cache().atlases[std::move(name)] = std::move(atlas); }
+void SpriteAtlas::Add(std::string name, std::shared_ptr<SpriteAtlas> atlas) {
+  Cache().atlases[std::move(name)] = std::move(atlas);
+}
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
   for (const Sprite& s : _sprites)

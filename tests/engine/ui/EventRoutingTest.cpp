@@ -64,7 +64,8 @@ TEST_F(EventRoutingTest, ATapGoesToTheTopmostTargetThatTakesTouches) {
       {"a top graphic that is no raycast target lets the touch through",
        [](Button&, Button& top) { top.GetComponent<Image>()->SetRaycastTarget(false); }, "click:Bottom"},
       {"a group over the top that does not block raycasts is transparent",
-       [](Button&, Button& top) { top.GetSceneObject().AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); }, "click:Bottom"},
+       [](Button&, Button& top) { top.GetSceneObject().AddComponent<CanvasGroup>()->SetBlocksRaycasts(false); },
+       "click:Bottom"},
       {"a group that is not interactable still takes the touch, and nothing clicks",
        [](Button&, Button& top) { top.GetSceneObject().AddComponent<CanvasGroup>()->SetInteractable(false); }, nullptr},
   };

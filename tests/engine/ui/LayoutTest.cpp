@@ -122,7 +122,9 @@ TEST_F(LayoutTest, BrokenUtf8ShowsTheReplacementCharacter) {
   const auto& font = SdfFont::Default();
   ASSERT_TRUE(font);
   auto* text = Element("Label", {0, 0, 120, 40})->AddComponent<Text>();
-  text->SetText("A\xFF" "B\xE2\x82");
+  text->SetText(
+      "A\xFF"
+      "B\xE2\x82");
   Frame();
   const auto& v = text->Mesh().Vertices();
   ASSERT_EQ(v.size(), 16u);  // four glyphs

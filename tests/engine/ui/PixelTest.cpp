@@ -1,13 +1,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
-#include "engine/core/Lifecycle.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace {
@@ -81,7 +81,8 @@ TEST_F(PixelTest, ASlicedImageKeepsItsCornersWhenResized) {
   // 32 x 32: an 8-pixel red frame around a green centre, borders of 8.
   auto texture = Texture2D::Create(32, 32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) texture->SetPixel(x, y, (x < 8 || y < 8 || x >= 24 || y >= 24) ? Color::Red() : Color::Green());
+    for (int x = 0; x < 32; ++x)
+      texture->SetPixel(x, y, (x < 8 || y < 8 || x >= 24 || y >= 24) ? Color::Red() : Color::Green());
   texture->SetFilterMode(EFilterMode::Point);
   texture->Apply(false);
   Sprite frame;
@@ -99,7 +100,8 @@ TEST_F(PixelTest, ASlicedImageKeepsItsCornersWhenResized) {
     Frame();
     int x1 = 10 + static_cast<int>(size.x), y1 = 10 + static_cast<int>(size.y);
     // The frame is 8 pixels wide at every corner; just inside it the centre begins.
-    for (auto [x, y] : {std::pair{10 + 6, 10 + 6}, std::pair{x1 - 7, 10 + 6}, std::pair{10 + 6, y1 - 7}, std::pair{x1 - 7, y1 - 7}}) {
+    for (auto [x, y] :
+         {std::pair{10 + 6, 10 + 6}, std::pair{x1 - 7, 10 + 6}, std::pair{10 + 6, y1 - 7}, std::pair{x1 - 7, y1 - 7}}) {
       Color32 p = Pixel(x, y);
       EXPECT_GT(p.r, 200) << x << ", " << y;
       EXPECT_LT(p.g, 40) << x << ", " << y;
