@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/ScreenBatch.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -49,11 +50,11 @@ Text* Label(SceneObject* o, const char* text, int size) {
 // The play screen as the game shows it: 30 graphics (pause button, progress bar with its level
 // and percent, score with its star, three hearts, test buttons, a tutorial hand and caption).
 struct PlayScreen {
+  World world;
   Image* fill = nullptr;
   Text* percent = nullptr;
 
   PlayScreen() {
-    PlayerLoop::ResetForTests();
     RegisterUiTypes();
     Screen::SetSize(540, 960);
     SceneManager::CreateScene("Bench");
@@ -73,7 +74,8 @@ struct PlayScreen {
     Label(Node(bar, {0.5f, 1}, {0, 44}, {600, 70}), "LEVEL 3", 52);
     Sprite(Node(root, {1, 1}, {-80, -290}, {96, 96}), "ui/star");
     Label(Node(root, {1, 1}, {-250, -290}, {300, 100}), "120", 72);
-    for (int i = 0; i < 3; ++i) Sprite(Node(root, {0, 1}, {90.0f + 105.0f * static_cast<float>(i), -290}, {96, 96}), "ui/heart");
+    for (int i = 0; i < 3; ++i)
+      Sprite(Node(root, {0, 1}, {90.0f + 105.0f * static_cast<float>(i), -290}, {96, 96}), "ui/heart");
     for (int i = 0; i < 2; ++i) {
       SceneObject* b = Node(root, {0.5f, 0}, {i == 0 ? -250.0f : 250.0f, 120}, {440, 120});
       Sprite(Node(b, {0.5f, 0.5f}, {0, -12}, {480, 160}), "ui/shadow", Image::EType::Sliced);
@@ -85,12 +87,13 @@ struct PlayScreen {
     Sprite(caption, "ui/panel", Image::EType::Sliced);
     Label(Node(caption, {0.5f, 0.5f}, {}, {900, 280}), "TOUCH TO DRAW\nDRAG TO AIM, LIFT TO SHOOT", 62);
     Sprite(Node(root, {0.5f, 0.5f}, {120, -260}, {260, 260}), "ui/hand");
-    for (int i = 0; i < 6; ++i) Sprite(Node(root, {0.5f, 0}, {-300.0f + 120.0f * static_cast<float>(i), 300}, {80, 80}), "ui/star");
-    for (int i = 0; i < 2; ++i) Label(Node(root, {0.5f, 0}, {0, 420.0f + 60.0f * static_cast<float>(i)}, {800, 60}), "WANTED: 8", 40);
+    for (int i = 0; i < 6; ++i)
+      Sprite(Node(root, {0.5f, 0}, {-300.0f + 120.0f * static_cast<float>(i), 300}, {80, 80}), "ui/star");
+    for (int i = 0; i < 2; ++i)
+      Label(Node(root, {0.5f, 0}, {0, 420.0f + 60.0f * static_cast<float>(i)}, {800, 60}), "WANTED: 8", 40);
     Frame();
     Frame();
   }
-  ~PlayScreen() { PlayerLoop::ResetForTests(); }
 
   // What the UI costs a frame: events (no touch), layout and batching, the overlay's triangles.
   void Frame() {

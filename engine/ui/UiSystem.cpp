@@ -31,14 +31,8 @@ struct UiState {
         EPlayerLoopPhase::EarlyUpdate, [] { EventSystem::ProcessCurrent(); }, EVENT_ORDER);
     PlayerLoop::AddSystem(
         EPlayerLoopPhase::Render, [] { UiSystem::UpdateCanvases(); }, LAYOUT_ORDER);
-    // The overlay event is the process's: one subscription that draws the current world's canvases.
-    static bool subscribed = false;
-    if (!subscribed) {
-      subscribed = true;
-      RenderPipeline::OnOverlay.Add([](ScreenBatch& batch) {
-        if (World::Current().Find<UiState>()) UiSystem::DrawCanvases(batch);
-      });
-    }
+    // The overlay event is the world's: it goes with the world.
+    RenderPipeline::OnOverlay.Add([](ScreenBatch& batch) { UiSystem::DrawCanvases(batch); });
   }
 };
 

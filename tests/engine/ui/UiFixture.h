@@ -1,11 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -20,8 +23,10 @@ namespace testing_ui {
 // event system. Touches go through the real input system.
 class UiTest : public ::testing::Test {
  protected:
+  // A table test calls SetUp and TearDown again for each of its cases.
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
+    world.reset();
+    world.emplace();
     engine::RegisterUiTypes();
     engine::Input::Install();
     engine::Screen::SetSize(120, 160);
@@ -31,7 +36,7 @@ class UiTest : public ::testing::Test {
     canvas = canvasObject->AddComponent<engine::Canvas>();
     engine::SceneObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
+  void TearDown() override { world.reset(); }
 
   // An element under `parent` (the canvas when none) with its rectangle at (x, y, w, h) of the
   // parent's bottom-left corner.
@@ -64,6 +69,7 @@ class UiTest : public ::testing::Test {
     Frame();
   }
 
+  std::optional<engine::World> world;
   engine::SceneObject* canvasObject = nullptr;
   engine::Canvas* canvas = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -16,8 +17,9 @@ using framework::SlicedFilledImage;
 
 class SlicedFilledImageTest : public ::testing::Test {
  protected:
+  engine::World _world;
+
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
     engine::SceneManager::CreateScene("Ui");
     // A 40 x 20 bar with round ends of 10 pixels.
     engine::Sprite bar;
@@ -34,7 +36,6 @@ class SlicedFilledImageTest : public ::testing::Test {
     image = o->AddComponent<SlicedFilledImage>();
     image->SetSprite("sliced/bar");
   }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
   // The x extent of what is drawn.
   std::pair<float, float> Drawn() {
     image->Rebuild();

@@ -4,6 +4,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/extension/RectExtension.h"
 #include "framework/extension/RectTransformExtension.h"
@@ -20,11 +21,9 @@ using framework::TransformExtension;
 
 class LayoutExtensionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
-    engine::SceneManager::CreateScene("Test");
-  }
-  void TearDown() override { engine::PlayerLoop::ResetForTests(); }
+  engine::World _world;
+
+  void SetUp() override { engine::SceneManager::CreateScene("Test"); }
   static RectTransform* Ui(const char* name, SceneObject* parent, engine::Vector2 size) {
     auto* o = SceneObject::Create(name, parent ? &parent->GetTransform() : nullptr);
     auto* rt = o->AddComponent<RectTransform>();

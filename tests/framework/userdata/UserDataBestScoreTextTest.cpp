@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Text.h"
@@ -18,15 +20,17 @@ namespace {
 
 class UserDataBestScoreTextTest : public ::testing::Test {
  protected:
+  std::optional<engine::World> _world;
+
   void SetUp() override {
-    engine::PlayerLoop::ResetForTests();
+    _world.emplace();
     framework::RegisterFrameworkTypes();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     engine::SceneManager::CreateScene("Main");
     user = framework::UserDataManager::Instance()->GetData<framework::UserData>();
   }
   void TearDown() override {
-    engine::PlayerLoop::ResetForTests();
+    _world.reset();
     engine::Prefs::SetStore(nullptr);
   }
   framework::UserData* user = nullptr;
