@@ -17,7 +17,8 @@ namespace {
 
 // Top-row-first bytes with `channels` channels from our bottom-row-first pixels.
 std::vector<std::uint8_t> FileRows(int width, int height, std::span<const Color32> pixels, int channels) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * static_cast<std::size_t>(channels));
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                static_cast<std::size_t>(channels));
   std::size_t o = 0;
   for (int y = height - 1; y >= 0; --y) {
     const Color32* row = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
@@ -38,7 +39,8 @@ void Append(void* context, void* data, int size) {
 }
 
 bool SizeMatches(int width, int height, std::span<const Color32> pixels) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     Log::Error("image of {} x {} cannot be encoded from {} pixels", width, height, pixels.size());
     return false;
   }
@@ -47,7 +49,8 @@ bool SizeMatches(int width, int height, std::span<const Color32> pixels) {
 
 }  // namespace
 
-std::vector<std::uint8_t> ImageConversion::EncodePng(int width, int height, std::span<const Color32> pixels, int channels) {
+std::vector<std::uint8_t> ImageConversion::EncodePng(int width, int height, std::span<const Color32> pixels,
+                                                     int channels) {
   std::vector<std::uint8_t> out;
   if (!SizeMatches(width, height, pixels)) return out;
   channels = channels == 3 ? 3 : 4;
@@ -59,7 +62,8 @@ std::vector<std::uint8_t> ImageConversion::EncodePng(int width, int height, std:
   return out;
 }
 
-std::vector<std::uint8_t> ImageConversion::EncodeJpg(int width, int height, std::span<const Color32> pixels, int quality) {
+std::vector<std::uint8_t> ImageConversion::EncodeJpg(int width, int height, std::span<const Color32> pixels,
+                                                     int quality) {
   std::vector<std::uint8_t> out;
   if (!SizeMatches(width, height, pixels)) return out;
   std::vector<std::uint8_t> rows = FileRows(width, height, pixels, 3);
@@ -71,7 +75,7 @@ std::vector<std::uint8_t> ImageConversion::EncodeJpg(int width, int height, std:
   return out;
 }
 
-std::optional<Image> ImageConversion::Decode(std::span<const std::uint8_t> bytes) {
+std::optional<DecodedImage> ImageConversion::Decode(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) {
     Log::Error("no image: the data is empty");
     return std::nullopt;
@@ -82,7 +86,7 @@ std::optional<Image> ImageConversion::Decode(std::span<const std::uint8_t> bytes
     Log::Error("no image: {}", stbi_failure_reason() ? stbi_failure_reason() : "unknown format");
     return std::nullopt;
   }
-  Image image;
+  DecodedImage image;
   image.width = w;
   image.height = h;
   image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -104,7 +108,7 @@ std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture2D& t, int q
 }
 
 bool ImageConversion::LoadImage(Texture2D& texture, std::span<const std::uint8_t> bytes) {
-  std::optional<Image> image = Decode(bytes);
+  std::optional<DecodedImage> image = Decode(bytes);
   if (!image) return false;
   texture.Reinitialize(image->width, image->height);
   texture.SetPixels32(image->pixels);

@@ -13,7 +13,7 @@ namespace engine {
 class Texture2D;
 
 // A decoded image: rows from the bottom up, 8-bit RGBA.
-struct Image {
+struct DecodedImage {
   int width = 0;
   int height = 0;
   std::vector<Color32> pixels;
@@ -28,7 +28,7 @@ class ImageConversion {
   // JPEG of quality 1..100; alpha is dropped.
   static std::vector<std::uint8_t> EncodeJpg(int width, int height, std::span<const Color32> pixels, int quality = 75);
   // PNG or JPEG (or any format the decoder knows); nothing, with the reason logged, otherwise.
-  static std::optional<Image> Decode(std::span<const std::uint8_t> bytes);
+  static std::optional<DecodedImage> Decode(std::span<const std::uint8_t> bytes);
 
   static std::vector<std::uint8_t> EncodeToPNG(const Texture2D& texture);
   static std::vector<std::uint8_t> EncodeToJPG(const Texture2D& texture, int quality = 75);

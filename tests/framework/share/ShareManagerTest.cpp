@@ -32,7 +32,7 @@ bool StepUntil(const std::function<bool()>& done) {
   return done();
 }
 
-std::optional<Image> Decoded(const std::optional<std::string>& bytes) {
+std::optional<DecodedImage> Decoded(const std::optional<std::string>& bytes) {
   if (!bytes) return std::nullopt;
   return ImageConversion::Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
@@ -89,7 +89,7 @@ TEST_F(ShareTest, ATextureIsWrittenAsPngInTheDataFolderReplacingAnOldFileThenSha
   ASSERT_EQ(opened.request.files.size(), 1u);
   EXPECT_EQ(opened.request.files[0].path, path);
   EXPECT_EQ(opened.request.files[0].mimeType, "image/png");
-  std::optional<Image> image = Decoded(opened.contents[0]);
+  std::optional<DecodedImage> image = Decoded(opened.contents[0]);
   ASSERT_TRUE(image) << "the old picture was never shared in its place";
   EXPECT_EQ(image->width, 6);
   EXPECT_EQ(image->pixels[0], Color32(0, 255, 0, 255));
@@ -104,7 +104,7 @@ TEST_F(ShareTest, TwoScreenshotsInTheSameInstantShareOneNameAndBothOpen) {
   ASSERT_TRUE(StepUntil([&] { return sheet->Requests().size() == 2; }));
   for (const auto& opened : sheet->Requests()) {
     EXPECT_EQ(opened.request.files[0].path, ShareManager::PathFor("2024-05-3--07-08-09.0123.png"));
-    std::optional<Image> image = Decoded(opened.contents[0]);
+    std::optional<DecodedImage> image = Decoded(opened.contents[0]);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, testing_render::SCREEN_W);
     EXPECT_EQ(image->height, testing_render::SCREEN_H);
@@ -127,7 +127,7 @@ TEST_F(ShareTest, TheCameraShareShowsAndHidesTheChosenObjectsForItsOnePictureOnl
   EXPECT_TRUE(both->ActiveSelf()) << "already active before: stays active";
 
   ASSERT_TRUE(StepUntil([&] { return !sheet->Requests().empty(); }));
-  std::optional<Image> image = Decoded(sheet->Requests()[0].contents[0]);
+  std::optional<DecodedImage> image = Decoded(sheet->Requests()[0].contents[0]);
   ASSERT_TRUE(image);
   ASSERT_EQ(image->width, 32);
   EXPECT_TRUE(testing_render::Near(image->pixels[16 * 32 + 16], {0, 255, 0})) << "the hidden cube in front is gone";
