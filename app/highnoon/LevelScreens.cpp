@@ -14,7 +14,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/services/Ads.h"
+#include "engine/services/Consent.h"
 #include "engine/services/testing/ScriptedAdsSdk.h"
+#include "engine/services/testing/ScriptedConsent.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -94,6 +96,7 @@ engine::Button* TestButton(engine::SceneObject* parent, const char* name, const 
 void LevelScreens::Prepare() {
   engine::TypeRegistry::Register<LevelScreens>();
   engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
+  engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
   engine::Ads::SetSdk(std::make_unique<engine::ScriptedAdsSdk>());
   engine::TweenEngine::Init();
 }
