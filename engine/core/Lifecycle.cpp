@@ -32,8 +32,18 @@ struct PhaseList {
   int walking = 0;
 };
 
+// The lists RefreshActive works with, one set per nesting level (an OnEnable may activate another
+// object), kept between calls so that activating a pooled object allocates nothing.
+struct RefreshScratch {
+  std::vector<ObjectHandle> changed;
+  std::vector<SceneObject*> stack;
+  std::vector<ObjectHandle> components;
+};
+
 struct State {
   std::array<PhaseList, LIFECYCLE_PHASES> phases;
+  std::vector<std::unique_ptr<RefreshScratch>> refreshScratch;
+  int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
   std::vector<ObjectHandle> destroyQueue;
@@ -203,9 +213,23 @@ void Lifecycle::LeavePhase(Component& c, ELifecyclePhase phase) {
 
 void Lifecycle::RefreshActive(SceneObject& root) {
   CallScope scope;
+  State& state = S();
+  if (static_cast<std::size_t>(state.refreshDepth) >= state.refreshScratch.size())
+    state.refreshScratch.push_back(std::make_unique<RefreshScratch>());
+  RefreshScratch& scratch = *state.refreshScratch[static_cast<std::size_t>(state.refreshDepth)];
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+  } level(state.refreshDepth);
   // Flags first for the whole subtree, then the calls, over a snapshot of handles.
-  std::vector<ObjectHandle> changed;
-  std::vector<SceneObject*> stack{&root};
+  std::vector<ObjectHandle>& changed = scratch.changed;
+  std::vector<SceneObject*>& stack = scratch.stack;
+  changed.clear();
+  stack.clear();
+  stack.push_back(&root);
   while (!stack.empty()) {
     SceneObject* o = stack.back();
     stack.pop_back();
@@ -220,7 +244,9 @@ void Lifecycle::RefreshActive(SceneObject& root) {
   for (ObjectHandle h : changed) {
     auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
     if (!o) continue;
-    for (ObjectHandle ch : ComponentHandles(*o)) {
+    scratch.components.clear();
+    for (const auto& c : o->Components()) scratch.components.push_back(c->GetHandle());
+    for (ObjectHandle ch : scratch.components) {
       auto* c = static_cast<Component*>(Object::FromHandle(ch));
       if (!c) continue;
       if (!o->ActiveInHierarchy()) Routines::StopAllOwnedBy(*c);

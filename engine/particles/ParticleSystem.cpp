@@ -493,11 +493,13 @@ void ParticleSystem::BuildVertices(const RenderView& view) {
   const std::size_t n = _particles.size();
   _vertexCount = 0;
   if (n == 0) return;
-  if (_vertices.size() < n * 4) _vertices.resize(n * 4);
+  // Sized for the most particles the system may have, so that a growing count never reallocates.
+  const std::size_t room = std::max(n, static_cast<std::size_t>(std::max(_main.maxParticles, 0)));
+  if (_vertices.size() < n * 4) _vertices.resize(room * 4);
   if (_indices.size() < n * 6) {
     std::size_t from = _indices.size() / 6;
-    _indices.resize(n * 6);
-    for (std::size_t q = from; q < n; ++q) {
+    _indices.resize(room * 6);
+    for (std::size_t q = from; q < room; ++q) {
       auto a = static_cast<std::uint32_t>(q * 4);
       std::uint32_t* out = &_indices[q * 6];
       // Clockwise seen from the camera: bottom-left, top-left, top-right; bottom-left, top-right, bottom-right.
@@ -526,10 +528,10 @@ void ParticleSystem::BuildVertices(const RenderView& view) {
   const bool sort = _renderer.blendMode == EParticleBlendMode::Alpha && n > 1;
   if (sort) {
     if (_order.size() < n) {
-      _order.resize(n);
-      _orderScratch.resize(n);
-      _keys.resize(n);
-      _keysScratch.resize(n);
+      _order.resize(room);
+      _orderScratch.resize(room);
+      _keys.resize(room);
+      _keysScratch.resize(room);
     }
     for (std::size_t i = 0; i < n; ++i) {
       Vector3 w = local ? emitter.MultiplyPoint3x4(_particles[i].position) : _particles[i].position;
