@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/assetgen/CharacterGenerator.h"
+#include "app/assetgen/EffectGenerator.h"
 #include "app/assetgen/EnvironmentGenerator.h"
 #include "app/assetgen/SoundGenerator.h"
 #include "app/assetgen/UiAtlasGenerator.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       std::puts(
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
-          "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers (animation),\n  ui/ui.png and ui.json, scenes/LevelScreens.json");
+          "the sounds and music of audio/,
+  the character templates, their clips (animation/clips) and controllers (animation),
+  ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json)");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -52,5 +55,16 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", file.string().c_str());
   }
   if (!assetgen::UiAtlasGenerator::Write(out / "ui") || !assetgen::UiSceneGenerator::Write(out / "scenes")) return 1;
+  std::filesystem::create_directories(out / "templates");
+  for (const std::string& name : assetgen::EffectGenerator::Names()) {
+    std::filesystem::path file = out / "templates" / (name + ".json");
+    std::ofstream f(file);
+    f << assetgen::EffectGenerator::Build(name).dump(1) << "\n";
+    if (!f) {
+      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+  }
   return 0;
 }

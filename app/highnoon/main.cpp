@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/highnoon/CharacterGallery.h"
+#include "app/highnoon/EffectsGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
 #include "app/highnoon/LevelScreens.h"
 #include "engine/audio/Audio.h"
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
   game::RegisterArenaTypes();
   engine::TypeRegistry::Register<app::EnvironmentViewer>();
   app::RegisterCharacterGallery();  // --scene CharacterGallery, CharacterGalleryArena
+  app::EffectsGallery::Register();  // --scene EffectsGallery, EffectsGalleryStrips
   engine::Input::Install();
   engine::Keyboard::Install();
 
