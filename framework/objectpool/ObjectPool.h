@@ -11,6 +11,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "framework/objectpool/DelayedDespawn.h"
 #include "framework/objectpool/IObjectPool.h"
 #include "framework/objectpool/ObjectPoolBehaviour.h"
 #include "framework/objectpool/ObjectPoolDictionary.h"
@@ -95,7 +96,9 @@ class ObjectPool final : public IObjectPool {
       MainThreadDispatcher::Init();
       std::weak_ptr<void> life = Life();
       engine::Ref<T> ref(instance);
-      MainThreadDispatcher::ExecuteRoutine([life, this, ref, delay] { return DelayDespawn(life, this, ref, delay); });
+      MainThreadDispatcher::ExecuteRoutine([life, this, ref, delay] {
+        return DelayedDespawn::Run(life, delay, [this, ref] { this->FinishDelayed(ref); });
+      });
       return;
     }
     auto it = instance ? Find(_unavailables, instance) : _unavailables.end();
@@ -178,17 +181,15 @@ class ObjectPool final : public IObjectPool {
     return copy;
   }
 
-  // Waits on game time, then gives the copy back if its request is still pending. Holds nothing
-  // else: a copy handed out again and asked back again meanwhile goes back at this earlier time.
-  static engine::Routine DelayDespawn(std::weak_ptr<void> life, ObjectPool* pool, engine::Ref<T> instance,
-                                      float delay) {
-    co_await engine::WaitForSeconds{delay};
-    if (life.expired()) co_return;
+  // The end of a delayed give-back's wait: the copy goes back if its request is still pending. The
+  // routine holds nothing else: a copy handed out again and asked back again meanwhile goes back
+  // at this earlier time.
+  void FinishDelayed(const engine::Ref<T>& instance) {
     T* copy = instance.Get();
-    auto it = Find(pool->_delayDespawnList, copy);
-    if (!copy || it == pool->_delayDespawnList.end()) co_return;
-    pool->_delayDespawnList.erase(it);
-    pool->Despawn(copy, 0.0f);
+    auto it = Find(_delayDespawnList, copy);
+    if (!copy || it == _delayDespawnList.end()) return;
+    _delayDespawnList.erase(it);
+    Despawn(copy, 0.0f);
   }
 
   List _availables;  // a stack: the back is the most recently given back

@@ -114,10 +114,8 @@ TEST_F(ParticleSystemTest, NoParticleOutlivesItsLifetime) {
   ps->Main().startLifetime = {0.1f, 0.7f};
   ps->Emission().rateOverTime = 200.0f;
   ps->Play();
-  double now = 0.0;
   for (int f = 0; f < 120; ++f) {
     Frames(1);
-    now += FRAME;
     for (const Particle& p : ps->Particles()) {
       ASSERT_GT(p.remainingLifetime, 0.0f);
       ASSERT_LE(p.remainingLifetime, p.startLifetime);
