@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
     } else if (a == "--help" || a == "-h") {
       std::puts(
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
-          "the sounds and music of audio/,
-  the character templates, their clips (animation/clips) and controllers (animation),
-  ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json)");
+          "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers "
+          "(animation),\n  "
+          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json)");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);

@@ -3,6 +3,8 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/extension/RectTransformExtension.h"
 
 namespace framework {
 
@@ -16,6 +18,11 @@ void PoolHierarchy::PlaceUnder(engine::SceneObject& object, engine::Transform* p
   t.SetLocalPosition(engine::Vector3::Zero());
   t.SetLocalRotation(engine::Quaternion::Identity());
   t.SetLocalScale(engine::Vector3::One());
+  if (parent->GetSceneObject().GetComponent<engine::RectTransform>()) {
+    auto* rect = object.GetComponent<engine::RectTransform>();
+    if (!rect) rect = object.AddComponent<engine::RectTransform>();
+    RectTransformExtension::FullScreen(*rect, true);
+  }
 }
 
 }  // namespace framework

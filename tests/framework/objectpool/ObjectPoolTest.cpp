@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/objectpool/ObjectPool.h"
 #include "framework/objectpool/ObjectPoolBehaviour.h"
 #include "framework/objectpool/ObjectPoolDictionary.h"
@@ -232,8 +234,28 @@ TEST_F(ObjectPoolTest, ADictionaryMakesPoolsOnDemandAndKnowsEveryCopy) {
   EXPECT_FALSE(pool->CanDespawn(c));
 }
 
-// Stands for a canvas until the UI's rectangles are in: a scaled, turned, moved parent. The
-// dictionary and its holders sit at its origin, unturned and unscaled.
+TEST_F(ObjectPoolTest, ADictionaryUnderACanvasPutsItsHoldersThereAsFullSizeRectangles) {
+  auto* canvas = SceneObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto* screen = canvas->GetComponent<engine::RectTransform>();
+  if (!screen) screen = canvas->AddComponent<engine::RectTransform>();
+  screen->SetSizeDelta({540, 960});
+  auto* dictionary = ObjectPoolDictionary::Create("PopupManager", &canvas->GetTransform());
+  ObjectPool<Pooled>* pool = dictionary->GetOrCreate(templ, 1);
+  for (engine::Transform* t : {&dictionary->GetTransform(), pool->GetHolder()}) {
+    auto* rect = t->GetSceneObject().GetComponent<engine::RectTransform>();
+    ASSERT_NE(rect, nullptr) << t->GetName();
+    EXPECT_EQ(rect->GetAnchorMin(), engine::Vector2(0, 0));
+    EXPECT_EQ(rect->GetAnchorMax(), engine::Vector2(1, 1));
+    EXPECT_EQ(rect->GetPivot(), engine::Vector2(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetSizeDelta(), engine::Vector2(0, 0));
+    EXPECT_EQ(rect->GetSize(), engine::Vector2(540, 960)) << t->GetName();
+    EXPECT_EQ(t->GetLocalScale(), Vector3::One());
+  }
+}
+
+// Any other parent, scaled, turned and moved: the dictionary and its holders sit at its origin,
+// unturned and unscaled.
 TEST_F(ObjectPoolTest, ADictionaryUnderAParentPutsItsHoldersAtTheParentsOrigin) {
   auto* canvas = SceneObject::Create("Canvas");
   canvas->GetTransform().SetPosition({10, 0, 0});
