@@ -5,6 +5,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/audio/AudioManager.h"
 #include "framework/general/HelperRandom.h"
 #include "framework/particle/ParticleManager.h"
 
@@ -73,7 +74,11 @@ void ParticleSpawner::SpawnOne() {
     ParticleManager::Instance()->Spawn(templ, position, rotation, parent, ratio);
   else
     ParticleManager::Instance()->Spawn(templ, position, rotation, ratio);
-  if (static_cast<std::size_t>(i) < _clips.size()) OnPlaySound.Raise(_clips[static_cast<std::size_t>(i)], 1.0f);
+  if (static_cast<std::size_t>(i) < _clips.size()) {
+    const std::string& clip = _clips[static_cast<std::size_t>(i)];
+    if (AudioManager::HasInstance(true)) AudioManager::Instance()->PlaySound(clip, 1.0f, false);
+    OnPlaySound.Raise(clip, 1.0f);
+  }
 }
 
 }  // namespace framework

@@ -20,8 +20,8 @@ class ParticleObject;
 class ParticleSpawner : public engine::Component {
   HN_TYPE(ParticleSpawner, engine::Component)
 
-  // Raised with the clip's name and volume (1) for each sound a spawner plays; the audio manager
-  // plays it (listeners of the spawner's own world).
+  // Raised with the clip's name and volume (1) for each sound a spawner plays, after it went to the
+  // audio manager (when the scene has one).
   static inline engine::StaticEvent<const std::string&, float> OnPlaySound;
 
   // The first effect comes on the next frame.

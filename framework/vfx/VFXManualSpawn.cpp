@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/particles/VisualEffect.h"
+#include "framework/audio/AudioManager.h"
 
 namespace framework {
 
@@ -42,7 +43,10 @@ void VFXManualSpawn::OnUpdate() {
   _interval -= engine::Time::DeltaTime();
   if (_interval > 0.0f) return;
   if (engine::VisualEffect* effect = _visualEffect.Get()) effect->SendEvent(_eventName);
-  if (!_clip.empty()) OnPlaySound.Raise(_clip, 1.0f);
+  if (!_clip.empty()) {
+    if (AudioManager::HasInstance(true)) AudioManager::Instance()->PlaySound(_clip, 1.0f, false);
+    OnPlaySound.Raise(_clip, 1.0f);
+  }
   _interval = engine::Random::Range(_minInterval, _maxInterval);
 }
 

@@ -18,7 +18,8 @@ class VFXManualSpawn : public engine::Component {
 
   static constexpr const char* DEFAULT_EVENT = "OnManualSpawn";
 
-  // Raised with the clip's name and volume (1) for each event's sound; the audio manager plays it.
+  // Raised with the clip's name and volume (1) for each event's sound, after it went to the audio
+  // manager (when the scene has one).
   static inline engine::StaticEvent<const std::string&, float> OnPlaySound;
 
   // The first event goes on the next frame.
