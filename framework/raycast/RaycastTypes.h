@@ -1,0 +1,8 @@
+#pragma once
+
+namespace framework {
+
+// Registers the touch components.
+void RegisterRaycastTypes();
+
+}  // namespace framework
