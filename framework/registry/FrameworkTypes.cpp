@@ -11,6 +11,7 @@
 #include "framework/level/LevelTypes.h"
 #include "framework/objectpool/ObjectPoolTypes.h"
 #include "framework/particle/ParticleTypes.h"
+#include "framework/raycast/RaycastTypes.h"
 #include "framework/share/ShareTypes.h"
 #include "framework/singleton/SingletonTypes.h"
 #include "framework/social/SocialTypes.h"
@@ -37,6 +38,7 @@ void RegisterFrameworkTypes() {
   RegisterVibrateTypes();
   RegisterObjectPoolTypes();
   RegisterParticleTypes();
+  RegisterRaycastTypes();
   RegisterVfxTypes();
 }
 
