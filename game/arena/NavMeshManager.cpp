@@ -46,7 +46,9 @@ void NavMeshManager::Rebuild(EnvironmentManager::EType type) {
   engine::NavMesh::AddNavMeshData(*data);
   if (_step <= 0.0f || _minPosition.x > _maxPosition.x) return;
   // Grid coordinates from the corner and an index, so that float steps do not drift past the end.
-  auto count = [this](float from, float to) { return to < from ? 0 : static_cast<int>(std::floor((to - from) / _step + 1e-4f)) + 1; };
+  auto count = [this](float from, float to) {
+    return to < from ? 0 : static_cast<int>(std::floor((to - from) / _step + 1e-4f)) + 1;
+  };
   int nx = count(_minPosition.x, _maxPosition.x);
   int ny = count(_minPosition.y, _maxPosition.y);
   int nz = count(_minPosition.z, _maxPosition.z);
@@ -60,28 +62,67 @@ void NavMeshManager::Rebuild(EnvironmentManager::EType type) {
       }
 }
 
-std::vector<Vector3> NavMeshManager::GetNeighbours(Vector3 position) const { return GetPositionsByRadius(position, _step); }
-
-std::vector<Vector3> NavMeshManager::GetPositionsByRadius(Vector3 position, float radius) const {
-  std::vector<Vector3> out;
-  for (const Vector3& p : _positions)
-    if (Vector3::Distance(p, position) <= radius) out.push_back(p);
-  return out;
+std::vector<Vector3> NavMeshManager::GetNeighbours(Vector3 position) const {
+  return GetPositionsByRadius(position, _step);
 }
 
-std::vector<Vector3> NavMeshManager::GetPositionsByAngle(Vector3 position, Vector3 direction, float maxDeltaAngle) const {
-  std::vector<Vector3> out;
-  float limit = std::fabs(maxDeltaAngle);
-  float dirLength = direction.Magnitude();
-  for (const Vector3& p : _positions) {
+namespace {
+
+// The tests of the queries, shared by the lists and the random picks.
+struct InRadius {
+  Vector3 position;
+  float radius;
+  bool operator()(const Vector3& p) const { return Vector3::Distance(p, position) <= radius; }
+};
+
+struct InAngle {
+  Vector3 position;
+  Vector3 direction;
+  float limit;
+  float dirLength;
+  InAngle(Vector3 from, Vector3 dir, float maxDeltaAngle)
+      : position(from), direction(dir), limit(std::fabs(maxDeltaAngle)), dirLength(dir.Magnitude()) {}
+  bool operator()(const Vector3& p) const {
     Vector3 d = p - position;
     float denominator = dirLength * d.Magnitude();
     float angle = 0.0f;
     if (denominator >= 1e-15f)
-      angle = std::acos(engine::Mathf::Clamp(Vector3::Dot(direction, d) / denominator, -1.0f, 1.0f)) * engine::Mathf::RAD2DEG;
-    if (angle <= limit) out.push_back(p);
+      angle = std::acos(engine::Mathf::Clamp(Vector3::Dot(direction, d) / denominator, -1.0f, 1.0f)) *
+              engine::Mathf::RAD2DEG;
+    return angle <= limit;
   }
+};
+
+template <typename Test>
+std::vector<Vector3> Where(const std::vector<Vector3>& positions, const Test& test) {
+  std::vector<Vector3> out;
+  for (const Vector3& p : positions)
+    if (test(p)) out.push_back(p);
   return out;
+}
+
+// A uniform pick among the positions that pass, as picking from the list of them would be (one
+// draw of the shared generator), without making that list: the people pick run targets often.
+template <typename Test>
+Vector3 PickWhere(const std::vector<Vector3>& positions, const Test& test) {
+  int n = 0;
+  for (const Vector3& p : positions) n += test(p) ? 1 : 0;
+  if (n == 0) return Vector3::Zero();
+  int k = engine::Random::Range(0, n);
+  for (const Vector3& p : positions)
+    if (test(p) && k-- == 0) return p;
+  return Vector3::Zero();
+}
+
+}  // namespace
+
+std::vector<Vector3> NavMeshManager::GetPositionsByRadius(Vector3 position, float radius) const {
+  return Where(_positions, InRadius{position, radius});
+}
+
+std::vector<Vector3> NavMeshManager::GetPositionsByAngle(Vector3 position, Vector3 direction,
+                                                         float maxDeltaAngle) const {
+  return Where(_positions, InAngle(position, direction, maxDeltaAngle));
 }
 
 Vector3 NavMeshManager::Pick(const std::vector<Vector3>& list) {
@@ -90,12 +131,12 @@ Vector3 NavMeshManager::Pick(const std::vector<Vector3>& list) {
 }
 
 Vector3 NavMeshManager::RandomPosition() const { return Pick(_positions); }
-Vector3 NavMeshManager::RandomNeighbour(Vector3 position) const { return Pick(GetNeighbours(position)); }
+Vector3 NavMeshManager::RandomNeighbour(Vector3 position) const { return RandomPositionByRadius(position, _step); }
 Vector3 NavMeshManager::RandomPositionByRadius(Vector3 position, float radius) const {
-  return Pick(GetPositionsByRadius(position, radius));
+  return PickWhere(_positions, InRadius{position, radius});
 }
 Vector3 NavMeshManager::RandomPositionByAngle(Vector3 position, Vector3 direction, float maxDeltaAngle) const {
-  return Pick(GetPositionsByAngle(position, direction, maxDeltaAngle));
+  return PickWhere(_positions, InAngle(position, direction, maxDeltaAngle));
 }
 
 void NavMeshManager::Fields(engine::FieldVisitor& v) {

@@ -1,0 +1,171 @@
+#include "game/people/PeopleGenerator.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/arena/NavMeshManager.h"
+#include "game/people/BadPeople.h"
+#include "game/people/GoodPeople.h"
+#include "game/people/HelperPeople.h"
+
+namespace game {
+
+namespace {
+
+template <typename T>
+T* PickTemplate(const std::vector<engine::Ref<T>>& templates) {
+  if (templates.empty()) return nullptr;
+  return templates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(templates.size())))].Get();
+}
+
+template <typename T>
+void Erase(std::vector<engine::Ref<T>>& list, const T* people) {
+  auto it = std::find(list.begin(), list.end(), people);
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void PeopleGenerator::Fields(engine::FieldVisitor& v) {
+  Component::Fields(v);
+  v("_goodPeopleTemplates", _goodPeopleTemplates);
+  v("_badPeopleTemplates", _badPeopleTemplates);
+  v("_count", _count);
+  v("_firstTime", _firstTime);
+  v("_minInterval", _minInterval);
+  v("_maxInterval", _maxInterval);
+  v("_maxConcurrentBadPeople", _maxConcurrentBadPeople);
+}
+
+void PeopleGenerator::OnCreate() {
+  framework::ObjectPoolDictionary* dictionary = framework::ObjectPoolDictionary::Create("PeopleGenerator");
+  _dictionary = dictionary;
+  for (const auto& templ : _goodPeopleTemplates)
+    if (GoodPeople* t = templ.Get()) dictionary->GetOrCreate(t, 1);
+  for (const auto& templ : _badPeopleTemplates)
+    if (BadPeople* t = templ.Get()) dictionary->GetOrCreate(t, 1);
+}
+
+void PeopleGenerator::OnEnable() {
+  _goodDeadSubscription = GoodPeople::OnDead.Add(this, &PeopleGenerator::HandleGoodPeopleDead);
+  _badDeadSubscription = BadPeople::OnDead.Add(this, &PeopleGenerator::HandleBadPeopleDead);
+}
+
+void PeopleGenerator::OnDisable() {
+  GoodPeople::OnDead.Remove(_goodDeadSubscription);
+  BadPeople::OnDead.Remove(_badDeadSubscription);
+  _goodDeadSubscription = _badDeadSubscription = 0;
+}
+
+void PeopleGenerator::Init() {
+  if (_isInitialized) return;
+  _isInitialized = true;
+  _interval = _firstTime;
+}
+
+void PeopleGenerator::OnUpdate() {
+  if (!_isInitialized || HelperPeople::LevelState() != framework::ELevelState::Play) return;
+  if (_count > 0 && _currentCount >= _count) return;
+  if (_interval > 0.0f) _interval -= engine::Time::DeltaTime();
+  if (static_cast<int>(_badPeoples.size()) >= _maxConcurrentBadPeople || _interval > 0.0f) return;
+  const engine::Vector3 position = NavMeshManager::Instance()->RandomPosition();
+  GoodPeople* good = CreateGoodPeople(position);
+  if (!good) return;
+  CreateBadPeople(position, good);
+  _currentCount += 1;
+  _interval += engine::Random::Range(_minInterval, _maxInterval);
+}
+
+GoodPeople* PeopleGenerator::CreateGoodPeople(engine::Vector3 position) {
+  GoodPeople* templ = PickTemplate(_goodPeopleTemplates);
+  framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+  if (!templ || !dictionary) {
+    engine::Log::Warning("{}: no bystander template to spawn", GetName());
+    return nullptr;
+  }
+  GoodPeople* people = dictionary->Spawn(templ, position, engine::Quaternion::Identity(), &GetTransform());
+  if (!people) return nullptr;
+  people->ResetAll();
+  people->Init(_currentCount + GOOD_PEOPLE_AVOIDANCE_PRIORITY_OFFSET);
+  _goodPeoples.emplace_back(people);
+  return people;
+}
+
+BadPeople* PeopleGenerator::CreateBadPeople(engine::Vector3 position, GoodPeople* target) {
+  BadPeople* templ = PickTemplate(_badPeopleTemplates);
+  framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+  if (!templ || !dictionary) {
+    engine::Log::Warning("{}: no attacker template to spawn", GetName());
+    return nullptr;
+  }
+  BadPeople* people = dictionary->Spawn(templ, position, engine::Quaternion::Identity(), &GetTransform());
+  if (!people) return nullptr;
+  people->SetPeopleGenerator(this);
+  people->ResetAll();
+  people->Init(target, _currentCount);
+  _badPeoples.emplace_back(people);
+  return people;
+}
+
+GoodPeople* PeopleGenerator::GetNearestLiveTarget(engine::Vector3 position) const {
+  GoodPeople* nearestResting = nullptr;
+  GoodPeople* nearestLive = nullptr;
+  float restingDistance = std::numeric_limits<float>::infinity();
+  float liveDistance = std::numeric_limits<float>::infinity();
+  for (const auto& ref : _goodPeoples) {
+    GoodPeople* people = ref.Get();
+    if (!people) continue;
+    const GoodPeople::EState state = people->GetState();
+    if (state == GoodPeople::EState::Appear || state == GoodPeople::EState::Dead) continue;
+    const float d = (people->GetTransform().GetPosition() - position).SqrMagnitude();
+    if (state == GoodPeople::EState::Rest && d < restingDistance) {
+      restingDistance = d;
+      nearestResting = people;
+    }
+    if (d < liveDistance) {
+      liveDistance = d;
+      nearestLive = people;
+    }
+  }
+  return nearestResting ? nearestResting : nearestLive;
+}
+
+void PeopleGenerator::HandleGoodPeopleDead(GoodPeople* people) {
+  Erase(_goodPeoples, people);
+  if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get(); dictionary && dictionary->FindByInstance(people))
+    dictionary->Despawn(people, DEAD_DESPAWN_DELAY);
+  OnGoodPeopleDead.Raise();
+}
+
+void PeopleGenerator::HandleBadPeopleDead(BadPeople* people) {
+  Erase(_badPeoples, people);
+  if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get(); dictionary && dictionary->FindByInstance(people))
+    dictionary->Despawn(people, DEAD_DESPAWN_DELAY);
+  OnBadPeopleDead.Raise();
+}
+
+void PeopleGenerator::DespawnAll() {
+  if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get()) dictionary->DespawnAll();
+  _goodPeoples.clear();
+  _badPeoples.clear();
+}
+
+void PeopleGenerator::Revive() {
+  DespawnAll();
+  _currentCount = 0;
+  _interval = _firstTime;
+}
+
+void PeopleGenerator::ResetAll() {
+  _isInitialized = false;
+  DespawnAll();
+  _currentCount = 0;
+  _interval = 0.0f;
+}
+
+}  // namespace game

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the people: bystanders, attackers and their generator.
+void RegisterPeopleTypes();
+
+}  // namespace game
