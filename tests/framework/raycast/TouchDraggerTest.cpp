@@ -10,6 +10,10 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/raycast/HelperTouch.h"
 #include "framework/raycast/TouchChecker.h"
 #include "framework/raycast/TouchDragger.h"
@@ -71,9 +75,9 @@ class TouchDraggerTest : public ::testing::Test {
     }
   }
 
-  World _world;
   std::string _log;
   Vector2 _at;
+  World _world;  // last: dropped first, while the log its draggers write to on teardown still stands
 };
 
 TEST_F(TouchDraggerTest, ScriptedTouchSequences) {
@@ -224,6 +228,87 @@ TEST_F(TouchDraggerTest, TheCheckerAnswersForTheFirstTouchInItsArea) {
     EXPECT_EQ(checker->IsTouch(), s.isTouch) << s.op << " " << s.at.x;
     EXPECT_EQ(checker->IsBeginTouch(), s.isBegin) << s.op << " " << s.at.x;
   }
+}
+
+// A panel over the top 100 pixels of the 540 x 960 screen, with the world's event system.
+class TouchOverUiTest : public TouchDraggerTest {
+ protected:
+  TouchOverUiTest() {
+    Screen::SetSize(540, 960);
+    auto* canvas = SceneObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* panel = SceneObject::Create("Panel", &canvas->GetTransform());
+    auto* rt = panel->AddComponent<RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetAnchoredPosition({0, 860});
+    rt->SetSizeDelta({540, 100});
+    panel->AddComponent<Image>();
+    SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+  }
+};
+
+TEST_F(TouchOverUiTest, TouchesOverTheUserInterfaceDriveNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Frame> frames;
+  } cases[] = {
+      {"a drag that slides onto the panel pauses and drags on when it comes back",
+       {{"d 100 100", ""},
+        {"m 150 100", "Begin(150,100)"},
+        {"m 200 900", ""},
+        {"m 250 100", "Drag(250,100 50,-800)"},
+        {"u", "End(250,100 0,0)"}}},
+      {"a drag lifted over the panel closes with no callback",
+       {{"d 100 100", ""}, {"m 150 100", "Begin(150,100)"}, {"m 200 900", ""}, {"u", ""}, {"-", ""}, {"-", ""}}},
+      {"a touch begun on the panel is not seen",
+       {{"d 100 900", ""}, {"m 100 500", "Begin(100,500)"}, {"u", "End(100,500 0,0)"}}},
+  };
+  for (const Case& c : cases) {
+    TouchDragger* dragger = Make();
+    Run(dragger, c.frames, c.name);
+    EXPECT_FALSE(dragger->IsTouch()) << c.name;
+    DestroyImmediate(&dragger->GetSceneObject());
+  }
+}
+
+// The finger held over the panel clears IsTouch; the drag itself is kept. A game that fires when
+// IsTouch clears therefore fires when a drag slides onto a panel.
+TEST_F(TouchOverUiTest, IsTouchClearsOverThePanelWhileTheDragIsKept) {
+  TouchDragger* dragger = Make();
+  Run(dragger, {{"d 100 100", ""}, {"m 150 100", "Begin(150,100)"}}, "down");
+  EXPECT_TRUE(dragger->IsTouch());
+  Run(dragger, {{"m 200 900", ""}}, "onto the panel");
+  EXPECT_FALSE(dragger->IsTouch());
+  EXPECT_TRUE(dragger->IsMoving());
+  Run(dragger, {{"-", ""}}, "held there");
+  EXPECT_FALSE(dragger->IsTouch());
+
+  auto* checker = SceneObject::Create("Checker")->AddComponent<TouchChecker>();
+  EXPECT_FALSE(checker->IsTouch()) << "the checker ignores it too";
+  Run(dragger, {{"m 200 300", "Drag(200,300 0,-600)"}}, "back");
+  EXPECT_TRUE(dragger->IsTouch());
+  EXPECT_TRUE(checker->IsTouch());
+}
+
+TEST_F(TouchOverUiTest, TheHelperBindsOnceUntilReset) {
+  PlayerLoop::Step(1.0f / 60.0f);  // the canvas lays out
+  Touch touch;
+  touch.position = {270, 900};
+  EXPECT_TRUE(framework::HelperTouch::IsPointerOverUI(touch));
+  EXPECT_EQ(framework::HelperTouch::GetEventSystem(), EventSystem::Current());
+  touch.position = {270, 500};
+  EXPECT_FALSE(framework::HelperTouch::IsPointerOverUI(touch));
+  // Its event system gone, the bound helper sees no user interface until it binds again.
+  DestroyImmediate(&EventSystem::Current()->GetSceneObject());
+  touch.position = {270, 900};
+  EXPECT_FALSE(framework::HelperTouch::IsPointerOverUI(touch));
+  auto* next = SceneObject::Create("Next")->AddComponent<EventSystem>();
+  EXPECT_FALSE(framework::HelperTouch::IsPointerOverUI(touch)) << "still bound to the old one";
+  framework::HelperTouch::ResetAll();
+  EXPECT_TRUE(framework::HelperTouch::IsPointerOverUI(touch));
+  EXPECT_EQ(framework::HelperTouch::GetEventSystem(), next);
 }
 
 }  // namespace
