@@ -5,6 +5,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/particles/ParticleEffectFile.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "framework/particle/ParticleObject.h"
 #include "game/arena/GameDefine.h"
@@ -51,7 +52,7 @@ engine::Ref<framework::ParticleObject> Effect(std::string_view name, engine::Tra
   engine::Transform* existing = holder ? holder->Find(name) : nullptr;
   if (existing)
     if (auto* effect = existing->GetSceneObject().GetComponent<framework::ParticleObject>()) return effect;
-  auto templ = engine::Template::Load(name);
+  auto templ = engine::ParticleEffectFile::LoadTemplate(name);
   engine::SceneObject* object = templ ? templ->Instantiate(holder) : nullptr;
   auto* effect = object ? object->GetComponent<framework::ParticleObject>() : nullptr;
   if (!effect) {

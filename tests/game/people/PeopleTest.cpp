@@ -5,6 +5,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/LineRenderer.h"
+#include "framework/particle/ParticleManager.h"
 #include "framework/vfx/AutoLineRendererRaycast.h"
 #include "game/arena/GameDefine.h"
 #include "tests/game/people/PeopleFixture.h"
@@ -24,10 +25,17 @@ TEST_F(PeopleTest, ABystanderWhoseHunterIsShotRestsOnTheNextFrame) {
   Play();
   auto [good, bad] = Pair({-7, 0, 40});
   EXPECT_NEAR(Distance(good, bad), 1.0f, 1e-4f) << "the attacker starts right behind";
+  // Both appear in a swirl.
+  framework::ObjectPoolDictionary* effects = framework::ParticleManager::Instance()->GetDictionary();
+  ASSERT_EQ(good->_appearParticles.size(), 1u);
+  ASSERT_EQ(bad->_deadParticles.size(), 2u);
+  EXPECT_EQ(effects->FindByTemplate(good->_appearParticles[0].Get())->UnavailableCount(), 2);
   Step(1.5f);
   ASSERT_EQ(good->GetState(), GoodState::Run);
   ASSERT_EQ(bad->GetState(), BadState::Chase);
   bad->Dead();
+  for (const auto& fall : bad->_deadParticles)
+    EXPECT_EQ(effects->FindByTemplate(fall.Get())->UnavailableCount(), 1) << "the fall effects play";
   EXPECT_TRUE(good->GetChasers().empty());
   Frames(1);
   EXPECT_EQ(good->GetState(), GoodState::Rest);
