@@ -52,6 +52,7 @@ refused --frobnicate --headless --frobnicate
 refused stray --headless stray
 refused --offscreen --headless --offscreen
 refused --navmesh --headless --navmesh --scene Nothing
+refused --arena --headless --scene PeopleSandbox --arena 10
 [ ! -e "$DIR/none" ] || fail "a refused screenshot made its folder"
 
 # Understood but failing: exit 1 with the reason.
@@ -74,6 +75,12 @@ expect 0 --headless --verbose --frames 40 --input "$DIR/taps.txt"
 all="$out$err"
 case $all in *"viewer: Environment_01"*) ;; *) fail "the scripted tap did not step the viewer: $all" ;; esac
 case $all in *"Environment_01  Desert Mesa  [mesh]"*) ;; *) fail "the scripted tap did not show the overlay: $all" ;; esac
+
+# The people sandbox: pairs come out and a tap fires along the aim line.
+printf '3.0 tap 0 50%% 60%%\n' > "$DIR/shot.txt"
+expect 0 --headless --verbose --scene PeopleSandbox --arena 4 --frames 240 --input "$DIR/shot.txt"
+all="$out$err"
+case $all in *"sandbox: shot 1 hits"*) ;; *) fail "the sandbox's tap did not fire: $all" ;; esac
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "all good"

@@ -18,6 +18,7 @@
 #include "app/highnoon/EffectsGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
 #include "app/highnoon/LevelScreens.h"
+#include "app/highnoon/PeopleSandbox.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
@@ -58,6 +59,7 @@ struct Options {
   int height = 960;
   bool sized = false;
   std::string audioOut;
+  int arena = 0;  // --arena N: the people sandbox's arena
 };
 
 void Usage() {
@@ -74,6 +76,7 @@ void Usage() {
       "  --seed S           seed the shared random generator after start-up (a 32-bit integer)\n"
       "  --scene NAME       the scene to load (default: the viewer; any file of assets/scenes)\n"
       "  --navmesh          start the viewer with the navigation overlay shown (viewer only)\n"
+      "  --arena N          the arena of --scene PeopleSandbox, 0 .. 9 (default 0)\n"
       "  --screenshot FILE  write frame N (default 60) as a PNG file and exit; FILE's folder must exist\n"
       "  --window WxH       the window's size in pixels, 1 .. 16384 each (default 540x960, portrait)\n"
       "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
@@ -183,6 +186,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         return UsageError(fmt::format("--window needs WIDTHxHEIGHT of 1 to {} pixels each (e.g. 540x960), not \"{}\"",
                                       MAX_WINDOW_SIDE, v.value_or("")));
       options.sized = true;
+    } else if (a == "--arena") {
+      auto v = value(false);
+      if (!v || !ParseInt(*v, 0, 9, options.arena)) return UsageError("--arena needs an arena from 0 to 9");
     } else if (a == "--navmesh") {
       options.navmesh = true;
     } else if (a == "--offline") {
@@ -255,8 +261,9 @@ int main(int argc, char** argv) {
   framework::RegisterFrameworkTypes();
   game::RegisterArenaTypes();
   engine::TypeRegistry::Register<app::EnvironmentViewer>();
-  app::RegisterCharacterGallery();  // --scene CharacterGallery, CharacterGalleryArena
-  app::EffectsGallery::Register();  // --scene EffectsGallery, EffectsGalleryStrips
+  app::RegisterCharacterGallery();              // --scene CharacterGallery, CharacterGalleryArena
+  app::EffectsGallery::Register();              // --scene EffectsGallery, EffectsGalleryStrips
+  app::PeopleSandbox::Register(options.arena);  // --scene PeopleSandbox, PeopleSandboxDance
   engine::Input::Install();
   engine::Keyboard::Install();
 

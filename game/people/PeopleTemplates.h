@@ -16,11 +16,12 @@ class PeopleGenerator;
 // Collider and agent start disabled; the people component turns them on after appearing.
 class PeopleTemplates {
  public:
-  // Agents. Attackers are a little faster than fleeing bystanders, so they close in on a resting
-  // bystander at once but take a while to catch one that runs (the bystander leads by a metre and
-  // turns away; the attacker re-aims every 0.3 s). Radii fit the characters' shoulders.
-  static constexpr float GOOD_SPEED = 2.6f;
-  static constexpr float BAD_SPEED = 2.9f;
+  // Agents. Attackers are a little faster than fleeing bystanders, so they walk straight up to a
+  // resting bystander, while one that runs keeps its metre of lead for some seconds (it turns away
+  // from corners, the attacker re-aims only every 0.3 s) before it is caught up with. Radii fit the
+  // characters' shoulders. See docs/people.md for the figures.
+  static constexpr float GOOD_SPEED = 3.0f;
+  static constexpr float BAD_SPEED = 3.2f;
   static constexpr float ACCELERATION = 10.0f;
   static constexpr float ANGULAR_SPEED = 540.0f;
   static constexpr float AGENT_RADIUS = 0.35f;
