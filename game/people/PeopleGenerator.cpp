@@ -45,6 +45,8 @@ void PeopleGenerator::Fields(engine::FieldVisitor& v) {
 void PeopleGenerator::OnCreate() {
   framework::ObjectPoolDictionary* dictionary = framework::ObjectPoolDictionary::Create("PeopleGenerator");
   _dictionary = dictionary;
+  _goodBodies.reserve(static_cast<std::size_t>(std::max(16, _maxConcurrentBadPeople * 2)));
+  _badBodies.reserve(static_cast<std::size_t>(std::max(16, _maxConcurrentBadPeople * 2)));
   for (const auto& templ : _goodPeopleTemplates)
     if (GoodPeople* t = templ.Get()) dictionary->GetOrCreate(t, 1);
   for (const auto& templ : _badPeopleTemplates)
@@ -68,10 +70,32 @@ void PeopleGenerator::Init() {
   _interval = _firstTime;
 }
 
+template <typename T>
+void PeopleGenerator::GiveBack(std::vector<Body<T>>& bodies, float dt) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    Body<T> body = bodies[i];
+    T* people = body.people.Get();
+    if (!people) continue;
+    body.timeLeft -= dt;
+    if (body.timeLeft > 0.0f) {
+      bodies[kept++] = body;
+      continue;
+    }
+    if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+        dictionary && dictionary->FindByInstance(people))
+      dictionary->Despawn(people);
+  }
+  bodies.resize(kept);
+}
+
 void PeopleGenerator::OnUpdate() {
+  const float dt = engine::Time::DeltaTime();
+  GiveBack(_goodBodies, dt);
+  GiveBack(_badBodies, dt);
   if (!_isInitialized || HelperPeople::LevelState() != framework::ELevelState::Play) return;
   if (_count > 0 && _currentCount >= _count) return;
-  if (_interval > 0.0f) _interval -= engine::Time::DeltaTime();
+  if (_interval > 0.0f) _interval -= dt;
   if (static_cast<int>(_badPeoples.size()) >= _maxConcurrentBadPeople || _interval > 0.0f) return;
   const engine::Vector3 position = NavMeshManager::Instance()->RandomPosition();
   GoodPeople* good = CreateGoodPeople(position);
@@ -137,15 +161,13 @@ GoodPeople* PeopleGenerator::GetNearestLiveTarget(engine::Vector3 position) cons
 
 void PeopleGenerator::HandleGoodPeopleDead(GoodPeople* people) {
   Erase(_goodPeoples, people);
-  if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get(); dictionary && dictionary->FindByInstance(people))
-    dictionary->Despawn(people, DEAD_DESPAWN_DELAY);
+  _goodBodies.push_back({people, DEAD_DESPAWN_DELAY});
   OnGoodPeopleDead.Raise();
 }
 
 void PeopleGenerator::HandleBadPeopleDead(BadPeople* people) {
   Erase(_badPeoples, people);
-  if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get(); dictionary && dictionary->FindByInstance(people))
-    dictionary->Despawn(people, DEAD_DESPAWN_DELAY);
+  _badBodies.push_back({people, DEAD_DESPAWN_DELAY});
   OnBadPeopleDead.Raise();
 }
 
@@ -153,6 +175,8 @@ void PeopleGenerator::DespawnAll() {
   if (framework::ObjectPoolDictionary* dictionary = _dictionary.Get()) dictionary->DespawnAll();
   _goodPeoples.clear();
   _badPeoples.clear();
+  _goodBodies.clear();
+  _badBodies.clear();
 }
 
 void PeopleGenerator::Revive() {

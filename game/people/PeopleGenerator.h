@@ -58,6 +58,8 @@ class PeopleGenerator : public engine::Component {
   const std::vector<engine::Ref<GoodPeople>>& GetGoodPeoples() const { return _goodPeoples; }
   const std::vector<engine::Ref<BadPeople>>& GetBadPeoples() const { return _badPeoples; }
   framework::ObjectPoolDictionary* GetDictionary() const { return _dictionary.Get(); }
+  // Dead people still on the ground, waiting to go back to their pools.
+  int BodyCount() const { return static_cast<int>(_goodBodies.size() + _badBodies.size()); }
 
   void Fields(engine::FieldVisitor& v) override;
 
@@ -77,6 +79,16 @@ class PeopleGenerator : public engine::Component {
   void OnUpdate() override;
 
  private:
+  // A body waiting for its give-back, on game time. Kept here rather than as a delayed give-back
+  // of the pool so that a death costs no allocation once the lists have their size.
+  template <typename T>
+  struct Body {
+    engine::Ref<T> people;
+    float timeLeft = 0.0f;
+  };
+  template <typename T>
+  void GiveBack(std::vector<Body<T>>& bodies, float dt);
+
   void HandleGoodPeopleDead(GoodPeople* people);
   void HandleBadPeopleDead(BadPeople* people);
   void DespawnAll();
@@ -85,6 +97,8 @@ class PeopleGenerator : public engine::Component {
   engine::Ref<framework::ObjectPoolDictionary> _dictionary;
   std::vector<engine::Ref<GoodPeople>> _goodPeoples;
   std::vector<engine::Ref<BadPeople>> _badPeoples;
+  std::vector<Body<GoodPeople>> _goodBodies;
+  std::vector<Body<BadPeople>> _badBodies;
   int _currentCount = 0;
   float _interval = 0.0f;
   engine::EventHandle _goodDeadSubscription = 0;
