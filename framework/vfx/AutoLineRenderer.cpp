@@ -3,6 +3,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/render/LineRenderer.h"
+#include "framework/extension/TransformExtension.h"
 
 namespace framework {
 
@@ -12,9 +13,8 @@ void AutoLineRenderer::Fields(engine::FieldVisitor& v) {
 }
 
 void AutoLineRenderer::GetChilds() {
-  engine::Transform& t = GetTransform();
   _nodes.clear();
-  for (int i = 0; i < t.ChildCount(); ++i) _nodes.emplace_back(t.GetChild(i));
+  for (engine::Transform* child : TransformExtension::GetChilds(GetTransform())) _nodes.emplace_back(child);
 }
 
 void AutoLineRenderer::OnCreate() {
