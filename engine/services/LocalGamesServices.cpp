@@ -149,7 +149,8 @@ bool LocalGamesServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     LogFailure("cannot load the leaderboard");
     scores.emplace();
   }
-  Post([leaderboardId, scores = std::move(*scores)] {
+  Post([this, leaderboardId, scores = std::move(*scores), playerId = _account->playerId] {
+    _screen.Show(leaderboardId, scores, playerId);
     GamesServices::OnShowLeaderboard.Get().Raise(leaderboardId, scores);
   });
   return true;

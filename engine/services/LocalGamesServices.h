@@ -9,6 +9,7 @@
 
 #include "engine/services/GamesServices.h"
 #include "engine/services/IGamesServices.h"
+#include "engine/services/LeaderboardScreen.h"
 #include "engine/services/LocalGamesDatabase.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ class LocalGamesServices final : public IGamesServices {
   const std::filesystem::path& DatabaseFile() const { return _settings.databasePath; }
   // The database could not be read and was put aside this run.
   bool IsBroken() const { return _broken; }
+  // The leaderboard screen ShowLeaderboardUI opens.
+  LeaderboardScreen& Screen() { return _screen; }
 
   void Update() override;
   bool IsAuthenticated() const override { return _account.has_value(); }
@@ -50,6 +53,8 @@ class LocalGamesServices final : public IGamesServices {
   void ManuallyAuthenticate(ManualSignInCallback done) override;
   void LoadScores(const std::string& leaderboardId, ScoresCallback done) override;
   void ReportScore(std::int64_t score, const std::string& leaderboardId, ReportCallback done) override;
+  // Opens the leaderboard screen of this back end (LeaderboardScreen) on the board's page at the next
+  // Update, and raises GamesServices::OnShowLeaderboard with it.
   bool ShowLeaderboardUI(const std::string& leaderboardId) override;
   void OpenWithAutomaticConflictResolution(const std::string& filename, EDataSource source,
                                            EConflictResolutionStrategy strategy, OpenCallback done) override;
@@ -76,6 +81,7 @@ class LocalGamesServices final : public IGamesServices {
   // The conflict strategy each open saved game was opened with, by name.
   std::vector<std::pair<std::string, EConflictResolutionStrategy>> _strategies;
   std::vector<std::function<void()>> _answers;
+  LeaderboardScreen _screen;
   mutable std::optional<bool> _offlineSwitch;
   mutable std::chrono::steady_clock::time_point _offlineReadAt;
 };

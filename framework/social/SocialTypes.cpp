@@ -2,12 +2,14 @@
 
 #include "framework/singleton/HelperInitializeOrder.h"
 #include "framework/social/SocialManager.h"
+#include "framework/social/SocialRankButton.h"
+#include "framework/social/SocialRankText.h"
 #include "framework/social/SocialUserData.h"
 
 namespace framework {
 
 void RegisterSocialTypes() {
-  engine::TypeRegistry::Register<SocialUserData, SocialManager>();
+  engine::TypeRegistry::Register<SocialUserData, SocialManager, SocialRankButton, SocialRankText>();
   HelperInitializeOrder::RegisterManager<SocialManager>(HelperInitializeOrder::SOCIAL_MANAGER);
 }
 
