@@ -182,6 +182,8 @@ void LeaderboardScreen::Show(const std::string& boardId, std::vector<Leaderboard
 
   SceneObject* header = Node("Header", sheet, {0, 1}, {1, 1}, {0, 0}, {0, 250}, {0.5f, 1});
   Fill(header, HEADER, true, false, 0.55f);
+  // Square lower corners where the header meets the column heads.
+  Fill(Node("Base", header, {0, 0}, {1, 0}, {0, 0}, {0, 60}, {0.5f, 0}), HEADER, false, false);
   Label(Node("Title", header, {0, 0}, {1, 1}, {0, 34}, {-80, -60}), "LEADERBOARD", 76, TITLE,
         Text::EAnchor::MiddleCenter);
   Label(Node("Board", header, {0, 0}, {1, 0}, {0, 30}, {-80, 60}, {0.5f, 0}), boardId.empty() ? "ALL PLAYERS" : boardId,
