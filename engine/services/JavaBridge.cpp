@@ -146,6 +146,8 @@ struct Reflection {
   jmethodID classGetName = nullptr;
   jmethodID classIsPrimitive = nullptr;
   jmethodID classGetMethods = nullptr;
+  jmethodID classGetConstructors = nullptr;
+  jmethodID constructorGetParameterTypes = nullptr;
   jmethodID classGetField = nullptr;
   jmethodID methodGetName = nullptr;
   jmethodID methodGetModifiers = nullptr;
@@ -258,6 +260,10 @@ void LoadReflection(JNIEnv* env, Reflection& r) {
   r.classGetName = MethodId(env, "java/lang/Class", "getName", "()Ljava/lang/String;", false);
   r.classIsPrimitive = MethodId(env, "java/lang/Class", "isPrimitive", "()Z", false);
   r.classGetMethods = MethodId(env, "java/lang/Class", "getMethods", "()[Ljava/lang/reflect/Method;", false);
+  r.classGetConstructors =
+      MethodId(env, "java/lang/Class", "getConstructors", "()[Ljava/lang/reflect/Constructor;", false);
+  r.constructorGetParameterTypes =
+      MethodId(env, "java/lang/reflect/Constructor", "getParameterTypes", "()[Ljava/lang/Class;", false);
   r.classGetField =
       MethodId(env, "java/lang/Class", "getField", "(Ljava/lang/String;)Ljava/lang/reflect/Field;", false);
   r.methodGetName = MethodId(env, "java/lang/reflect/Method", "getName", "()Ljava/lang/String;", false);
@@ -421,41 +427,96 @@ struct FoundMethod {
   EKind returns = EKind::Void;
 };
 
+// Every parameter of `a` is assignable to the same parameter of `b`: `a` is at least as specific.
+bool AtLeastAsSpecific(JNIEnv* env, jobjectArray a, jobjectArray b) {
+  const jsize count = env->GetArrayLength(a);
+  for (jsize i = 0; i < count; ++i) {
+    Local<jclass> pa(env, static_cast<jclass>(env->GetObjectArrayElement(a, i)));
+    Local<jclass> pb(env, static_cast<jclass>(env->GetObjectArrayElement(b, i)));
+    if (!env->IsAssignableFrom(pa.Get(), pb.Get())) return false;
+  }
+  return true;
+}
+
+// Of the public members `members` (methods or constructors) that `accept` keeps, the one whose
+// parameters take the arguments; of several, the most specific, as Java chooses among overloads
+// (a String argument goes to a String parameter before a CharSequence or an Object one). Null when
+// none fits. The member is a local reference of the caller's frame.
+template <typename Accept>
+jobject FindMember(JNIEnv* env, jobjectArray members, jmethodID getParameterTypes, const Arguments& args,
+                   Accept&& accept) {
+  jobject best = nullptr;
+  jobjectArray bestParameters = nullptr;
+  const jsize count = env->GetArrayLength(members);
+  for (jsize m = 0; m < count; ++m) {
+    jobject member = env->GetObjectArrayElement(members, m);
+    bool keep = false;
+    jobjectArray parameters = nullptr;
+    if (accept(member)) {
+      parameters = static_cast<jobjectArray>(env->CallObjectMethod(member, getParameterTypes));
+      CheckException(env);
+      keep = static_cast<std::size_t>(env->GetArrayLength(parameters)) == args.values.size();
+      for (std::size_t i = 0; keep && i < args.values.size(); ++i) {
+        Local<jclass> parameter(env,
+                                static_cast<jclass>(env->GetObjectArrayElement(parameters, static_cast<jsize>(i))));
+        keep = Fits(env, args, i, parameter.Get());
+      }
+      keep = keep && (!best || (AtLeastAsSpecific(env, parameters, bestParameters) &&
+                                !AtLeastAsSpecific(env, bestParameters, parameters)));
+    }
+    if (keep) {
+      if (best) env->DeleteLocalRef(best);
+      if (bestParameters) env->DeleteLocalRef(bestParameters);
+      best = member;
+      bestParameters = parameters;
+    } else {
+      if (parameters) env->DeleteLocalRef(parameters);
+      env->DeleteLocalRef(member);
+    }
+  }
+  if (bestParameters) env->DeleteLocalRef(bestParameters);
+  return best;
+}
+
 // The public method of `c` (its own or inherited) named `name`, static or not, whose parameters
-// take the arguments; the first of them when several do.
+// take the arguments; the most specific of them when several do.
 std::optional<FoundMethod> FindMethod(JNIEnv* env, jclass c, std::string_view name, bool isStatic,
                                       const Arguments& args) {
   Local<jobjectArray> methods(env, static_cast<jobjectArray>(env->CallObjectMethod(c, R().classGetMethods)));
   CheckException(env);
-  jsize count = env->GetArrayLength(methods.Get());
-  for (jsize m = 0; m < count; ++m) {
-    Local<jobject> method(env, env->GetObjectArrayElement(methods.Get(), m));
-    Local<jstring> methodName(env, static_cast<jstring>(env->CallObjectMethod(method.Get(), R().methodGetName)));
-    CheckException(env);
-    if (ToStdString(env, methodName.Get()) != name) continue;
-    jint modifiers = env->CallIntMethod(method.Get(), R().methodGetModifiers);
-    CheckException(env);
-    if (((modifiers & STATIC_MODIFIER) != 0) != isStatic) continue;
-    Local<jobjectArray> parameters(
-        env, static_cast<jobjectArray>(env->CallObjectMethod(method.Get(), R().methodGetParameterTypes)));
-    CheckException(env);
-    if (static_cast<std::size_t>(env->GetArrayLength(parameters.Get())) != args.values.size()) continue;
-    bool fits = true;
-    for (std::size_t i = 0; fits && i < args.values.size(); ++i) {
-      Local<jclass> parameter(env,
-                              static_cast<jclass>(env->GetObjectArrayElement(parameters.Get(), static_cast<jsize>(i))));
-      fits = Fits(env, args, i, parameter.Get());
-    }
-    if (!fits) continue;
-    Local<jclass> returnType(env, static_cast<jclass>(env->CallObjectMethod(method.Get(), R().methodGetReturnType)));
-    CheckException(env);
-    FoundMethod found;
-    found.returns = KindOfTypeName(ClassNameOf(env, returnType.Get()));
-    found.id = env->FromReflectedMethod(method.Get());
-    CheckException(env);
-    return found;
-  }
-  return std::nullopt;
+  Local<jobject> method(env, FindMember(env, methods.Get(), R().methodGetParameterTypes, args, [&](jobject m) {
+                          Local<jstring> methodName(env,
+                                                    static_cast<jstring>(env->CallObjectMethod(m, R().methodGetName)));
+                          CheckException(env);
+                          if (ToStdString(env, methodName.Get()) != name) return false;
+                          jint modifiers = env->CallIntMethod(m, R().methodGetModifiers);
+                          CheckException(env);
+                          return ((modifiers & STATIC_MODIFIER) != 0) == isStatic;
+                        }));
+  if (!method) return std::nullopt;
+  Local<jclass> returnType(env, static_cast<jclass>(env->CallObjectMethod(method.Get(), R().methodGetReturnType)));
+  CheckException(env);
+  FoundMethod found;
+  found.returns = KindOfTypeName(ClassNameOf(env, returnType.Get()));
+  found.id = env->FromReflectedMethod(method.Get());
+  CheckException(env);
+  return found;
+}
+
+// A new object of `c` from its public constructor that takes the arguments.
+jobject Construct(JNIEnv* env, jclass c, const JavaArgs& javaArgs) {
+  Arguments args(env, javaArgs);
+  Local<jobjectArray> constructors(env, static_cast<jobjectArray>(env->CallObjectMethod(c, R().classGetConstructors)));
+  CheckException(env);
+  Local<jobject> constructor(
+      env, FindMember(env, constructors.Get(), R().constructorGetParameterTypes, args, [](jobject) { return true; }));
+  if (!constructor)
+    throw JavaError(fmt::format("{} has no public constructor {}", ClassNameOf(env, c), args.Signature("new")));
+  jmethodID id = env->FromReflectedMethod(constructor.Get());
+  CheckException(env);
+  jobject made = env->NewObjectA(c, id, args.values.data());
+  CheckException(env);
+  return made;
 }
 
 // Calls `method` on `target`, or on the class `c` when `target` is null.
@@ -684,6 +745,12 @@ R JavaClass::CallStatic(std::string_view method, const JavaArgs& args) const {
   return Convert<R>(env, r, [&] { return fmt::format("{}.{}", _name, method); });
 }
 
+JavaObject JavaClass::New(const JavaArgs& args) const {
+  JNIEnv* env = Env();
+  LocalFrame frame(env);
+  return JavaObject::FromRaw(Construct(env, static_cast<jclass>(_class._ref), args));
+}
+
 // JavaBridge
 
 void JavaBridge::Attach(JavaVM_* vm) {
@@ -746,6 +813,7 @@ template <typename R>
 R JavaClass::CallStatic(std::string_view, const JavaArgs&) const {
   NoJava();
 }
+JavaObject JavaClass::New(const JavaArgs&) const { NoJava(); }
 void JavaBridge::Attach(JavaVM_* vm) {
   if (vm) NoJava();
 }

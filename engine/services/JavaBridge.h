@@ -125,6 +125,9 @@ class JavaClass {
   template <typename R = void>
   R CallStatic(std::string_view method, const JavaArgs& args = {}) const;
 
+  // A new object from the public constructor whose parameters take `args` (`new File(path)`).
+  JavaObject New(const JavaArgs& args = {}) const;
+
  private:
   std::string _name;
   JavaObject _class;

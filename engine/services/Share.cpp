@@ -1,7 +1,11 @@
 #include "engine/services/Share.h"
 
 #include "engine/core/World.h"
+#if defined(__ANDROID__)
+#include "engine/services/AndroidShareSheet.h"
+#else
 #include "engine/services/DesktopShareSheet.h"
+#endif
 
 namespace engine {
 
@@ -14,7 +18,13 @@ ShareState& S() { return World::Current().Get<ShareState>(); }
 
 IShareSheet& Share::Sheet() {
   ShareState& s = S();
-  if (!s.sheet) s.sheet = std::make_unique<DesktopShareSheet>();
+  if (!s.sheet) {
+#if defined(__ANDROID__)
+    s.sheet = std::make_unique<AndroidShareSheet>();
+#else
+    s.sheet = std::make_unique<DesktopShareSheet>();
+#endif
+  }
   return *s.sheet;
 }
 

@@ -6,7 +6,8 @@
 namespace engine {
 
 // The platform's share sheet: one access point for the program, one back end per engine world. Its
-// back end is, unless another is set in that world, the desktop one. Main thread only.
+// back end is, unless another is set in that world, the platform's own (the phone's over the Java
+// bridge, or the desktop one). Main thread only.
 class Share {
  public:
   static IShareSheet& Sheet();

@@ -7,12 +7,13 @@ import android.app.Activity;
 import android.os.Build;
 import highnoon.engine.Player;
 
-// The tests' control of the stand-in device: its API level, its vibrator, the calls it received
-// and the call that fails next.
+// The tests' control of the stand-in device: its API level, its vibrator, the folder its file
+// provider serves, the calls it received and the call that fails next.
 public final class StandIns {
     private static final List<String> calls = new ArrayList<>();
     private static String failingCall;
     private static String failure;
+    private static String shareRoot;
 
     private StandIns() {}
 
@@ -23,6 +24,16 @@ public final class StandIns {
         calls.clear();
         failingCall = null;
         failure = null;
+        shareRoot = null;
+    }
+
+    // The folder the file provider hands out content URIs for (none: it refuses every file).
+    public static synchronized void setShareRoot(String root) {
+        shareRoot = root;
+    }
+
+    public static synchronized String shareRoot() {
+        return shareRoot;
     }
 
     // The activity offers no vibrator service.
