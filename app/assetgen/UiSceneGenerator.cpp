@@ -34,6 +34,7 @@
 #include "framework/level/LevelTutorialButton.h"
 #include "framework/level/LevelWatchAdsButton.h"
 #include "framework/registry/FrameworkTypes.h"
+#include "framework/share/ShareScreenShotButton.h"
 #include "framework/userdata/UserDataBestScoreText.h"
 
 namespace assetgen {
@@ -202,6 +203,15 @@ void SetRef(engine::Component& c, const char* field, engine::Object* target) {
   c.Fields(setter);
 }
 
+// The complete screen's share button, under its panel: a screenshot of the cleared level.
+void AddShareButton(SceneObject* completePanel) {
+  SceneObject* face = nullptr;
+  MakeButton(face, "ShareButton", completePanel, {0, -700}, {460, 150}, TEAL, "SHARE", nullptr, 56);
+  engine::SceneFile::LoadFields(
+      *face->AddComponent<framework::ShareScreenShotButton>(),
+      {{"_subject", "High Noon"}, {"_text", "I cleared a level of High Noon!"}, {"_title", "Share your score"}});
+}
+
 void BuildScreens(SceneObject* canvas) {
   SceneObject* safe = Stretch("SafeArea", canvas);
   safe->AddComponent<engine::SafeArea>();
@@ -304,6 +314,7 @@ void BuildScreens(SceneObject* canvas) {
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 1.0}});
     MakeButton(tmp, "HomeButton", panel, {0, -460}, {460, 150}, ORANGE, "HOME", "ui/home", 56);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelHomeButton>(), {{"_delay", 1.0}});
+    AddShareButton(complete);
   }
   // GameOver0: the continue offer with its countdown, the video button and no-thanks.
   {

@@ -7,6 +7,7 @@
 #include "engine/prefs/IPrefsFileSystem.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
+#include "framework/extension/Texture2DExtension.h"
 #include "framework/general/BackgroundFile.h"
 
 namespace framework {
@@ -28,10 +29,6 @@ int Channels(const engine::Texture2D& texture) { return texture.Format() == engi
 
 }  // namespace
 
-std::vector<std::uint8_t> HelperTexture::EncodeToPng(const engine::Texture2D& texture) {
-  return engine::ImageConversion::EncodePng(texture.Width(), texture.Height(), texture.RawPixels(), Channels(texture));
-}
-
 std::shared_ptr<engine::Texture2D> HelperTexture::LoadTexture(const std::string& path) {
   if (!BackgroundFile::Exists(path)) return nullptr;
   std::string bytes;
@@ -46,7 +43,7 @@ std::shared_ptr<engine::Texture2D> HelperTexture::LoadTexture(const std::string&
 }
 
 bool HelperTexture::SaveTexture(const engine::Texture2D& texture, const std::string& path) {
-  std::vector<std::uint8_t> png = EncodeToPng(texture);
+  std::vector<std::uint8_t> png = Texture2DExtension::EncodeToPNGWithDecompress(texture);
   if (png.empty()) {
     engine::Log::Error("SaveTexture of {}: the texture cannot be encoded", path);
     return false;
@@ -82,7 +79,8 @@ void HelperTexture::SaveTextureAsync(const engine::Texture2D& texture, const std
   BackgroundFile::Done done;
   if (callback)
     done = [callback = std::move(callback)](BackgroundFile::Result&& result) { callback(static_cast<bool>(result)); };
-  // The worker gets a copy of the pixels and nothing of the texture.
+  // A Texture2D is always readable, so EncodeToPNGWithDecompress would encode its pixels directly:
+  // the same encoding runs on the worker, which gets a copy of the pixels and nothing of the texture.
   const int width = texture.Width(), height = texture.Height(), channels = Channels(texture);
   BackgroundFile::Write(
       path,

@@ -25,7 +25,8 @@ class HelperTexture {
   // The PNG or JPEG file at `path` as a new 8-bit RGBA texture without mipmaps (of the image's
   // size); none when there is no file or it is not an image (logged).
   static std::shared_ptr<engine::Texture2D> LoadTexture(const std::string& path);
-  // Writes the texture as PNG, creating or replacing the file. False, logged, on failure.
+  // Writes the texture as PNG (Texture2DExtension::EncodeToPNGWithDecompress), creating or replacing
+  // the file. False, logged, on failure.
   static bool SaveTexture(const engine::Texture2D& texture, const std::string& path);
   // As LoadTexture in the background: the bytes are read on the worker, decoded on the main thread
   // in a later frame. A missing file calls back at once with none. `callback` is required.
@@ -35,9 +36,6 @@ class HelperTexture {
   static void SaveTextureAsync(const engine::Texture2D& texture, const std::string& path, SaveCallback callback = {});
   // A new width x height 8-bit RGBA texture without mipmaps, every pixel `color`, applied.
   static std::shared_ptr<engine::Texture2D> CreateTextureWithColor(int width, int height, engine::Color color);
-
-  // The PNG bytes of a texture, as every PNG this class writes is encoded.
-  static std::vector<std::uint8_t> EncodeToPng(const engine::Texture2D& texture);
 };
 
 }  // namespace framework
