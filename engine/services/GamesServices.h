@@ -34,8 +34,8 @@ class GamesServices {
   // The database the local back end uses with the current settings.
   static std::filesystem::path DatabasePath();
 
-  // A back end was asked to show a leaderboard screen: the board's id and the page it shows. The
-  // engine's leaderboard screen listens; raised on the main thread, in the client's world.
+  // A back end was asked to show a leaderboard screen: the board's id and the page it shows (the
+  // local back end draws it with LeaderboardScreen). Raised on the main thread, in the client's world.
   static inline StaticEvent<const std::string&, const std::vector<LeaderboardScore>&> OnShowLeaderboard;
 };
 
