@@ -2,7 +2,6 @@
 
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -13,10 +12,6 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMeshes.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -31,8 +26,6 @@ namespace {
 
 using framework::ELevelState;
 using framework::LevelManager;
-
-engine::ScriptedAdsSdk* Ads() { return dynamic_cast<engine::ScriptedAdsSdk*>(&engine::Ads::Sdk()); }
 
 void Shape(engine::EPrimitiveType type, engine::Vector3 position, engine::Vector3 scale, engine::Color color) {
   auto* o = engine::SceneObject::Create("Backdrop");
@@ -96,8 +89,6 @@ engine::Button* TestButton(engine::SceneObject* parent, const char* name, const 
 void LevelScreens::Prepare() {
   engine::TypeRegistry::Register<LevelScreens>();
   engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-  engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
-  engine::Ads::SetSdk(std::make_unique<engine::ScriptedAdsSdk>());
   engine::TweenEngine::Init();
 }
 
@@ -192,22 +183,6 @@ void LevelScreens::ShootBystander() {
 void LevelScreens::HandleRevived() {
   _lost = 0;
   ShowHearts();
-}
-
-void LevelScreens::OnUpdate() {
-  engine::ScriptedAdsSdk* ads = Ads();
-  if (!ads) return;
-  // A rewarded video is always ready; one that shows plays for two seconds and earns its reward.
-  if (ads->PendingLoads(engine::EAdFormat::Rewarded) > 0) ads->FillLoad(engine::EAdFormat::Rewarded);
-  if (ads->Showing().IsNone()) {
-    _videoTime = 0;
-    return;
-  }
-  _videoTime += engine::Time::UnscaledDeltaTime();
-  if (_videoTime >= 2.0f) {
-    ads->EarnReward();
-    ads->CloseAd();
-  }
 }
 
 }  // namespace app

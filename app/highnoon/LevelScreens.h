@@ -4,7 +4,6 @@
 #include "framework/level/ELevelState.h"
 
 namespace engine {
-class ScriptedAdsSdk;
 class SceneObject;
 }  // namespace engine
 
@@ -13,14 +12,13 @@ namespace app {
 // `highnoon --scene LevelScreens`: the game's screens over a desert backdrop, driven by the real
 // level manager. Until the main game manager arrives, this interim driver stands in for it: it
 // shows the panel of the level's state, and two test buttons on the play screen shoot a bandit
-// (score and progress) or a bystander (a heart), so the whole flow can be clicked through. The ad
-// network is the scripted double: a rewarded video is always ready and plays for two seconds.
-// The player's data live in memory for the run.
+// (score and progress) or a bystander (a heart), so the whole flow can be clicked through. The ads
+// are the program's, the desktop's local ad network. The player's data live in memory for the run.
 class LevelScreens : public engine::Component {
   HN_TYPE(LevelScreens, engine::Component)
 
   static constexpr const char* SCENE = "LevelScreens";
-  // Before the scene loads: the in-memory data, the ads double, the tweens, the driver's type.
+  // Before the scene loads: the in-memory data, the tweens, the driver's type.
   static void Prepare();
   // After it loaded: the backdrop, the test buttons and the driver.
   static void Attach();
@@ -28,7 +26,6 @@ class LevelScreens : public engine::Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
-  void OnUpdate() override;
 
  private:
   void Show(framework::ELevelState state);
@@ -41,7 +38,6 @@ class LevelScreens : public engine::Component {
   static constexpr int HEARTS = 3;
   static constexpr int BANDITS = 8;
   int _lost = 0;
-  float _videoTime = 0.0f;
   engine::Ref<engine::SceneObject> _root;
 };
 

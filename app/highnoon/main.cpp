@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,11 +34,16 @@
 #include "engine/input/Keyboard.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/services/Ads.h"
+#include "engine/services/Consent.h"
 #include "engine/services/GamesServices.h"
+#include "engine/services/LocalAdNetwork.h"
+#include "engine/services/LocalConsent.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/singleton/SingletonTypes.h"
@@ -266,6 +272,11 @@ int main(int argc, char** argv) {
   app::PeopleSandbox::Register(options.arena);  // --scene PeopleSandbox, PeopleSandboxDance
   engine::Input::Install();
   engine::Keyboard::Install();
+  // The desktop's ads: the local ad network and its consent form, set by the tester's ads.json.
+  engine::LocalAdSettings ads = engine::LocalAdNetwork::ReadSettings(engine::Platform::UserDataFolderName());
+  engine::Consent::SetService(
+      std::make_unique<engine::LocalConsent>(ads.consentRequired, engine::LocalConsent::DefaultFile()));
+  engine::Ads::SetSdk(std::make_unique<engine::LocalAdNetwork>(ads));
 
   engine::GraphicsSettings graphics;
   graphics.mode = options.headless

@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/services/LocalAdOverlay.h"
 
 namespace engine {
 
@@ -163,6 +164,7 @@ void LocalAdNetwork::ShowBanner(AdHandle banner) {
   if (!ad || ad->format != EAdFormat::Banner) return;
   ad->visible = true;
   ad->shownOrder = ++_bannerOrder;
+  LocalAdOverlay::Ensure();
 }
 
 void LocalAdNetwork::HideBanner(AdHandle banner) {
@@ -249,6 +251,7 @@ void LocalAdNetwork::BeginShow(AdHandle ad, EAdFormat format, std::function<void
   _show = std::move(show);
   Time::SetTimeScale(0.0f);
   AudioListener::SetPause(true);
+  LocalAdOverlay::Ensure();
 }
 
 std::optional<LocalAdNetwork::Show> LocalAdNetwork::EndShow() {

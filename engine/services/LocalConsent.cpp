@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/services/LocalAdOverlay.h"
 
 namespace engine {
 
@@ -105,6 +106,7 @@ void LocalConsent::LoadAndShowConsentFormIfRequired(ErrorCallback done) {
   }
   _formDone = std::move(done);
   _page = EPage::Main;
+  LocalAdOverlay::Ensure();
 }
 
 void LocalConsent::Answer(EChoice choice) {

@@ -12,6 +12,7 @@
 #include "engine/services/Ads.h"
 #include "engine/services/Consent.h"
 #include "engine/services/SystemInfo.h"
+#include "engine/ui/UiSystem.h"
 #include "framework/advertise/AdvertiseUserData.h"
 #include "framework/advertise/HelperAdMob.h"
 #include "framework/userdata/UserDataManager.h"
@@ -85,6 +86,12 @@ void AdvertiseManager::InitCore() {
 }
 
 void AdvertiseManager::OnDestroy() {
+  if (!engine::World::Current().IsTearingDown() && _bannerInset != 0.0f) {
+    engine::Vector4 insets = engine::UiSystem::SafeAreaInsets();
+    insets.y = std::max(0.0f, insets.y - _bannerInset);
+    engine::UiSystem::SetSafeAreaInsets(insets);
+    _bannerInset = 0.0f;
+  }
   engine::IAdsSdk& sdk = engine::Ads::Sdk();
   for (engine::AdHandle* ad : {&_bannerView, &_interstitialAd, &_rewardedAd})
     if (!ad->IsNone()) sdk.DestroyAd(std::exchange(*ad, engine::AdHandle{}));
@@ -167,6 +174,17 @@ void AdvertiseManager::OnUpdate() {
   if (CountDown(_canRequestBannerAd, _timeToRequestBannerAd, dt)) LoadBannerAd();
   if (CountDown(_canRequestInterstitialAd, _timeToRequestInterstitialAd, dt)) LoadInterstitialAd();
   if (CountDown(_canRequestRewardedAd, _timeToRequestRewardedAd, dt)) LoadRewardedAd();
+  UpdateBannerInset();
+}
+
+void AdvertiseManager::UpdateBannerInset() {
+  float height = GetBannerHeightInPixels();
+  if (height == _bannerInset) return;
+  // Only the banner's own part changes: the platform's inset (a notch, a home bar) stays.
+  engine::Vector4 insets = engine::UiSystem::SafeAreaInsets();
+  insets.y = std::max(0.0f, insets.y - _bannerInset + height);
+  engine::UiSystem::SetSafeAreaInsets(insets);
+  _bannerInset = height;
 }
 
 // Banner.
@@ -206,6 +224,7 @@ void AdvertiseManager::UpdateBanner() {
     engine::Ads::Sdk().ShowBanner(_bannerView);
   else
     engine::Ads::Sdk().HideBanner(_bannerView);
+  UpdateBannerInset();
 }
 
 // Interstitial.

@@ -68,6 +68,9 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   bool IsBannerShowing() const;
   // The banner's height in screen pixels while it shows, else 0.
   float GetBannerHeightInPixels() const;
+  // The part of the UI's bottom safe-area inset the banner holds now, in pixels: the screens keep
+  // clear of the banner while it shows.
+  float GetBannerInset() const { return _bannerInset; }
   // GetBannerHeightInPixels() × screen height ÷ 1440.
   float GetBannerHeight() const;
   // An interstitial is held and the service can show it.
@@ -116,6 +119,8 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   void HandleRewardedAdEnded();
   void CallInterstitialCallback();
   void CallRewardedCallback(bool earned);
+  // Grows (or shrinks back) the UI's bottom inset by the banner's height while it shows.
+  void UpdateBannerInset();
 
   // Per scene.
   engine::AssetRef<AdvertiseData> _data;
@@ -137,6 +142,7 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   engine::AdHandle _interstitialAd;
   engine::AdHandle _rewardedAd;
 
+  float _bannerInset = 0.0f;
   bool _canRequestBannerAd = false;
   float _timeToRequestBannerAd = 0.0f;
 

@@ -1,5 +1,6 @@
 #include "framework/advertise/AdvertiseTypes.h"
 
+#include "framework/advertise/AdvertiseControls.h"
 #include "framework/advertise/AdvertiseData.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/advertise/AdvertiseUserData.h"
@@ -9,7 +10,8 @@ namespace framework {
 
 void RegisterAdvertiseTypes() {
   AdvertiseData::RegisterLoader();
-  engine::TypeRegistry::Register<AdvertiseUserData, AdvertiseManager>();
+  engine::TypeRegistry::Register<AdvertiseUserData, AdvertiseManager, AdvertiseBannerToggle, AdvertiseAdButton,
+                                 AdvertiseInterstitialButton, AdvertiseVideoButton, AdvertiseResetUMPButton>();
   HelperInitializeOrder::RegisterManager<AdvertiseManager>(HelperInitializeOrder::ADVERTISE_MANAGER);
 }
 
