@@ -21,7 +21,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/advertise/AdvertiseControls.h"
 #include "framework/canvas/SlicedFilledImage.h"
 #include "framework/level/LevelBeginButton.h"
 #include "framework/level/LevelCancelToWatchAdsButton.h"
@@ -212,6 +214,51 @@ void AddShareButton(SceneObject* completePanel) {
       {{"_subject", "High Noon"}, {"_text", "I cleared a level of High Noon!"}, {"_title", "Share your score"}});
 }
 
+// The ad controls in a row along the bottom of a screen: the banner toggle, an interstitial, a
+// rewarded video and the consent reset, each a small round button with its name under it.
+void AdControls(SceneObject* parent) {
+  SceneObject* row = Node("AdControls", parent, {0.5f, 0}, {0.5f, 0}, {0, 60}, {860, 220}, {0.5f, 0});
+  SceneObject* tmp = nullptr;
+  auto slot = [&](const char* name, float x, Color color, const char* icon, const char* caption) {
+    RoundButton(tmp, name, row, {0.5f, 1}, {x, -70}, 130, color, icon);
+    Label(Node("Caption", row, {0.5f, 0}, {0.5f, 0}, {x, 42}, {210, 50}), caption, 34, CREAM,
+          Text::EAnchor::MiddleCenter, 4.0f);
+    return tmp;
+  };
+  // The banner toggle: a strip on its face, lit while the banner is allowed.
+  {
+    const float x = -321, size = 130;
+    SceneObject* holder = Node("AdBannerToggle", row, {0.5f, 1}, {0.5f, 1}, {x, -70}, {size, size});
+    Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+            Image::EType::Sliced);
+    SceneObject* face = Stretch("Face", holder);
+    Picture(face, "ui/circle", TEAL, Image::EType::Simple, true);
+    Picture(Centered("Strip", face, {0, 0}, {78, 34}), "ui/white", Hex(0x1E3A40, 0.8f));
+    Image* lit = Picture(Centered("On", face, {0, 0}, {70, 26}), "ui/white", GOLD);
+    auto* toggle = face->AddComponent<engine::Toggle>();
+    engine::ColorBlock colors;
+    colors.pressedColor = Hex(0xC8C0B0);
+    colors.disabledColor = Hex(0xA09890, 0.6f);
+    toggle->SetColors(colors);
+    toggle->SetGraphic(lit);
+    toggle->SetIsOnWithoutNotify(true);
+    face->AddComponent<framework::AdvertiseBannerToggle>();
+    Label(Node("Caption", row, {0.5f, 0}, {0.5f, 0}, {x, 42}, {210, 50}), "BANNER", 34, CREAM,
+          Text::EAnchor::MiddleCenter, 4.0f);
+  }
+  auto adButton = [&](SceneObject* face, framework::AdvertiseAdButton* control, const char* sprite) {
+    Image* icon = face->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>();
+    engine::SceneFile::LoadFields(*control, {{"_onSprite", sprite}, {"_offSprite", sprite}});
+    SetRef(*control, "_icon", icon);
+  };
+  SceneObject* interstitial = slot("AdInterstitialButton", -107, ORANGE, "ui/star", "AD");
+  adButton(interstitial, interstitial->AddComponent<framework::AdvertiseInterstitialButton>(), "ui/star");
+  SceneObject* video = slot("AdVideoButton", 107, GREEN, "ui/video", "VIDEO");
+  adButton(video, video->AddComponent<framework::AdvertiseVideoButton>(), "ui/video");
+  slot("AdResetConsentButton", 321, Hex(0x8A6A50), "ui/gear", "PRIVACY")
+      ->AddComponent<framework::AdvertiseResetUMPButton>();
+}
+
 void BuildScreens(SceneObject* canvas) {
   SceneObject* safe = Stretch("SafeArea", canvas);
   safe->AddComponent<engine::SafeArea>();
@@ -242,6 +289,7 @@ void BuildScreens(SceneObject* canvas) {
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.3}});
     MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
     tmp->AddComponent<framework::LevelTutorialButton>();
+    AdControls(home);
   }
   // Tutorial: the caption over the play view.
   {

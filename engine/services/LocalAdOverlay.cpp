@@ -261,22 +261,23 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
     float y;
   };
   const Purpose purposes[] = {
-      {"Personalised", "circle",
+      {"Personalised", "check",
        "Personalised advertising and content, advertising and content measurement, audience research and services "
        "development",
        -470},
-      {"Store", "box", "Store and/or access information on a device", -610},
+      {"Store", "check", "Store and/or access information on a device", -620},
   };
   for (const Purpose& p : purposes) {
-    SceneObject* row = Node(p.name, main, {0, 1}, {1, 1}, {0, p.y}, {-120, 130});
-    Fill(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {30, 0}, {60, 60}), p.sprite, FORM_BLUE, false,
-         p.sprite[0] == 'b' ? Image::EType::Sliced : Image::EType::Simple);
-    Label(Node("Text", row, {0, 0}, {1, 1}, {50, 0}, {-100, 0}), p.text, 34, FORM_TEXT, Text::EAnchor::MiddleLeft);
+    SceneObject* row = Node(p.name, main, {0, 1}, {1, 1}, {0, p.y}, {-120, 160});
+    SceneObject* mark = Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {34, 0}, {68, 68});
+    Fill(mark, "circle", FORM_PALE, false);
+    Fill(Stretch("Mark", mark, {12, 12}), p.sprite, FORM_BLUE, false);
+    Label(Node("Text", row, {0, 0}, {1, 1}, {56, 0}, {-112, 0}), p.text, 33, FORM_TEXT, Text::EAnchor::MiddleLeft);
   }
   Label(Node("Body", main, {0, 1}, {1, 1}, {0, -800}, {-120, 210}),
         "Your personal data will be processed and information from your device (cookies, unique identifiers and "
         "other device data) may be stored by, accessed by and shared with advertising partners, or used specifically "
-        "by this app. You can change your choice later in the game's settings.",
+        "by this app. You can change your choice later with the game's privacy button.",
         28, FORM_MUTED, Text::EAnchor::UpperLeft)
       ->SetLineSpacing(1.1f);
   _consentButton =
@@ -292,7 +293,7 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
   SceneObject* options = Stretch("Options", card);
   _consentOptions = options;
   Label(Node("Title", options, {0, 1}, {1, 1}, {0, -130}, {-120, 120}), "Manage your data choices", 54, FORM_TEXT);
-  Label(Node("Body", options, {0, 1}, {1, 1}, {0, -300}, {-120, 180}),
+  Label(Node("Body", options, {0, 1}, {1, 1}, {0, -290}, {-120, 160}),
         "Choose what " + app +
             " and its advertising partners may do. Ads can be shown only while storing and accessing information on "
             "your device is allowed.",
@@ -311,8 +312,8 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
     toggle->SetIsOnWithoutNotify(false);
     return toggle;
   };
-  _storeToggle = check("StoreInformation", "Store and/or access information on a device", -560);
-  _personalToggle = check("PersonalisedAds", "Create a personalised ads profile and show personalised ads", -740);
+  _storeToggle = check("StoreInformation", "Store and/or access information on a device", -490);
+  _personalToggle = check("PersonalisedAds", "Create a personalised ads profile and show personalised ads", -670);
   _storeToggle->OnValueChanged().Add(this, &LocalAdOverlay::ChangeStoreInformation);
   _personalToggle->OnValueChanged().Add(this, &LocalAdOverlay::ChangePersonalisedAds);
   _confirmButton = MakeButton("ConfirmOptionsButton", options, {0.5f, 0}, {0, 120}, {820, 130}, FORM_BLUE,
@@ -348,7 +349,7 @@ void LocalAdOverlay::BuildFullScreen(SceneObject* root) {
   SceneObject* full = Stretch("FullScreen", root);
   _fullScreen = full;
   Fill(Stretch("Backdrop", full), "white", Hex(0x121212), true);
-  SceneObject* picture = Node("Picture", full, {0, 0.3f}, {1, 1}, {0, -190}, {-60, -190});
+  SceneObject* picture = Node("Picture", full, {0, 0.3f}, {1, 1}, {0, -110}, {-60, -220});
   auto* p = picture->AddComponent<LocalAdPicture>();
   p->SetRaycastTarget(false);
   _picture = p;
@@ -360,9 +361,9 @@ void LocalAdOverlay::BuildFullScreen(SceneObject* root) {
   _actionText = Label(Stretch("Text", action), "", 56, Hex(0xFFFFFF));
 
   // The top bar: the kind of ad, the countdown, the close button (or its wait).
-  SceneObject* badge = Node("Badge", full, {0, 1}, {0, 1}, {40, -50}, {250, 76}, {0, 1});
+  SceneObject* badge = Node("Badge", full, {0, 1}, {0, 1}, {40, -50}, {290, 76}, {0, 1});
   Fill(badge, "round", AD_YELLOW, false, Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.5f);
-  _badgeText = Label(Stretch("Text", badge), "Ad", 38, Hex(0x202124));
+  _badgeText = Label(Stretch("Text", badge), "Ad", 34, Hex(0x202124));
   _timerText = Label(Node("Countdown", full, {0, 1}, {1, 1}, {0, -88}, {-640, 90}), "", 44, Hex(0xFFFFFF));
   SceneObject* progress = Node("Progress", full, {0, 1}, {1, 1}, {0, -160}, {-80, 14});
   _progress = progress;
@@ -441,8 +442,8 @@ void LocalAdOverlay::ShowBanner(const LocalAdNetwork* network) {
       art->SetSizeDelta({height * 1.45f, height * 0.52f});
       art->SetAnchoredPosition({-height * 0.12f, 0});
     }
-    if (Text* t = _bannerHeadline.Get()) t->SetFontSize(static_cast<int>(height * 0.3f));
-    if (Text* t = _bannerSlogan.Get()) t->SetFontSize(static_cast<int>(height * 0.2f));
+    if (Text* t = _bannerHeadline.Get()) t->SetFontSize(static_cast<int>(height * 0.27f));
+    if (Text* t = _bannerSlogan.Get()) t->SetFontSize(static_cast<int>(height * 0.17f));
     if (Text* t = _bannerAction.Get()) t->SetFontSize(static_cast<int>(height * 0.2f));
   }
   if (!_bannerPainted || _bannerShown != view->picture) {

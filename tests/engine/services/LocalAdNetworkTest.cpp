@@ -273,6 +273,7 @@ TEST_F(LocalAdNetworkTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
 }
 
 TEST(LocalConsentTest, TheFormAsksUntilAnsweredRemembersTheAnswerAndAResetAsksAgain) {
+  World world;  // the form draws itself in a world of the test
   TempFolder folder;
   std::filesystem::path file = folder.Path() / "ads_consent.json";
   std::vector<std::string> heard;
@@ -333,6 +334,7 @@ TEST(LocalConsentTest, TheFormAsksUntilAnsweredRemembersTheAnswerAndAResetAsksAg
 }
 
 TEST(LocalConsentTest, NoFormWhereNoneIsRequiredOrUnderAgeAndADamagedFileAsksAgain) {
+  World world;  // the form draws itself in a world of the test
   TempFolder folder;
   std::filesystem::path file = folder.Path() / "ads_consent.json";
   std::vector<std::string> heard;
