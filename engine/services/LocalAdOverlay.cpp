@@ -12,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Consent.h"
@@ -174,6 +175,14 @@ void SetActive(const Ref<SceneObject>& o, bool on) {
 }
 
 std::shared_ptr<Texture2D> PaintPoster(std::uint32_t picture, int width, int height) {
+  // Without a graphics device nobody sees the poster (headless runs, tests): one plain pixel stands
+  // in for it, in the poster's colour.
+  if (!Graphics::IsStarted() || Graphics::IsNull()) {
+    auto plain = Texture2D::Create(1, 1);
+    plain->SetPixel(0, 0, LocalAdCreative::ForPicture(picture).accent);
+    plain->Apply(false);
+    return plain;
+  }
   auto texture = Texture2D::Create(width, height);
   texture->SetPixels32(LocalAdCreative::Paint(picture, width, height));
   texture->SetWrapMode(ETextureWrapMode::Clamp);

@@ -287,10 +287,11 @@ TEST(LocalAdCreativeTest, APictureFollowsFromItsNumberAndEveryProductLooksItsOwn
   EXPECT_EQ(engine::LocalAdCreative::Paint(7, 48, 40), engine::LocalAdCreative::Paint(7, 48, 40));
   EXPECT_EQ(engine::LocalAdCreative::Paint(7, 48, 40).size(), 48u * 40u);
   std::vector<std::string> names;
+  std::vector<std::vector<engine::Color32>> pictures;
   for (std::uint32_t p = 0; p < engine::LocalAdCreative::PRODUCT_COUNT; ++p) {
     names.push_back(engine::LocalAdCreative::ForPicture(p).advertiser);
-    for (std::uint32_t q = 0; q < p; ++q)
-      EXPECT_NE(engine::LocalAdCreative::Paint(p, 48, 40), engine::LocalAdCreative::Paint(q, 48, 40)) << p << " " << q;
+    pictures.push_back(engine::LocalAdCreative::Paint(p, 48, 40));
+    for (std::uint32_t q = 0; q < p; ++q) EXPECT_NE(pictures[p], pictures[q]) << p << " " << q;
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
