@@ -503,7 +503,11 @@ void LocalAdOverlay::ShowFullScreen(const LocalAdNetwork* network) {
     if (Text* t = _actionText.Get()) t->SetText(creative.action);
     if (Image* i = _actionFace.Get()) i->SetColor(creative.accent);
   }
-  if (Text* t = _badgeText.Get()) t->SetText(rewarded ? "Rewarded ad" : "Ad");
+  if (Text* t = _badgeText.Get()) {
+    t->SetText(rewarded ? "Rewarded ad" : "Ad");
+    if (auto* badge = t->GetSceneObject().GetParent()->GetComponent<RectTransform>())
+      badge->SetSizeDelta({rewarded ? 290.0f : 110.0f, 76.0f});
+  }
   // The poster covers its rectangle; a video slowly moves into it.
   if (LocalAdPicture* p = _picture.Get()) {
     RectTransform* rt = p->GetRectTransform();
