@@ -48,6 +48,10 @@ function(hn_add_layer layer)
       add_subdirectory(${_dir})
     endif()
   endforeach()
+  # A layer's own files at its top (the game's main game manager) come after its folders.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/${layer}/CMakeLists.txt)
+    add_subdirectory(${CMAKE_SOURCE_DIR}/${layer} ${CMAKE_BINARY_DIR}/${layer}/_top)
+  endif()
 endfunction()
 
 # hn_test(<target> SOURCES <files...> DEPS <targets...>)
