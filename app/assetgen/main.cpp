@@ -9,9 +9,11 @@
 #include "app/assetgen/CharacterGenerator.h"
 #include "app/assetgen/EffectGenerator.h"
 #include "app/assetgen/EnvironmentGenerator.h"
+#include "app/assetgen/MainSceneGenerator.h"
 #include "app/assetgen/SoundGenerator.h"
 #include "app/assetgen/UiAtlasGenerator.h"
 #include "app/assetgen/UiSceneGenerator.h"
+#include "engine/core/ProjectSettings.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path out = "assets";
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
           "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers "
           "(animation),\n  "
-          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json)");
+          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json), scenes/Main.json");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -66,5 +68,7 @@ int main(int argc, char** argv) {
     }
     std::printf("wrote %s\n", file.string().c_str());
   }
+  // Last: it is made of the templates and screens written above.
+  if (!engine::ProjectSettings::Load() || !assetgen::MainSceneGenerator::Write(out / "scenes")) return 1;
   return 0;
 }

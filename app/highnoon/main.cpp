@@ -1,7 +1,7 @@
 // highnoon: the game's executable. It opens the window (or runs headless or offscreen), loads the
 // main scene with the application frame (start-up defaults, initialisation order, dispatcher) and
-// runs the player loop. Until the gunslinger and the people arrive, the arena viewer is what it
-// shows; any other scene file can be shown with --scene.
+// runs the player loop: the game. The arena viewer (--scene Environment_0N), the galleries and any
+// other scene file can be shown with --scene.
 #include <fmt/format.h>
 
 #include <charconv>
@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "app/highnoon/CharacterGallery.h"
+#include "app/highnoon/DesktopAds.h"
 #include "app/highnoon/EffectsGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
-#include "app/highnoon/LevelScreens.h"
 #include "app/highnoon/PeopleSandbox.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -47,7 +47,7 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/singleton/SingletonTypes.h"
-#include "game/arena/ArenaTypes.h"
+#include "game/GameTypes.h"
 
 namespace {
 
@@ -73,14 +73,14 @@ void Usage() {
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
       "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--audio-out FILE]\n"
       "                [--offline] [--verbose] [--help]\n"
-      "  With no --scene (or --scene Environment_0N) the arena viewer runs: Left/Right or a tap on\n"
+      "  With no --scene the game runs. --scene Environment_0N runs the arena viewer: Left/Right or a tap on\n"
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
       "  --headless         run without a window: the null renderer and no audio\n"
       "  --frames N         stop after N frames, 0 .. 2147483647 (headless default 180, window\n"
       "                     default: until closed; 0 runs until quit)\n"
       "  --seed S           seed the shared random generator after start-up (a 32-bit integer)\n"
-      "  --scene NAME       the scene to load (default: the viewer; any file of assets/scenes)\n"
+      "  --scene NAME       the scene to load (default: Main, the game; any file of assets/scenes)\n"
       "  --navmesh          start the viewer with the navigation overlay shown (viewer only)\n"
       "  --arena N          the arena of --scene PeopleSandbox, 0 .. 9 (default 0)\n"
       "  --screenshot FILE  write frame N (default 60) as a PNG file and exit; FILE's folder must exist\n"
@@ -209,7 +209,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
 
   if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
-  if (options.navmesh && options.scene != "Main" && ViewerArena(options.scene) < 0)
+  if (options.navmesh && ViewerArena(options.scene) < 0)
     return UsageError("--navmesh is for the arena viewer, not for the scene " + options.scene);
   std::error_code ec;
   if (!options.input.empty()) {
@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
   engine::RegisterPhysicsTypes();
   engine::RegisterNavigationTypes();
   framework::RegisterFrameworkTypes();
-  game::RegisterArenaTypes();
+  game::RegisterGameTypes();
   engine::TypeRegistry::Register<app::EnvironmentViewer>();
   app::RegisterCharacterGallery();              // --scene CharacterGallery, CharacterGalleryArena
   app::EffectsGallery::Register();              // --scene EffectsGallery, EffectsGalleryStrips
@@ -301,14 +301,18 @@ int main(int argc, char** argv) {
     engine::PlayerLoop::SetTargetFrameRate(60);
   }
 
-  // Until the game's own scene exists, the main scene runs the application frame and the viewer
-  // shows the arenas; --scene Environment_0N starts the viewer on that arena.
-  const int viewerStart = options.scene == "Main" ? 0 : ViewerArena(options.scene);
-  if (options.scene == app::LevelScreens::SCENE) app::LevelScreens::Prepare();
-  if (!engine::SceneManager::LoadScene(viewerStart >= 0 ? "Main" : options.scene)) {
+  // The game is the main scene; --scene Environment_0N starts the arena viewer on that arena, in a
+  // scene of its own; any other name loads that scene.
+  const int viewerStart = ViewerArena(options.scene);
+  const bool game = options.scene == "Main";
+  if (game) app::DesktopAds::Install();
+  if (viewerStart >= 0) {
+    engine::SceneManager::CreateScene("Viewer");
+  } else if (!engine::SceneManager::LoadScene(options.scene)) {
     engine::Graphics::Shutdown();
     return EXIT_FAILED;
   }
+  if (game) app::DesktopAds::Attach();
   if (viewerStart >= 0) {
     engine::Lifecycle::Suspend();
     auto* viewer = engine::SceneObject::Create("EnvironmentViewer")->AddComponent<app::EnvironmentViewer>();
@@ -317,7 +321,6 @@ int main(int argc, char** argv) {
     engine::Lifecycle::Resume();
     engine::Lifecycle::ActivateTree(viewer->GetSceneObject());
   }
-  if (options.scene == app::LevelScreens::SCENE) app::LevelScreens::Attach();
   if (options.seeded) engine::Random::InitState(options.seed);
   if (script) engine::Input::PlayScript(std::move(*script));
   std::filesystem::path screenshot;
