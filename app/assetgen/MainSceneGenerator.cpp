@@ -157,6 +157,8 @@ SceneObject* Gunslinger(Builder& b, SceneObject* holder, framework::TouchDragger
   auto* cowboy = cowboyObject->AddComponent<game::Cowboy>();
   cowboy->_touchDragger = dragger;
   cowboy->_pistol = pistol;
+  // The barrel runs along the hand's -y: the hand angle tilts it about the hand's -x (up is +).
+  cowboy->_handAxis = {-1.0f, 0.0f, 0.0f};
   engine::SceneFile::LoadFields(*cowboy, {{"_unloadClip", "audio/draw_gun.ogg"}});
   return cowboyObject;
 }
@@ -238,6 +240,9 @@ nlohmann::json MainSceneGenerator::Build() {
   engine::Scene& scene = engine::SceneManager::CreateScene("Main");
   Builder b{scene, {}};
 
+  // Inactive: what the game copies (people, effects, casings), and where the generator builds.
+  SceneObject* templates = b.Root("Templates", false);
+
   // The application frame, then the managers in their order; the rest comes up on demand.
   engine::SceneFile::LoadFields(*b.Root("Config")->AddComponent<framework::DefaultConfig>(),
                                 {{"_multiTouchEnabled", false}});
@@ -248,6 +253,12 @@ nlohmann::json MainSceneGenerator::Build() {
                                   {"audio/gunshot.ogg", "audio/shell_casing.ogg", "audio/draw_gun.ogg",
                                    "audio/bystander_cry.ogg", "audio/attacker_grunt.ogg", "audio/applause.ogg",
                                    "audio/button_click.ogg", "audio/countdown_tick.ogg", "audio/wind.ogg"}}});
+  // The difficulty ramp of the game (assets/templates/Difficulty.json).
+  if (SceneObject* difficulty = FromTemplate("Difficulty", templates->GetTransform(), false)) {
+    difficulty->SetActive(false);
+    difficulty->GetTransform().SetParent(nullptr, false);
+    b.active.insert(difficulty->GetName());
+  }
   b.Root("EnvironmentManager")->AddComponent<game::EnvironmentManager>();
   b.Root("NavMeshManager")->AddComponent<game::NavMeshManager>();
 
@@ -263,7 +274,6 @@ nlohmann::json MainSceneGenerator::Build() {
   // Read before the gunslinger, so that a finger down is seen by him in the same frame.
   auto* dragger = b.Root("TouchDragger")->AddComponent<framework::TouchDragger>();
 
-  SceneObject* templates = b.Root("Templates", false);
   SceneObject* cowboy = Gunslinger(b, templates, dragger, templates->GetTransform());
 
   SceneObject* generatorObject = b.Root("PeopleGenerator");

@@ -12,7 +12,7 @@ namespace assetgen {
 class MainSceneGenerator {
  public:
   // The gunslinger's spot and the camera's, in the arenas' frame (docs/arenas.md).
-  static constexpr float COWBOY_X = -7.0f, COWBOY_Z = 29.0f;
+  static constexpr float COWBOY_X = -8.0f, COWBOY_Z = 29.0f;
   static constexpr float CAMERA_X = -7.0f, CAMERA_Y = 6.5f, CAMERA_Z = 23.5f;
   static constexpr float LOOK_Y = 0.0f, LOOK_Z = 41.0f;
 

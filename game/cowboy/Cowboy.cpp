@@ -36,6 +36,7 @@ void Cowboy::Fields(engine::FieldVisitor& v) {
   v("_screenScaleToRotate", _screenScaleToRotate);
   v("_minOffsetAngleHand", _minOffsetAngleHand);
   v("_maxOffsetAngleHand", _maxOffsetAngleHand);
+  v("_handAxis", _handAxis);
 }
 
 void Cowboy::OnCreate() {
@@ -198,8 +199,7 @@ void Cowboy::OnLateUpdate() {
   engine::Transform* hand = _handTransform.Get();
   if (!hand) return;
   // On the pose the animation left in this frame, so the offset never adds up.
-  hand->SetLocalRotation(hand->GetLocalRotation() *
-                         engine::Quaternion::AngleAxis(_angleHand + _kick, engine::Vector3::Up()));
+  hand->SetLocalRotation(hand->GetLocalRotation() * engine::Quaternion::AngleAxis(_angleHand + _kick, _handAxis));
   if (_kick > 0.0f) {
     _kick *= std::exp2(-engine::Time::DeltaTime() / KICK_HALF_LIFE);
     if (_kick < 0.05f) _kick = 0.0f;

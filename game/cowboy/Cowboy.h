@@ -75,6 +75,9 @@ class Cowboy : public engine::Component {
   int _screenScaleToRotate = 80;  // percent of the screen width a drag covers to sweep the whole yaw range
   float _minOffsetAngleHand = -20.0f;
   float _maxOffsetAngleHand = 50.0f;
+  // The hand bone's own axis the hand angle turns about; a rig whose barrel runs along the hand's y
+  // turns it about x instead, so that the angle tilts the gun up and down.
+  engine::Vector3 _handAxis{0.0f, 1.0f, 0.0f};
 
  protected:
   void OnCreate() override;

@@ -54,7 +54,7 @@ void Pistol::Fire() {
     _hideBlast = StartRoutine(HideBlast());
   }
   // The phone's pulse comes first, so that what the hit causes (a kill's own pattern) follows it.
-  framework::VibrateManager::Instance()->Do(framework::EVibrationType::Peek, false);
+  framework::VibrateManager::Instance()->Do(framework::EVibrationType::Peek, true);
 
   // What the aim line hit in its latest update: cast each frame and when it was shown, so never
   // older than the line on screen.
