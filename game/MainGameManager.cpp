@@ -189,6 +189,7 @@ void MainGameManager::ShowPanels(ELevelState state) {
 }
 
 void MainGameManager::HandleStateEntered(ELevelState state) {
+  engine::Log::Info("game: {} (level {})", framework::ToString(state), LevelManager::Instance()->GetProgressLevel());
   // The tutorial lives only in its state: leaving it (a cloud restore going home, for one) ends it.
   if (state != ELevelState::Tutorial) StopTutorial();
   switch (state) {

@@ -28,6 +28,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/audio/AudioManager.h"
+#include "framework/level/LevelBeginButton.h"
+#include "framework/level/LevelHomeButton.h"
 #include "framework/level/LevelProgressBar.h"
 #include "framework/raycast/TouchDragger.h"
 #include "framework/registry/FrameworkTypes.h"
@@ -201,6 +203,13 @@ void Screens(Builder& b, game::MainGameManager& manager) {
   if (SceneObject* o = panel("TutorialPanel/Hand")) manager._tutorialHand = o->GetComponent<engine::Image>();
   if (SceneObject* o = panel("TutorialPanel/StartButton")) engine::DestroyImmediate(o);
 
+  // NEXT leads to the home screen of the level just unlocked, in its arena (a begin from the
+  // complete screen would play the same level number again).
+  if (SceneObject* next = panel("CompletePanel/Panel/Face/NextButton")) {
+    if (auto* begin = next->GetComponent<framework::LevelBeginButton>()) engine::DestroyImmediate(begin);
+    engine::SceneFile::LoadFields(*next->AddComponent<framework::LevelHomeButton>(), {{"_delay", 1.0}});
+  }
+
   // Hearts: one heart and the number left beside it.
   if (SceneObject* hearts = panel("PlayPanel/Hearts")) {
     SceneObject* heart = FindBelow(hearts, "Heart0");
@@ -296,8 +305,15 @@ nlohmann::json MainSceneGenerator::Build() {
 bool MainSceneGenerator::Write(const std::filesystem::path& scenesDir) {
   std::filesystem::create_directories(scenesDir);
   std::filesystem::path file = scenesDir / "Main.json";
+  // A piece that could not be built fails the run rather than writing a scene without it.
+  engine::LogCapture log(true);
+  nlohmann::json doc = Build();
+  if (log.Count(engine::ELogLevel::Error) > 0) {
+    std::fprintf(stderr, "highnoon-assets: the main scene is incomplete; %s is not written\n", file.string().c_str());
+    return false;
+  }
   std::ofstream f(file);
-  f << Build().dump(1) << "\n";
+  f << doc.dump(1) << "\n";
   if (!f) {
     std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
     return false;

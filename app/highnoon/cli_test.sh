@@ -71,7 +71,7 @@ case $out in *"screenshot written"*) ;; *) fail "the screenshot is not reported:
 # Scripted taps reach the viewer as any touch does: the right third steps to the next arena, the
 # middle shows the navigation overlay.
 printf '0.1 tap 0 90%% 50%%\n0.3 tap 0 50%% 50%%\n' > "$DIR/taps.txt"
-expect 0 --headless --verbose --frames 40 --input "$DIR/taps.txt"
+expect 0 --headless --verbose --frames 40 --scene Environment_00 --input "$DIR/taps.txt"
 all="$out$err"
 case $all in *"viewer: Environment_01"*) ;; *) fail "the scripted tap did not step the viewer: $all" ;; esac
 case $all in *"Environment_01  Desert Mesa  [mesh]"*) ;; *) fail "the scripted tap did not show the overlay: $all" ;; esac
@@ -81,6 +81,13 @@ printf '3.0 tap 0 50%% 60%%\n' > "$DIR/shot.txt"
 expect 0 --headless --verbose --scene PeopleSandbox --arena 4 --frames 240 --input "$DIR/shot.txt"
 all="$out$err"
 case $all in *"sandbox: shot 1 hits"*) ;; *) fail "the sandbox's tap did not fire: $all" ;; esac
+
+# The game is what runs by default: a tap on PLAY starts the first play's tutorial, which ends in
+# level 1 (the flow's states are logged with --verbose).
+printf '0.6 tap 0 50%% 40%%\n' > "$DIR/play.txt"
+expect 0 --headless --verbose --frames 900 --input "$DIR/play.txt"
+all="$out$err"
+case $all in *"Tutorial"*"Play"*) ;; *) fail "a tap on PLAY did not run the tutorial into level 1: $all" ;; esac
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "all good"
