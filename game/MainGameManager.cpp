@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenEngine.h"
 #include "framework/advertise/AdvertiseManager.h"
@@ -189,7 +190,8 @@ void MainGameManager::ShowPanels(ELevelState state) {
 }
 
 void MainGameManager::HandleStateEntered(ELevelState state) {
-  engine::Log::Info("game: {} (level {})", framework::ToString(state), LevelManager::Instance()->GetProgressLevel());
+  engine::Log::Info("game: {} (level {}, frame {})", framework::ToString(state),
+                    LevelManager::Instance()->GetProgressLevel(), engine::Time::FrameCount());
   // The tutorial lives only in its state: leaving it (a cloud restore going home, for one) ends it.
   if (state != ELevelState::Tutorial) StopTutorial();
   switch (state) {

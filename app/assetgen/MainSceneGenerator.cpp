@@ -118,10 +118,10 @@ SceneObject* Gunslinger(Builder& b, SceneObject* holder, framework::TouchDragger
   SceneObject* aim = Child("AimLine", mount->GetTransform());
   aim->GetTransform().SetLocalPosition({0, 0, 0.02f});
   auto* line = aim->AddComponent<engine::LineRenderer>();
-  line->SetStartWidth(0.035f);
-  line->SetEndWidth(0.012f);
-  line->SetStartColor({1.0f, 0.33f, 0.18f, 0.95f});
-  line->SetEndColor({1.0f, 0.75f, 0.3f, 0.55f});
+  line->SetStartWidth(0.16f);
+  line->SetEndWidth(0.06f);
+  line->SetStartColor({1.0f, 0.2f, 0.1f, 1.0f});
+  line->SetEndColor({1.0f, 0.55f, 0.2f, 0.8f});
   auto* ray = aim->AddComponent<framework::AutoLineRendererRaycast>();
   ray->_layerMask = (1 << game::GameDefine::LAYER_ENVIRONMENT()) | (1 << game::GameDefine::LAYER_PEOPLE());
   ray->_maxDistance = 60.0f;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/highnoon/AutoPlayer.h"
 #include "app/highnoon/CharacterGallery.h"
 #include "app/highnoon/DesktopAds.h"
 #include "app/highnoon/EffectsGallery.h"
@@ -65,14 +66,15 @@ struct Options {
   int height = 960;
   bool sized = false;
   std::string audioOut;
-  int arena = 0;  // --arena N: the people sandbox's arena
+  int arena = 0;         // --arena N: the people sandbox's arena
+  std::string autoplay;  // --autoplay win|lose: "" plays no hand
 };
 
 void Usage() {
   std::puts(
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
       "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--audio-out FILE]\n"
-      "                [--offline] [--verbose] [--help]\n"
+      "                [--autoplay win|lose] [--offline] [--verbose] [--help]\n"
       "  With no --scene the game runs. --scene Environment_0N runs the arena viewer: Left/Right or a tap on\n"
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
@@ -86,10 +88,12 @@ void Usage() {
       "  --screenshot FILE  write frame N (default 60) as a PNG file and exit; FILE's folder must exist\n"
       "  --window WxH       the window's size in pixels, 1 .. 16384 each (default 540x960, portrait)\n"
       "  --input FILE       play a scripted input file of timed touches (see docs/rendering.md);\n"
-      "                     headless, frames then last a 60th of a second each\n"
+      "                     headless or offscreen, frames then last a 60th of a second each\n"
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
       "  --audio-out FILE   write the game's sound to a WAV file instead of playing it (headless,\n"
       "                     frames then last a 60th of a second each)\n"
+      "  --autoplay win|lose  a hand plays the game by touch: shoots the attackers, or the bystanders\n"
+      "                     (headless or offscreen, frames then last a 60th of a second each)\n"
       "  --offline          the games services report no network: play signed out, nothing synced\n"
       "  --verbose          print info lines of the log\n"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
@@ -195,6 +199,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     } else if (a == "--arena") {
       auto v = value(false);
       if (!v || !ParseInt(*v, 0, 9, options.arena)) return UsageError("--arena needs an arena from 0 to 9");
+    } else if (a == "--autoplay") {
+      auto v = value(true);
+      if (!v || (*v != "win" && *v != "lose")) return UsageError("--autoplay needs win or lose");
+      options.autoplay = *v;
     } else if (a == "--navmesh") {
       options.navmesh = true;
     } else if (a == "--offline") {
@@ -209,6 +217,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
 
   if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
+  if (!options.autoplay.empty() && options.scene != "Main")
+    return UsageError("--autoplay plays the game, not the scene " + options.scene);
   if (options.navmesh && ViewerArena(options.scene) < 0)
     return UsageError("--navmesh is for the arena viewer, not for the scene " + options.scene);
   std::error_code ec;
@@ -313,6 +323,7 @@ int main(int argc, char** argv) {
     return EXIT_FAILED;
   }
   if (game) app::DesktopAds::Attach();
+  if (game && !options.autoplay.empty()) app::AutoPlayer::Attach(options.autoplay == "win");
   if (viewerStart >= 0) {
     engine::Lifecycle::Suspend();
     auto* viewer = engine::SceneObject::Create("EnvironmentViewer")->AddComponent<app::EnvironmentViewer>();
@@ -338,7 +349,8 @@ int main(int argc, char** argv) {
   // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate,
   // and so does a scripted screenshot, so that its taps land at their times.
   if (options.headless || (!screenshot.empty() && options.input.empty())) engine::PlayerLoop::SetTargetFrameRate(-1);
-  if (options.headless && (!options.input.empty() || !options.audioOut.empty())) {
+  if ((options.headless || options.offscreen) &&
+      (!options.input.empty() || !options.audioOut.empty() || !options.autoplay.empty())) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
