@@ -9,9 +9,10 @@ class SceneObject;
 
 namespace app {
 
-// The game's ads on the desktop, until the local ad network draws its screens: the scriptable ads
-// double, filled at once, so that a lost level offers its continue. A rewarded video "plays" for
-// two seconds behind the screens' video panel and earns its reward; an interstitial closes at once.
+// The ads of `highnoon --autoplay`: the scriptable ads double, filled at once, so that a lost level
+// offers its continue without a consent form or a load delay and a run is the same run every time. A
+// rewarded video "plays" for two seconds behind the screens' video panel and earns its reward; an
+// interstitial closes at once.
 class DesktopAds : public engine::Component {
   HN_TYPE(DesktopAds, engine::Component)
 

@@ -84,8 +84,11 @@ case $all in *"sandbox: shot 1 hits"*) ;; *) fail "the sandbox's tap did not fir
 
 # The game is what runs by default: a tap on PLAY starts the first play's tutorial, which ends in
 # level 1 (the flow's states are logged with --verbose).
+# The local ad network asks no consent here, so the tap reaches the game.
+mkdir -p "$DIR/config/highnoon"
+printf '{"consentRequired": false}\n' > "$DIR/config/highnoon/ads.json"
 printf '0.6 tap 0 50%% 40%%\n' > "$DIR/play.txt"
-expect 0 --headless --verbose --frames 900 --input "$DIR/play.txt"
+XDG_CONFIG_HOME="$DIR/config" expect 0 --headless --verbose --frames 900 --input "$DIR/play.txt"
 all="$out$err"
 case $all in *"Tutorial"*"Play"*) ;; *) fail "a tap on PLAY did not run the tutorial into level 1: $all" ;; esac
 

@@ -315,14 +315,17 @@ int main(int argc, char** argv) {
   // scene of its own; any other name loads that scene.
   const int viewerStart = ViewerArena(options.scene);
   const bool game = options.scene == "Main";
-  if (game) app::DesktopAds::Install();
+  // The automatic hand plays with the ads double (filled at once, no consent form), so that a
+  // frame number always shows the same moment; the player gets the local ad network.
+  const bool standIn = game && !options.autoplay.empty();
+  if (standIn) app::DesktopAds::Install();
   if (viewerStart >= 0) {
     engine::SceneManager::CreateScene("Viewer");
   } else if (!engine::SceneManager::LoadScene(options.scene)) {
     engine::Graphics::Shutdown();
     return EXIT_FAILED;
   }
-  if (game) app::DesktopAds::Attach();
+  if (standIn) app::DesktopAds::Attach();
   if (game && !options.autoplay.empty()) app::AutoPlayer::Attach(options.autoplay == "win");
   if (viewerStart >= 0) {
     engine::Lifecycle::Suspend();
