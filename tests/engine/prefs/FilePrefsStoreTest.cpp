@@ -14,6 +14,7 @@
 #include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
+#include "tests/support/SlowDisk.h"
 
 using engine::ELogLevel;
 using engine::EPrefsFileMode;
@@ -189,39 +190,6 @@ TEST(FilePrefsStore, CrashAtEveryStepLeavesThePreviousOrTheNewFile) {
   }
 }
 
-namespace {
-// A disk that takes its time: writes go out 16 KB at a time with a pause between, as a slow flash
-// chip would, so a kill at a random moment often lands in the middle of writing the file.
-class SlowDisk final : public engine::IPrefsFileSystem {
- public:
-  int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override {
-    return _disk.ReadFile(f, max, b);
-  }
-  bool Exists(const std::filesystem::path& p) override { return _disk.Exists(p); }
-  int CreateDirectories(const std::filesystem::path& f) override { return _disk.CreateDirectories(f); }
-  int StatFolder(const std::filesystem::path& f, unsigned& o, unsigned& m) override {
-    return _disk.StatFolder(f, o, m);
-  }
-  int LockFolder(const std::filesystem::path& f, int& fd) override { return _disk.LockFolder(f, fd); }
-  int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
-    return _disk.ListFolder(f, n);
-  }
-  int CreateNew(const std::filesystem::path& f, int& fd) override { return _disk.CreateNew(f, fd); }
-  int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
-    std::this_thread::sleep_for(std::chrono::microseconds(150));
-    return _disk.Write(fd, data, size < 16384 ? size : 16384, written);
-  }
-  int Sync(int fd) override { return _disk.Sync(fd); }
-  int Close(int fd) override { return _disk.Close(fd); }
-  int Rename(const std::filesystem::path& a, const std::filesystem::path& b) override { return _disk.Rename(a, b); }
-  int SyncDirectory(const std::filesystem::path& f) override { return _disk.SyncDirectory(f); }
-  int Remove(const std::filesystem::path& f) override { return _disk.Remove(f); }
-
- private:
-  engine::PosixPrefsFileSystem _disk;
-};
-}  // namespace
-
 // A process killed at random moments while it flushes, again and again, with a file big enough
 // for a flush to take a while. The child changes one small entry between flushes, so nearly all of
 // its time is spent flushing the whole file.
@@ -243,7 +211,8 @@ TEST(FilePrefsStore, KilledMidFlushLeavesAWholeFile) {
     if (child == 0) {
       ::close(ready[0]);
       engine::Log::SetMuted(true);
-      FilePrefsStore store(folder.File(), engine::EPrefsFileMode::ReadWrite, std::make_shared<SlowDisk>());
+      FilePrefsStore store(folder.File(), engine::EPrefsFileMode::ReadWrite,
+                           std::make_shared<testing_support::SlowDisk>());
       for (int i = 0;; ++i) {
         store.SetString("flip", std::to_string(round) + "-" + std::to_string(i));
         store.Flush();

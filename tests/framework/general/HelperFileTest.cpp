@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/WorkerPool.h"
 #include "framework/general/HelperFile.h"
+#include "tests/support/SlowDisk.h"
 
 using namespace engine;
 using background_test::BackgroundFileTest;
@@ -206,19 +207,32 @@ TEST_F(HelperFileTest, AKillDuringAWriteLeavesTheOldFileOrTheNewOne) {
   int cutShort = 0;
   for (int round = 0; round < 6; ++round) {
     BackgroundFile::Pool().WaitIdle();  // no worker of ours holds a lock while the process forks
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(started[0]);
       Log::SetMuted(true);
       World world;
       SceneManager::CreateScene("Main");
       WorkerPool pool(2);
       BackgroundFile::SetWorkerPool(&pool);
+      BackgroundFile::SetFileSystem(std::make_shared<testing_support::SlowDisk>());  // a write takes a while
       for (int i = 0;; ++i) {
         HelperFile::SaveBytesAsync(HelperFile::Bytes(SIZE, static_cast<std::uint8_t>('a' + i % 2)), path);
         PlayerLoop::Step(0.016f);
+        if (i == 0) {  // the writes are under way: the parent's clock starts now, however slow the start-up was
+          const char go = 1;
+          (void)!::write(started[1], &go, 1);
+          ::close(started[1]);
+        }
       }
     }
+    ::close(started[1]);
+    char go = 0;
+    ASSERT_EQ(::read(started[0], &go, 1), 1) << "round " << round << ": the writer never started";
+    ::close(started[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(5, 60)(random)));
     ::kill(child, SIGKILL);
     int status = 0;
