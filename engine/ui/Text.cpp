@@ -47,6 +47,11 @@ void Text::SetKerning(bool on) {
   _kerning = on;
   SetVerticesDirty();
 }
+void Text::SetRichText(bool on) {
+  if (on == _richText) return;
+  _richText = on;
+  SetVerticesDirty();
+}
 void Text::SetOutline(Color color, float width) {
   _outlineColor = color;
   _outlineWidth = std::max(0.0f, width);
@@ -63,10 +68,59 @@ std::shared_ptr<Texture> Text::MainTexture() const {
   return font ? font->Atlas() : nullptr;
 }
 
+namespace {
+
+// "#RRGGBB" or "#RRGGBBAA".
+bool ParseHexColor(std::string_view hex, Color& out) {
+  if (hex.size() != 7 && hex.size() != 9) return false;
+  if (hex[0] != '#') return false;
+  unsigned v[4] = {0, 0, 0, 255};
+  for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+    unsigned byte = 0;
+    for (std::size_t j = 1 + k; j < 3 + k; ++j) {
+      char c = hex[j];
+      unsigned d = c >= '0' && c <= '9'   ? static_cast<unsigned>(c - '0')
+                   : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10)
+                   : c >= 'A' && c <= 'F' ? static_cast<unsigned>(c - 'A' + 10)
+                                          : 16u;
+      if (d > 15) return false;
+      byte = byte * 16 + d;
+    }
+    v[k / 2] = byte;
+  }
+  out = {static_cast<float>(v[0]) / 255.0f, static_cast<float>(v[1]) / 255.0f, static_cast<float>(v[2]) / 255.0f,
+         static_cast<float>(v[3]) / 255.0f};
+  return true;
+}
+
+}  // namespace
+
 void Text::Decode() {
   _codes.clear();
+  _codeColors.clear();
   std::string_view s = _text;
-  for (std::size_t i = 0; i < s.size();) _codes.push_back(Font::NextCodePoint(s, i));
+  std::vector<Color> stack;
+  for (std::size_t i = 0; i < s.size();) {
+    if (_richText && s[i] == '<') {
+      std::size_t close = s.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string_view tag = s.substr(i + 1, close - i - 1);
+        Color c;
+        if (tag.starts_with("color=") && ParseHexColor(tag.substr(6), c)) {
+          stack.push_back(c);
+          i = close + 1;
+          continue;
+        }
+        if (tag == "/color" && !stack.empty()) {
+          stack.pop_back();
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    _codes.push_back(Font::NextCodePoint(s, i));
+    if (_richText) _codeColors.push_back(stack.empty() ? Color(0, 0, 0, -1) : stack.back());
+  }
 }
 
 float Text::Advance(const SdfFont& font, std::size_t i, float scale) const {
@@ -160,6 +214,7 @@ void Text::PopulateMesh(UiMesh& mesh, const Rect& rect) {
   if (outline > 0 && _outlineColor.a > 0)
     passes[passCount++] = {Color32::From(_outlineColor * Color(1, 1, 1, _color.a)), {}, dilate};
   passes[passCount++] = {Color32::From(_color), {}, 0.0f};
+  const int mainPass = passCount - 1;
 
   for (int p = 0; p < passCount; ++p) {
     const Pass& pass = passes[p];
@@ -176,7 +231,10 @@ void Text::PopulateMesh(UiMesh& mesh, const Rect& rect) {
         if (g.x1 > g.x0) {
           Vector2 min{pen + g.x0 * scale + pass.offset.x, baseline + g.y0 * scale + pass.offset.y};
           Vector2 max{pen + g.x1 * scale + pass.offset.x, baseline + g.y1 * scale + pass.offset.y};
-          mesh.AddQuad(min, max, {g.u0, g.v0}, {g.u1, g.v1}, pass.color, {1.0f, pass.dilate});
+          Color32 color = pass.color;
+          if (p == mainPass && i < _codeColors.size() && _codeColors[i].a >= 0)
+            color = Color32::From(_codeColors[i] * Color(1, 1, 1, _color.a));
+          mesh.AddQuad(min, max, {g.u0, g.v0}, {g.u1, g.v1}, color, {1.0f, pass.dilate});
         }
         pen += Advance(*font, i, scale);
       }
@@ -194,6 +252,7 @@ void Text::Fields(FieldVisitor& v) {
   v("_verticalOverflow", _verticalOverflow);
   v("_lineSpacing", _lineSpacing);
   v("_kerning", _kerning);
+  v("_richText", _richText);
   v("_outlineColor", _outlineColor);
   v("_outlineWidth", _outlineWidth);
   v("_shadowColor", _shadowColor);

@@ -48,6 +48,10 @@ class Text : public Graphic, public IScreenLabel {
   void SetLineSpacing(float s);
   bool GetKerning() const { return _kerning; }
   void SetKerning(bool on);
+  // Colour markup in the text: "<color=#RRGGBB>" or "<color=#RRGGBBAA>" up to "</color>" (nested
+  // tags stack). Off by default, when the text shows as it is written.
+  bool GetRichText() const { return _richText; }
+  void SetRichText(bool on);
   // An outline of `width` pixels (0: none), at most a quarter of the font size.
   void SetOutline(Color color, float width);
   Color GetOutlineColor() const { return _outlineColor; }
@@ -90,12 +94,15 @@ class Text : public Graphic, public IScreenLabel {
   EVerticalOverflow _verticalOverflow = EVerticalOverflow::Truncate;
   float _lineSpacing = 1.0f;
   bool _kerning = true;
+  bool _richText = false;
   Color _outlineColor = Color::Black();
   float _outlineWidth = 0.0f;
   Color _shadowColor{0, 0, 0, 0.5f};
   Vector2 _shadowOffset;
 
   std::vector<char32_t> _codes;
+  // With rich text: each code point's colour from its markup, alpha below 0 for the text's own.
+  std::vector<Color> _codeColors;
   std::vector<Line> _lines;
 };
 

@@ -11,6 +11,7 @@
 #include "framework/level/LevelTypes.h"
 #include "framework/objectpool/ObjectPoolTypes.h"
 #include "framework/particle/ParticleTypes.h"
+#include "framework/popup/PopupTypes.h"
 #include "framework/raycast/RaycastTypes.h"
 #include "framework/share/ShareTypes.h"
 #include "framework/singleton/SingletonTypes.h"
@@ -40,6 +41,7 @@ void RegisterFrameworkTypes() {
   RegisterParticleTypes();
   RegisterRaycastTypes();
   RegisterVfxTypes();
+  RegisterPopupTypes();
 }
 
 }  // namespace framework

@@ -1,0 +1,16 @@
+#pragma once
+#include "framework/audio/AudioSettingButton.h"
+
+namespace framework {
+
+// Flips the music setting; the icon shows it.
+class AudioMusicButton final : public AudioSettingButton {
+  HN_TYPE(AudioMusicButton, AudioSettingButton)
+
+ protected:
+  bool Shown() const override;
+  void Flip() override;
+  void Listen(bool on) override;
+};
+
+}  // namespace framework

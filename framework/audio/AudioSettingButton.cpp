@@ -1,0 +1,48 @@
+#include "framework/audio/AudioSettingButton.h"
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "framework/audio/AudioUserData.h"
+#include "framework/userdata/UserDataManager.h"
+
+namespace framework {
+
+void AudioSettingButton::OnCreate() {
+  UserDataManager* data = UserDataManager::Instance();
+  _audioUserData = data ? data->GetData<AudioUserData>() : nullptr;
+  _button = engine::Ref<engine::Button>(GetComponent<engine::Button>());
+}
+
+void AudioSettingButton::OnEnable() {
+  if (!_audioUserData) return;
+  HandleChanged(Shown());
+  AlignOnEnable();
+  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &AudioSettingButton::HandleClick);
+  Listen(true);
+}
+
+void AudioSettingButton::OnDisable() {
+  if (!_audioUserData) return;
+  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &AudioSettingButton::HandleClick);
+  Listen(false);
+}
+
+void AudioSettingButton::HandleChanged(bool isOn) {
+  engine::Image* icon = _icon.Get();
+  if (!icon) return;
+  const std::string& sprite = isOn ? _onSprite : _offSprite;
+  if (!sprite.empty()) icon->SetSprite(sprite);
+  icon->SetColor(isOn ? _onColor : _offColor);
+}
+
+void AudioSettingButton::Fields(engine::FieldVisitor& v) {
+  Component::Fields(v);
+  v("_onSprite", _onSprite);
+  v("_offSprite", _offSprite);
+  v("_onColor", _onColor);
+  v("_offColor", _offColor);
+  v("_icon", _icon);
+}
+
+}  // namespace framework

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Image;
+}
+
+namespace framework {
+
+// A flip-book on the image of its element: each sprite in turn for `_interval` seconds (one frame
+// when 0), sized to the sprite, then a pause of `_loopInterval` after the last and round again.
+// Waits count game time, or real time when `_timeScale` is off. Needs at least one sprite.
+class FrameByFrameImage : public engine::Component {
+  HN_TYPE(FrameByFrameImage, engine::Component)
+
+  const std::vector<std::string>& GetSprites() const { return _sprites; }
+  void SetSprites(std::vector<std::string> sprites) { _sprites = std::move(sprites); }
+  void Fields(engine::FieldVisitor& v) override;
+
+ protected:
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Routine Play();
+
+  std::vector<std::string> _sprites;
+  float _interval = 0.5f;
+  float _loopInterval = 0.0f;
+  bool _timeScale = true;
+  engine::Ref<engine::Image> _image;
+};
+
+}  // namespace framework

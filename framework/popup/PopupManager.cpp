@@ -1,0 +1,61 @@
+#include "framework/popup/PopupManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Reflection.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TweenEngine.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/cloud/CloudSyncManager.h"
+#include "framework/extension/RectTransformExtension.h"
+#include "framework/popup/PopupCloudSyncPrompt.h"
+#include "framework/popup/PopupPool.h"
+
+namespace framework {
+
+PopupManager::PopupManager() = default;
+PopupManager::~PopupManager() = default;
+
+void PopupManager::InitCore() {
+  MonoSingleton<PopupManager>::InitCore();
+  engine::TweenEngine::Init();
+  _pools = std::make_unique<PopupPool>(POOL_NAME, &GetTransform());
+  for (const auto& t : _templates)
+    if (PopupBase* templ = t.Get()) _pools->GetOrCreate(templ, 1);
+  if (_cloudSyncPrompt) CloudSyncManager::Instance()->SetPrompt(std::make_shared<PopupCloudSyncPrompt>());
+}
+
+PopupBase* PopupManager::SpawnFrom(PopupBase* templ) {
+  if (!_pools) return nullptr;
+  PopupBase* popup = _pools->Spawn(templ, &GetTransform());
+  if (!popup) return nullptr;
+  // Drawn over everything under the manager, the popups before it included.
+  popup->GetTransform().SetSiblingIndex(1 << 30);
+  if (auto* rt = popup->GetComponent<engine::RectTransform>()) RectTransformExtension::FullScreen(*rt, true);
+  _instances.emplace_back(popup);
+  return popup;
+}
+
+void PopupManager::DespawnPopup(PopupBase* instance) {
+  auto it = std::find_if(_instances.begin(), _instances.end(),
+                         [instance](const engine::Ref<PopupBase>& r) { return r.Get() == instance; });
+  if (!instance || it == _instances.end()) return;
+  _instances.erase(it);
+  if (_pools) _pools->Despawn(instance);
+}
+
+std::vector<PopupBase*> PopupManager::Instances() const {
+  std::vector<PopupBase*> out;
+  for (const auto& r : _instances)
+    if (PopupBase* p = r.Get()) out.push_back(p);
+  return out;
+}
+
+void PopupManager::Fields(engine::FieldVisitor& v) {
+  MonoSingleton<PopupManager>::Fields(v);
+  v("_templates", _templates);
+  v("_cloudSyncPrompt", _cloudSyncPrompt);
+}
+
+}  // namespace framework

@@ -1,0 +1,9 @@
+#include "framework/popup/PopupWait.h"
+
+namespace framework {
+
+void PopupWait::Init() {
+  if (BeginInit()) FadeIn();
+}
+
+}  // namespace framework
