@@ -27,11 +27,16 @@ enum class EShape { Cube, Sphere, Cylinder, Cone, Capsule };
 
 const char* PrimitiveName(EShape s) {
   switch (s) {
-    case EShape::Cube: return "Cube";
-    case EShape::Sphere: return "Sphere";
-    case EShape::Cylinder: return "Cylinder";
-    case EShape::Cone: return "Cone";
-    case EShape::Capsule: return "Capsule";
+    case EShape::Cube:
+      return "Cube";
+    case EShape::Sphere:
+      return "Sphere";
+    case EShape::Cylinder:
+      return "Cylinder";
+    case EShape::Cone:
+      return "Cone";
+    case EShape::Capsule:
+      return "Capsule";
   }
   return "Cube";
 }
@@ -42,7 +47,10 @@ json Col(Color c) { return json::array({c.r, c.g, c.b, c.a}); }
 // Builds one scene document object by object.
 class SceneWriter {
  public:
-  explicit SceneWriter(std::string name) { _doc["name"] = std::move(name); _doc["objects"] = json::array(); }
+  explicit SceneWriter(std::string name) {
+    _doc["name"] = std::move(name);
+    _doc["objects"] = json::array();
+  }
 
   // A shape standing on `bottom` (its lowest point) with world extents `size`, turned by `yaw`
   // degrees. Solid shapes carry a box collider on "Environment" and shape the navigation mesh.
@@ -70,8 +78,8 @@ class SceneWriter {
     // place to stand.
     bool ground = name.rfind("Floor", 0) == 0 || name.rfind("Porch", 0) == 0 || name.rfind("Bridge", 0) == 0;
     if (solid && !ground)
-      components.push_back({{"type", "NavMeshObstacle"},
-                            {"fields", {{"_shape", 1}, {"_size", Vec(colliderSize)}, {"_carving", true}}}});
+      components.push_back(
+          {{"type", "NavMeshObstacle"}, {"fields", {{"_shape", 1}, {"_size", Vec(colliderSize)}, {"_carving", true}}}});
     o["components"] = std::move(components);
     _doc["objects"].push_back(std::move(o));
     return _doc["objects"].back();
@@ -95,38 +103,45 @@ class SceneWriter {
 
 // What makes one arena itself.
 struct Look {
-  Color sky;           // clear colour
+  Color sky;  // clear colour
   Color ambient;
   Color fog;
   float fogDensity;
   Color sun;
   float sunIntensity;
-  Vector3 sunEuler;    // direction of the light
+  Vector3 sunEuler;  // direction of the light
   Color floor;
-  Color ground;        // the land around the arena
-  Color porch;         // the gunslinger's boards
+  Color ground;  // the land around the arena
+  Color porch;   // the gunslinger's boards
 };
 
 void Common(SceneWriter& w, const Look& look) {
   json settings;
   settings["name"] = "Lighting";
-  settings["components"] = json::array(
-      {{{"type", "RenderSettings"},
-        {"fields", {{"_ambientColor", Col(look.ambient)}, {"_fog", true}, {"_fogColor", Col(look.fog)},
-                    {"_fogDensity", look.fogDensity}, {"_skyColor", Col(look.sky)}}}}});
+  settings["components"] = json::array({{{"type", "RenderSettings"},
+                                         {"fields",
+                                          {{"_ambientColor", Col(look.ambient)},
+                                           {"_fog", true},
+                                           {"_fogColor", Col(look.fog)},
+                                           {"_fogDensity", look.fogDensity},
+                                           {"_skyColor", Col(look.sky)}}}}});
   w.Raw(settings);
   json sun;
   sun["name"] = "Sun";
   sun["transform"] = {{"localPosition", Vec({CENTER_X, 20, 40})}, {"localEulerAngles", Vec(look.sunEuler)}};
-  sun["components"] = json::array(
-      {{{"type", "Light"},
-        {"fields", {{"_type", "Directional"}, {"_color", Col(look.sun)}, {"_intensity", look.sunIntensity}, {"_shadows", "Soft"}}}}});
+  sun["components"] = json::array({{{"type", "Light"},
+                                    {"fields",
+                                     {{"_type", "Directional"},
+                                      {"_color", Col(look.sun)},
+                                      {"_intensity", look.sunIntensity},
+                                      {"_shadows", "Soft"}}}}});
   w.Raw(sun);
   // The walkable arena floor, a little larger than the sampled box.
   w.Shape("Floor", EShape::Cube, {CENTER_X, -0.5f, 43.5f}, {14.0f, 0.5f, 21.0f}, look.floor, true);
   // The gunslinger's boards in front of the arena, apart from the floor so the people stay off.
   w.Shape("Porch", EShape::Cube, {CENTER_X, -0.5f, 28.75f}, {7.0f, 0.5f, 5.5f}, look.porch, true);
-  w.Shape("PorchEdge", EShape::Cube, {CENTER_X, -0.9f, 32.25f}, {14.0f, 0.4f, 1.5f}, look.ground * 0.6f + Color(0, 0, 0, 0.4f), false);
+  w.Shape("PorchEdge", EShape::Cube, {CENTER_X, -0.9f, 32.25f}, {14.0f, 0.4f, 1.5f},
+          look.ground * 0.6f + Color(0, 0, 0, 0.4f), false);
   // The land all around, seen but never walked.
   w.Shape("Land", EShape::Cube, {CENTER_X, -1.2f, 50.0f}, {160.0f, 0.6f, 140.0f}, look.ground, false);
 }
@@ -136,7 +151,8 @@ Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1.0
 // A barrel: a short cylinder with two darker hoops.
 void Barrel(SceneWriter& w, const std::string& name, float x, float z, Color wood) {
   w.Shape(name, EShape::Cylinder, {x, 0, z}, {0.8f, 1.1f, 0.8f}, wood, true);
-  w.Shape(name + "Hoop", EShape::Cylinder, {x, 0.7f, z}, {0.84f, 0.1f, 0.84f}, wood * 0.5f + Color(0, 0, 0, 0.5f), false);
+  w.Shape(name + "Hoop", EShape::Cylinder, {x, 0.7f, z}, {0.84f, 0.1f, 0.84f}, wood * 0.5f + Color(0, 0, 0, 0.5f),
+          false);
 }
 
 void Crate(SceneWriter& w, const std::string& name, float x, float z, float size, Color wood, float yaw = 0) {
@@ -148,7 +164,8 @@ void Building(SceneWriter& w, const std::string& name, float x, float z, float w
               Color wall, Color roof, float yaw = 0) {
   w.Shape(name, EShape::Cube, {x, -0.9f, z}, {width, height, depth}, wall, false, yaw);
   w.Shape(name + "Roof", EShape::Cube, {x, height - 0.9f, z}, {width + 0.6f, 0.3f, depth + 0.6f}, roof, false, yaw);
-  w.Shape(name + "Sign", EShape::Cube, {x, height * 0.62f, z}, {width * 0.7f, 0.7f, depth + 0.15f}, roof * 1.4f, false, yaw);
+  w.Shape(name + "Sign", EShape::Cube, {x, height * 0.62f, z}, {width * 0.7f, 0.7f, depth + 0.15f}, roof * 1.4f, false,
+          yaw);
 }
 
 void Cactus(SceneWriter& w, const std::string& name, float x, float z, float height, Color green, bool solid) {
@@ -157,13 +174,17 @@ void Cactus(SceneWriter& w, const std::string& name, float x, float z, float hei
   w.Shape(name + "ArmR", EShape::Capsule, {x + 0.45f, height * 0.3f, z}, {0.3f, height * 0.3f, 0.3f}, green, false);
 }
 
-void Pine(SceneWriter& w, const std::string& name, float x, float z, float height, Color needles, Color trunk, bool solid) {
+void Pine(SceneWriter& w, const std::string& name, float x, float z, float height, Color needles, Color trunk,
+          bool solid) {
   w.Shape(name, EShape::Cylinder, {x, 0, z}, {0.35f, height * 0.3f, 0.35f}, trunk, solid);
-  w.Shape(name + "Low", EShape::Cone, {x, height * 0.2f, z}, {height * 0.55f, height * 0.5f, height * 0.55f}, needles, false);
-  w.Shape(name + "High", EShape::Cone, {x, height * 0.5f, z}, {height * 0.4f, height * 0.5f, height * 0.4f}, needles * 1.1f, false);
+  w.Shape(name + "Low", EShape::Cone, {x, height * 0.2f, z}, {height * 0.55f, height * 0.5f, height * 0.55f}, needles,
+          false);
+  w.Shape(name + "High", EShape::Cone, {x, height * 0.5f, z}, {height * 0.4f, height * 0.5f, height * 0.4f},
+          needles * 1.1f, false);
 }
 
-void Rock(SceneWriter& w, const std::string& name, float x, float z, Vector3 size, Color stone, bool solid, float yaw = 0) {
+void Rock(SceneWriter& w, const std::string& name, float x, float z, Vector3 size, Color stone, bool solid,
+          float yaw = 0) {
   w.Shape(name, EShape::Sphere, {x, -0.2f, z}, size, stone, solid, yaw);
 }
 
@@ -177,8 +198,8 @@ void Fence(SceneWriter& w, const std::string& name, Vector3 from, Vector3 to, Co
 }
 
 // A row of scenery buildings along one side of the arena.
-void Street(SceneWriter& w, const std::string& prefix, float x, float zFrom, float zTo, Color wallA, Color wallB, Color roof,
-            float yaw) {
+void Street(SceneWriter& w, const std::string& prefix, float x, float zFrom, float zTo, Color wallA, Color wallB,
+            Color roof, float yaw) {
   int i = 0;
   for (float z = zFrom; z < zTo; z += 6.5f, ++i) {
     float h = 4.0f + static_cast<float>((i * 7) % 4);
@@ -187,8 +208,8 @@ void Street(SceneWriter& w, const std::string& prefix, float x, float zFrom, flo
 }
 
 json MainStreet() {
-  Look look{Rgb(140, 190, 235), Rgb(150, 130, 110), Rgb(225, 205, 170), 0.012f, Rgb(255, 240, 210), 1.15f,
-            {50, -30, 0}, Rgb(214, 180, 128), Rgb(190, 150, 100), Rgb(120, 80, 48)};
+  Look look{Rgb(140, 190, 235), Rgb(150, 130, 110), Rgb(225, 205, 170), 0.012f,          Rgb(255, 240, 210), 1.15f,
+            {50, -30, 0},       Rgb(214, 180, 128), Rgb(190, 150, 100), Rgb(120, 80, 48)};
   SceneWriter w("Environment_00");
   Common(w, look);
   Color wood = Rgb(125, 84, 50);
@@ -199,8 +220,10 @@ json MainStreet() {
   Barrel(w, "Barrel2", -3.3f, 38.2f, Rgb(150, 95, 55));
   Barrel(w, "Barrel3", -11.5f, 50.5f, Rgb(150, 95, 55));
   w.Shape("Wagon", EShape::Cube, {-7.5f, 0.4f, 44.0f}, {1.8f, 1.0f, 3.4f}, Rgb(160, 110, 60), true, 12);
-  w.Shape("WagonWheelA", EShape::Cylinder, {-8.5f, 0.42f, 43.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
-  w.Shape("WagonWheelB", EShape::Cylinder, {-6.5f, 0.42f, 45.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12, {0, 0, 90});
+  w.Shape("WagonWheelA", EShape::Cylinder, {-8.5f, 0.42f, 43.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12,
+          {0, 0, 90});
+  w.Shape("WagonWheelB", EShape::Cylinder, {-6.5f, 0.42f, 45.0f}, {1.0f, 0.15f, 1.0f}, Rgb(70, 45, 30), false, 12,
+          {0, 0, 90});
   w.Shape("HitchRail", EShape::Cube, {-12.3f, 0, 45.0f}, {0.2f, 1.0f, 3.0f}, wood, true);
   Street(w, "StoreWest", -17.5f, 30.0f, 62.0f, Rgb(196, 140, 90), Rgb(170, 110, 70), Rgb(110, 60, 40), 0);
   Street(w, "StoreEast", 3.5f, 30.0f, 62.0f, Rgb(205, 160, 110), Rgb(160, 100, 65), Rgb(95, 55, 35), 0);
@@ -211,8 +234,8 @@ json MainStreet() {
 }
 
 json DesertMesa() {
-  Look look{Rgb(120, 185, 240), Rgb(170, 120, 90), Rgb(240, 200, 160), 0.006f, Rgb(255, 235, 200), 1.25f,
-            {60, 20, 0}, Rgb(212, 130, 80), Rgb(196, 112, 66), Rgb(110, 72, 44)};
+  Look look{Rgb(120, 185, 240), Rgb(170, 120, 90), Rgb(240, 200, 160), 0.006f,          Rgb(255, 235, 200), 1.25f,
+            {60, 20, 0},        Rgb(212, 130, 80), Rgb(196, 112, 66),  Rgb(110, 72, 44)};
   SceneWriter w("Environment_01");
   Common(w, look);
   Color cactus = Rgb(70, 135, 70);
@@ -232,13 +255,15 @@ json DesertMesa() {
     w.Shape("MesaTop" + std::to_string(i), EShape::Cylinder, {x, h - 1.0f, 85.0f + 6.0f * static_cast<float>(i % 2)},
             {16.6f, 0.8f, 11.6f}, Rgb(160, 80, 50), false);
   }
-  for (int i = 0; i < 6; ++i) Cactus(w, "FarCactus" + std::to_string(i), -22.0f + 6.5f * static_cast<float>(i), 62.0f + static_cast<float>(i % 3) * 4.0f, 3.0f, cactus, false);
+  for (int i = 0; i < 6; ++i)
+    Cactus(w, "FarCactus" + std::to_string(i), -22.0f + 6.5f * static_cast<float>(i),
+           62.0f + static_cast<float>(i % 3) * 4.0f, 3.0f, cactus, false);
   return w.Take();
 }
 
 json Ranch() {
-  Look look{Rgb(150, 200, 240), Rgb(130, 140, 110), Rgb(210, 225, 200), 0.01f, Rgb(255, 245, 220), 1.1f,
-            {45, -60, 0}, Rgb(150, 170, 85), Rgb(125, 150, 70), Rgb(130, 90, 55)};
+  Look look{Rgb(150, 200, 240), Rgb(130, 140, 110), Rgb(210, 225, 200), 0.01f,           Rgb(255, 245, 220), 1.1f,
+            {45, -60, 0},       Rgb(150, 170, 85),  Rgb(125, 150, 70),  Rgb(130, 90, 55)};
   SceneWriter w("Environment_02");
   Common(w, look);
   Color wood = Rgb(150, 105, 70);
@@ -253,26 +278,29 @@ json Ranch() {
   w.Shape("BarnDoor", EShape::Cube, {-7.0f, -0.9f, 58.4f}, {3.0f, 4.0f, 0.2f}, Rgb(235, 225, 210), false);
   w.Shape("WindmillTower", EShape::Cube, {6.0f, -0.9f, 58.0f}, {0.6f, 9.0f, 0.6f}, Rgb(120, 120, 125), false);
   for (int i = 0; i < 4; ++i)
-    w.Shape("WindmillBlade" + std::to_string(i), EShape::Cube, {6.0f, 6.3f, 57.6f}, {0.4f, 3.6f, 0.08f}, Rgb(230, 230, 235),
-            false, 0, {0, 0, 45.0f * static_cast<float>(i)});
+    w.Shape("WindmillBlade" + std::to_string(i), EShape::Cube, {6.0f, 6.3f, 57.6f}, {0.4f, 3.6f, 0.08f},
+            Rgb(230, 230, 235), false, 0, {0, 0, 45.0f * static_cast<float>(i)});
   for (int i = 0; i < 5; ++i) {
     float z = 36.0f + 6.0f * static_cast<float>(i);
-    w.Shape("TreeCrownW" + std::to_string(i), EShape::Sphere, {-19.0f, 2.0f, z}, {3.5f, 3.2f, 3.5f}, Rgb(80, 130, 60), false);
-    w.Shape("TreeTrunkW" + std::to_string(i), EShape::Cylinder, {-19.0f, -0.9f, z}, {0.5f, 3.0f, 0.5f}, Rgb(100, 70, 45), false);
+    w.Shape("TreeCrownW" + std::to_string(i), EShape::Sphere, {-19.0f, 2.0f, z}, {3.5f, 3.2f, 3.5f}, Rgb(80, 130, 60),
+            false);
+    w.Shape("TreeTrunkW" + std::to_string(i), EShape::Cylinder, {-19.0f, -0.9f, z}, {0.5f, 3.0f, 0.5f},
+            Rgb(100, 70, 45), false);
   }
   Fence(w, "PastureFence", {2.0f, 0, 34.0f}, {2.0f, 0, 56.0f}, wood);
   return w.Take();
 }
 
 json TrainStation() {
-  Look look{Rgb(170, 195, 215), Rgb(130, 125, 120), Rgb(200, 200, 195), 0.014f, Rgb(250, 240, 225), 1.0f,
-            {40, -120, 0}, Rgb(150, 140, 125), Rgb(125, 115, 100), Rgb(105, 75, 50)};
+  Look look{Rgb(170, 195, 215), Rgb(130, 125, 120), Rgb(200, 200, 195), 0.014f,          Rgb(250, 240, 225), 1.0f,
+            {40, -120, 0},      Rgb(150, 140, 125), Rgb(125, 115, 100), Rgb(105, 75, 50)};
   SceneWriter w("Environment_03");
   Common(w, look);
   Color crate = Rgb(170, 130, 80);
   for (int i = 0; i < 2; ++i) {
     float z = 55.5f + 1.5f * static_cast<float>(i);
-    w.Shape("Rail" + std::to_string(i), EShape::Cube, {CENTER_X, -0.05f, z}, {60.0f, 0.15f, 0.12f}, Rgb(90, 90, 95), false);
+    w.Shape("Rail" + std::to_string(i), EShape::Cube, {CENTER_X, -0.05f, z}, {60.0f, 0.15f, 0.12f}, Rgb(90, 90, 95),
+            false);
   }
   for (int i = 0; i < 20; ++i)
     w.Shape("Sleeper" + std::to_string(i), EShape::Cube, {-30.0f + 3.0f * static_cast<float>(i), -0.12f, 56.25f},
@@ -286,7 +314,8 @@ json TrainStation() {
     w.Shape("LampPost" + std::to_string(i), EShape::Cylinder, {-12.0f + 5.0f * static_cast<float>(i), 0, 50.5f},
             {0.25f, 3.2f, 0.25f}, Rgb(40, 40, 45), true);
   Building(w, "Station", -7.0f, 62.0f, 14.0f, 5.0f, 5.0f, Rgb(180, 150, 110), Rgb(70, 80, 95));
-  w.Shape("Engine", EShape::Cylinder, {-22.0f, 0.4f, 56.25f}, {2.2f, 6.0f, 2.2f}, Rgb(40, 40, 48), false, 0, {0, 0, 90});
+  w.Shape("Engine", EShape::Cylinder, {-22.0f, 0.4f, 56.25f}, {2.2f, 6.0f, 2.2f}, Rgb(40, 40, 48), false, 0,
+          {0, 0, 90});
   w.Shape("EngineCab", EShape::Cube, {-17.5f, 0.0f, 56.25f}, {2.4f, 3.2f, 2.6f}, Rgb(120, 30, 30), false);
   w.Shape("Smokestack", EShape::Cylinder, {-24.0f, 2.2f, 56.25f}, {0.7f, 1.6f, 0.7f}, Rgb(30, 30, 35), false);
   w.Shape("WaterTower", EShape::Cylinder, {8.0f, 5.0f, 60.0f}, {3.5f, 3.5f, 3.5f}, Rgb(120, 85, 60), false);
@@ -295,8 +324,8 @@ json TrainStation() {
 }
 
 json GoldMine() {
-  Look look{Rgb(70, 60, 55), Rgb(110, 85, 60), Rgb(80, 65, 50), 0.03f, Rgb(255, 200, 140), 0.85f,
-            {55, 30, 0}, Rgb(115, 85, 60), Rgb(90, 70, 55), Rgb(85, 60, 40)};
+  Look look{Rgb(70, 60, 55), Rgb(110, 85, 60), Rgb(80, 65, 50),  0.03f,           Rgb(255, 200, 140),
+            0.85f,           {55, 30, 0},      Rgb(115, 85, 60), Rgb(90, 70, 55), Rgb(85, 60, 40)};
   SceneWriter w("Environment_04");
   Common(w, look);
   w.Shape("MountainWall", EShape::Cube, {CENTER_X, -1.0f, 60.0f}, {50.0f, 16.0f, 6.0f}, Rgb(95, 75, 60), false);
@@ -323,8 +352,8 @@ json GoldMine() {
 }
 
 json RiverCrossing() {
-  Look look{Rgb(150, 205, 230), Rgb(110, 130, 135), Rgb(190, 215, 220), 0.012f, Rgb(240, 245, 255), 1.05f,
-            {50, 140, 0}, Rgb(135, 150, 90), Rgb(110, 130, 75), Rgb(110, 80, 55)};
+  Look look{Rgb(150, 205, 230), Rgb(110, 130, 135), Rgb(190, 215, 220), 0.012f,          Rgb(240, 245, 255), 1.05f,
+            {50, 140, 0},       Rgb(135, 150, 90),  Rgb(110, 130, 75),  Rgb(110, 80, 55)};
   SceneWriter w("Environment_05");
   // The river cuts the arena in two; two bridges join the banks.
   Common(w, look);
@@ -342,7 +371,8 @@ json RiverCrossing() {
     float x = i < 4 ? -20.0f : 6.0f;
     float z = 36.0f + 7.0f * static_cast<float>(i % 4);
     w.Shape("Willow" + std::to_string(i), EShape::Sphere, {x, 1.5f, z}, {4.0f, 3.5f, 4.0f}, Rgb(85, 140, 80), false);
-    w.Shape("WillowTrunk" + std::to_string(i), EShape::Cylinder, {x, -0.9f, z}, {0.6f, 2.8f, 0.6f}, Rgb(95, 70, 50), false);
+    w.Shape("WillowTrunk" + std::to_string(i), EShape::Cylinder, {x, -0.9f, z}, {0.6f, 2.8f, 0.6f}, Rgb(95, 70, 50),
+            false);
   }
   w.Shape("HillFar", EShape::Sphere, {CENTER_X, -6.0f, 90.0f}, {90.0f, 22.0f, 30.0f}, Rgb(95, 125, 80), false);
   // The floor gives way to two banks.
@@ -368,8 +398,8 @@ json RiverCrossing() {
 }
 
 json Cemetery() {
-  Look look{Rgb(170, 120, 150), Rgb(105, 85, 110), Rgb(150, 110, 135), 0.028f, Rgb(255, 170, 120), 0.8f,
-            {15, -70, 0}, Rgb(95, 100, 70), Rgb(75, 80, 60), Rgb(90, 65, 50)};
+  Look look{Rgb(170, 120, 150), Rgb(105, 85, 110), Rgb(150, 110, 135), 0.028f,         Rgb(255, 170, 120), 0.8f,
+            {15, -70, 0},       Rgb(95, 100, 70),  Rgb(75, 80, 60),    Rgb(90, 65, 50)};
   SceneWriter w("Environment_06");
   Common(w, look);
   Color stone = Rgb(150, 150, 155);
@@ -380,10 +410,12 @@ json Cemetery() {
       float x = -11.5f + 3.3f * static_cast<float>(col) + (row % 2 ? 1.2f : 0.0f);
       float z = 38.0f + 5.0f * static_cast<float>(row);
       if (n % 2 == 0)
-        w.Shape("Tomb" + std::to_string(n), EShape::Cube, {x, 0, z}, {0.9f, 1.1f, 0.3f}, stone * (0.9f + 0.05f * static_cast<float>(col)), true, static_cast<float>((n * 7) % 11) - 5.0f);
+        w.Shape("Tomb" + std::to_string(n), EShape::Cube, {x, 0, z}, {0.9f, 1.1f, 0.3f},
+                stone * (0.9f + 0.05f * static_cast<float>(col)), true, static_cast<float>((n * 7) % 11) - 5.0f);
       else {
         w.Shape("Cross" + std::to_string(n), EShape::Cube, {x, 0, z}, {0.2f, 1.4f, 0.2f}, Rgb(120, 95, 70), true);
-        w.Shape("CrossBar" + std::to_string(n), EShape::Cube, {x, 0.85f, z}, {0.8f, 0.18f, 0.18f}, Rgb(120, 95, 70), false);
+        w.Shape("CrossBar" + std::to_string(n), EShape::Cube, {x, 0.85f, z}, {0.8f, 0.18f, 0.18f}, Rgb(120, 95, 70),
+                false);
       }
       ++n;
     }
@@ -393,8 +425,9 @@ json Cemetery() {
     float x = -18.0f + 8.0f * static_cast<float>(i);
     w.Shape("DeadTree" + std::to_string(i), EShape::Cylinder, {x, -0.9f, 60.0f + static_cast<float>(i % 2) * 4.0f},
             {0.5f, 6.0f, 0.5f}, Rgb(60, 45, 40), false);
-    w.Shape("DeadBranch" + std::to_string(i), EShape::Cylinder, {x + 0.8f, 3.0f, 60.0f + static_cast<float>(i % 2) * 4.0f},
-            {0.25f, 2.5f, 0.25f}, Rgb(60, 45, 40), false, 0, {0, 0, -40});
+    w.Shape("DeadBranch" + std::to_string(i), EShape::Cylinder,
+            {x + 0.8f, 3.0f, 60.0f + static_cast<float>(i % 2) * 4.0f}, {0.25f, 2.5f, 0.25f}, Rgb(60, 45, 40), false, 0,
+            {0, 0, -40});
   }
   Fence(w, "IronFence", {-14.5f, 0, 55.0f}, {0.5f, 0, 55.0f}, Rgb(40, 40, 45));
   w.Shape("Church", EShape::Cube, {8.0f, -0.9f, 66.0f}, {6.0f, 7.0f, 8.0f}, Rgb(120, 110, 115), false);
@@ -403,12 +436,13 @@ json Cemetery() {
 }
 
 json GhostTown() {
-  Look look{Rgb(18, 24, 48), Rgb(45, 55, 90), Rgb(30, 38, 70), 0.035f, Rgb(150, 170, 255), 0.7f,
-            {35, 150, 0}, Rgb(85, 80, 90), Rgb(60, 58, 70), Rgb(70, 55, 50)};
+  Look look{Rgb(18, 24, 48), Rgb(45, 55, 90), Rgb(30, 38, 70), 0.035f,         Rgb(150, 170, 255), 0.7f,
+            {35, 150, 0},    Rgb(85, 80, 90), Rgb(60, 58, 70), Rgb(70, 55, 50)};
   SceneWriter w("Environment_07");
   Common(w, look);
   w.Shape("BrokenWagon", EShape::Cube, {-9.0f, 0, 46.0f}, {2.0f, 0.9f, 3.2f}, Rgb(90, 70, 55), true, 35, {0, 0, 8});
-  w.Shape("BrokenWheel", EShape::Cylinder, {-10.6f, 0.45f, 44.5f}, {1.1f, 0.15f, 1.1f}, Rgb(60, 45, 35), false, 35, {90, 0, 0});
+  w.Shape("BrokenWheel", EShape::Cylinder, {-10.6f, 0.45f, 44.5f}, {1.1f, 0.15f, 1.1f}, Rgb(60, 45, 35), false, 35,
+          {90, 0, 0});
   w.Shape("FallenSign", EShape::Cube, {-3.0f, 0, 41.0f}, {2.6f, 0.25f, 1.0f}, Rgb(110, 90, 70), true, -25);
   for (int i = 0; i < 4; ++i)
     w.Shape("Tumbleweed" + std::to_string(i), EShape::Sphere,
@@ -431,8 +465,8 @@ json GhostTown() {
 }
 
 json SnowyPass() {
-  Look look{Rgb(200, 215, 230), Rgb(170, 180, 200), Rgb(225, 232, 240), 0.03f, Rgb(240, 245, 255), 1.0f,
-            {40, 30, 0}, Rgb(235, 240, 245), Rgb(220, 228, 238), Rgb(120, 95, 75)};
+  Look look{Rgb(200, 215, 230), Rgb(170, 180, 200), Rgb(225, 232, 240), 0.03f,           Rgb(240, 245, 255), 1.0f,
+            {40, 30, 0},        Rgb(235, 240, 245), Rgb(220, 228, 238), Rgb(120, 95, 75)};
   SceneWriter w("Environment_08");
   Common(w, look);
   Color needles = Rgb(45, 90, 70);
@@ -459,8 +493,8 @@ json SnowyPass() {
 }
 
 json Canyon() {
-  Look look{Rgb(240, 140, 100), Rgb(150, 85, 70), Rgb(230, 130, 95), 0.02f, Rgb(255, 170, 100), 1.1f,
-            {18, -100, 0}, Rgb(200, 105, 65), Rgb(170, 85, 55), Rgb(105, 65, 45)};
+  Look look{Rgb(240, 140, 100), Rgb(150, 85, 70),  Rgb(230, 130, 95), 0.02f,           Rgb(255, 170, 100), 1.1f,
+            {18, -100, 0},      Rgb(200, 105, 65), Rgb(170, 85, 55),  Rgb(105, 65, 45)};
   SceneWriter w("Environment_09");
   Common(w, look);
   Color red = Rgb(175, 75, 50);
@@ -489,8 +523,8 @@ std::string EnvironmentGenerator::SceneName(int index) {
 
 nlohmann::ordered_json EnvironmentGenerator::Build(int index) {
   using Maker = json (*)();
-  static const Maker makers[COUNT] = {MainStreet, DesertMesa, Ranch, TrainStation, GoldMine,
-                                      RiverCrossing, Cemetery, GhostTown, SnowyPass, Canyon};
+  static const Maker makers[COUNT] = {MainStreet,    DesertMesa, Ranch,     TrainStation, GoldMine,
+                                      RiverCrossing, Cemetery,   GhostTown, SnowyPass,    Canyon};
   if (index < 0 || index >= COUNT) return {};
   return makers[index]();
 }

@@ -160,6 +160,62 @@ float Hand(V p) {
   return Union(Union(finger, palm), Union(knuckles, thumb));
 }
 
+// A slash from the top left to the bottom right: the "off" look of a settings icon is the icon cut
+// by a gap with the slash laid in it.
+float Off(float shape, V p) {
+  V q = Design(p);
+  float gap = Segment(q, {8, 8}, {88, 88}) - 11.0f;
+  float slash = Segment(q, {8, 8}, {88, 88}) - 5.0f;
+  return Union(Subtract(shape, gap), slash);
+}
+float Music(V p) {
+  V q = Design(p);
+  float heads = Union(Circle(q, {30, 74}, 13), Circle(q, {70, 66}, 13));
+  float stems = Union(RoundBox(q, {40, 46}, {3.5f, 28}, 2), RoundBox(q, {80, 38}, {3.5f, 28}, 2));
+  float beam = Polygon(q, {{37, 14}, {84, 4}, {84, 20}, {37, 30}});
+  return Union(Union(heads, stems), beam);
+}
+float Sound(V p) {
+  V q = Design(p);
+  float box = RoundBox(q, {22, 48}, {10, 13}, 3);
+  float cone = Polygon(q, {{26, 36}, {54, 12}, {54, 84}, {26, 60}}) - 1.0f;
+  V c{56, 48};
+  V d = q - c;
+  float a = std::atan2(d.y, d.x);
+  float within = std::fabs(a) < PI * 0.28f ? -1e3f : 1e3f;
+  float wave1 = std::max(std::fabs(Circle(q, c, 18)) - 4.0f, within);
+  float wave2 = std::max(std::fabs(Circle(q, c, 33)) - 4.0f, within);
+  return Union(Union(box, cone), Union(wave1, wave2));
+}
+float Vibrate(V p) {
+  V q = Design(p);
+  float body = Subtract(RoundBox(q, {48, 48}, {19, 34}, 7), RoundBox(q, {48, 45}, {12, 24}, 2));
+  float button = Circle(q, {48, 75}, 3.5f);
+  auto zig = [&](float x, float dir) {
+    return Union(Union(Segment(q, {x, 28}, {x + 7 * dir, 38}), Segment(q, {x + 7 * dir, 38}, {x, 48})),
+                 Union(Segment(q, {x, 48}, {x + 7 * dir, 58}), Segment(q, {x + 7 * dir, 58}, {x, 68}))) -
+           3.0f;
+  };
+  return Union(Union(body, button), Union(zig(18, -1), zig(78, 1)));
+}
+float Close(V p) {
+  V q = Design(p);
+  return Union(Segment(q, {22, 22}, {74, 74}), Segment(q, {74, 22}, {22, 74})) - 9.0f;
+}
+float Check(V p) {
+  V q = Design(p);
+  return Union(Segment(q, {16, 50}, {38, 72}), Segment(q, {38, 72}, {80, 26})) - 9.0f;
+}
+float Cloud(V p) {
+  V q = Design(p);
+  float puffs = Union(Union(Circle(q, {30, 58}, 17), Circle(q, {52, 44}, 24)), Circle(q, {72, 58}, 16));
+  return Union(puffs, RoundBox(q, {51, 64}, {22, 11}, 4));
+}
+float Dots(V p) {
+  V q = Design(p);
+  return Union(Union(Circle(q, {20, 48}, 10), Circle(q, {48, 48}, 10)), Circle(q, {76, 48}, 10));
+}
+
 struct Entry {
   std::string name;
   int x, y, w, h;
@@ -264,6 +320,19 @@ UiAtlasGenerator::Atlas UiAtlasGenerator::Build() {
   icon("star", [](V p) { return Star(p); });
   icon("gear", Gear);
   icon("hand", Hand);
+  // The settings icons, from row 512 on.
+  col = 0;
+  row = 512;
+  icon("music", Music);
+  icon("music_off", [](V p) { return Off(Music(p), p); });
+  icon("sound", Sound);
+  icon("sound_off", [](V p) { return Off(Sound(p), p); });
+  icon("vibrate", Vibrate);
+  icon("vibrate_off", [](V p) { return Off(Vibrate(p), p); });
+  icon("close", Close);
+  icon("check", Check);
+  icon("cloud", Cloud);
+  icon("dots", Dots);
 
   Atlas atlas;
   atlas.rgba = canvas.Bytes();

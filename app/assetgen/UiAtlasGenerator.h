@@ -13,7 +13,7 @@ namespace assetgen {
 // any tint. `Build` gives the atlas's pixels (RGBA, top row first) and its descriptor.
 class UiAtlasGenerator {
  public:
-  static constexpr int SIZE = 512;
+  static constexpr int SIZE = 1024;
   struct Atlas {
     std::vector<std::uint8_t> rgba;  // SIZE x SIZE, top row first
     nlohmann::ordered_json descriptor;

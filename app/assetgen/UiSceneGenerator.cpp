@@ -24,7 +24,16 @@
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiTypes.h"
 #include "framework/advertise/AdvertiseControls.h"
+#include "framework/audio/AudioMusicButton.h"
+#include "framework/audio/AudioMusicToggle.h"
+#include "framework/audio/AudioSoundButton.h"
+#include "framework/audio/AudioSoundToggle.h"
+#include "framework/canvas/SettingGroup.h"
 #include "framework/canvas/SlicedFilledImage.h"
+#include "framework/canvas/TextColorChanger.h"
+#include "framework/canvas/ToggleColor.h"
+#include "framework/canvas/ToggleSlider.h"
+#include "framework/canvas/UIPanelButton.h"
 #include "framework/level/LevelBeginButton.h"
 #include "framework/level/LevelCancelToWatchAdsButton.h"
 #include "framework/level/LevelHomeButton.h"
@@ -35,9 +44,15 @@
 #include "framework/level/LevelResumeButton.h"
 #include "framework/level/LevelTutorialButton.h"
 #include "framework/level/LevelWatchAdsButton.h"
+#include "framework/popup/PopupManager.h"
+#include "framework/popup/PopupOk.h"
+#include "framework/popup/PopupWait.h"
+#include "framework/popup/PopupYesNo.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/share/ShareScreenShotButton.h"
 #include "framework/userdata/UserDataBestScoreText.h"
+#include "framework/vibrate/VibrateButton.h"
+#include "framework/vibrate/VibrateToggle.h"
 
 namespace assetgen {
 
@@ -259,6 +274,206 @@ void AdControls(SceneObject* parent) {
       ->AddComponent<framework::AdvertiseResetUMPButton>();
 }
 
+// A reference as a scene file field: {"handle": [index, generation]} of a live object.
+nlohmann::json Handle(const engine::Object* o) {
+  return {{"handle", {o->GetHandle().index, o->GetHandle().generation}}};
+}
+nlohmann::json Handles(const std::vector<const engine::Object*>& objects) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const engine::Object* o : objects) list.push_back(Handle(o));
+  return list;
+}
+
+// A round button that moves as one piece (the gear's fan): the button sits on the holder, under
+// which the shadow, the face and the icon are drawn in that order.
+engine::Button* FanButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
+                          float size, Color color, const char* icon, Image*& iconImage) {
+  SceneObject* o = Node(name, parent, anchor, anchor, position, {size, size});
+  Picture(Centered("Shadow", o, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+          Image::EType::Sliced);
+  Image* face = Picture(Stretch("Face", o), "ui/circle", color, Image::EType::Simple, true);
+  iconImage = Picture(Centered("Icon", o, {0, 4}, {size * 0.6f, size * 0.6f}), icon, CREAM);
+  auto* button = o->AddComponent<engine::Button>();
+  engine::ColorBlock colors;
+  colors.pressedColor = Hex(0xC8C0B0);
+  colors.disabledColor = Hex(0xE0D8C8, 0.85f);
+  button->SetColors(colors);
+  button->SetTargetGraphic(face);
+  out = o;
+  return button;
+}
+
+// One row of the settings panel: an icon, a name and a sliding switch. The switch is a toggle on
+// the track, then the setting's control T (so the toggle holds the setting before the decorations
+// read it), then the knob's slide and the track's colour.
+template <typename T>
+void SettingRow(SceneObject* panel, const char* name, const char* label, const char* icon, float y) {
+  SceneObject* row = Centered(name, panel, {0, y}, {740, 150});
+  Picture(row, "ui/panel", Hex(0x3B1F0E, 0.10f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.2f);
+  Picture(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {80, 0}, {96, 96}), icon, INK);
+  Label(Node("Label", row, {0, 0}, {1, 1}, {150, 0}, {-150, 0}, {0, 0.5f}), label, 60, INK, Text::EAnchor::MiddleLeft);
+  SceneObject* track = Node("Switch", row, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {200, 100});
+  Image* trackImage = Picture(track, "ui/bar", GREEN, Image::EType::Sliced, true);
+  auto* toggle = track->AddComponent<engine::Toggle>();
+  toggle->SetTargetGraphic(trackImage);
+  toggle->SetIsOnWithoutNotify(true);
+  track->AddComponent<T>();
+  Image* knob = Picture(Centered("Knob", track, {50, 4}, {96, 96}), "ui/circle", CREAM);
+  auto* slider = track->AddComponent<framework::ToggleSlider>();
+  engine::SceneFile::LoadFields(*slider, {{"_slider", Handle(knob)},
+                                          {"_onPosition", {50, 4}},
+                                          {"_offPosition", {-50, 4}},
+                                          {"_onColor", "#FFF6DF"},
+                                          {"_offColor", "#E8D9BC"}});
+  auto* color = track->AddComponent<framework::ToggleColor>();
+  engine::SceneFile::LoadFields(
+      *color, {{"_graphics", Handles({trackImage})}, {"_onColor", "#6AAE3A"}, {"_offColor", "#9A8468"}});
+}
+
+// The gear at the top right of the home screen fans out music, sound and vibration switches and
+// the settings button; the settings panel holds the same settings as switches, the places of the
+// ad controls and the tutorial.
+void BuildSettings(SceneObject* home) {
+  SceneObject* tmp = nullptr;
+  Image* icon = nullptr;
+  SceneObject* group = Node("Settings", home, {1, 1}, {1, 1}, {-120, -150}, {170, 170});
+  // The fan is drawn under the gear, so the closed buttons hide inside it.
+  SceneObject* fan = Stretch("Fan", group);
+  std::vector<const engine::Object*> selectables;
+  auto fanButton = [&](const char* name, int k, Color color, const char* sprite) {
+    engine::Button* b =
+        FanButton(tmp, name, fan, {0.5f, 0.5f}, {0, -190.0f * static_cast<float>(k)}, 140, color, sprite, icon);
+    selectables.push_back(b);
+    return b;
+  };
+  auto iconFields = [&](const char* on, const char* off) -> nlohmann::json {
+    return {{"_onSprite", on},
+            {"_offSprite", off},
+            {"_onColor", "#FFF6DF"},
+            {"_offColor", "#FFF6DFB0"},
+            {"_icon", Handle(icon)}};
+  };
+  fanButton("MusicButton", 1, TEAL, "ui/music");
+  engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioMusicButton>(),
+                                iconFields("ui/music", "ui/music_off"));
+  fanButton("SoundButton", 2, TEAL, "ui/sound");
+  engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioSoundButton>(),
+                                iconFields("ui/sound", "ui/sound_off"));
+  fanButton("VibrateButton", 3, TEAL, "ui/vibrate");
+  engine::SceneFile::LoadFields(*tmp->AddComponent<framework::VibrateButton>(),
+                                iconFields("ui/vibrate", "ui/vibrate_off"));
+  fanButton("SettingsButton", 4, ORANGE, "ui/dots");
+  auto* open = tmp->AddComponent<framework::UIPanelButton>();
+
+  engine::Button* gear = RoundButton(tmp, "Gear", group, {0.5f, 0.5f}, {0, 0}, 170, ORANGE, "ui/gear");
+  (void)gear;
+  auto* setting = group->AddComponent<framework::SettingGroup>();
+  engine::SceneFile::LoadFields(
+      *setting, {{"_settingButton", Handle(tmp->GetComponent<engine::Button>())},
+                 {"_settingIcon", Handle(tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>())},
+                 {"_selectables", Handles(selectables)}});
+
+  // The panel, over the home screen while open.
+  SceneObject* settings = Stretch("SettingsPanel", home);
+  Picture(Node("Dim", settings, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f),
+          Image::EType::Simple, true);
+  SceneObject* panel = Panel("Panel", settings, {900, 1360}, "SETTINGS", {0, 20});
+  SettingRow<framework::AudioMusicToggle>(panel, "MusicRow", "MUSIC", "ui/music", 390);
+  SettingRow<framework::AudioSoundToggle>(panel, "SoundRow", "SOUND", "ui/sound", 220);
+  SettingRow<framework::VibrateToggle>(panel, "VibrationRow", "VIBRATION", "ui/vibrate", 50);
+  // The ad controls' places: the ads' own screens fill them.
+  Node("ConsentSlot", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {740, 130});
+  Node("RemoveAdsSlot", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {740, 130});
+  MakeButton(tmp, "TutorialButton", panel, {0, -460}, {600, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
+  tmp->AddComponent<framework::LevelTutorialButton>();
+  RoundButton(tmp, "CloseButton", panel, {1, 1}, {-20, -20}, 130, RED, "ui/close");
+  engine::SceneFile::LoadFields(*tmp->AddComponent<framework::UIPanelButton>(),
+                                {{"_panel", Handle(settings)}, {"_show", false}});
+  engine::SceneFile::LoadFields(*open, {{"_panel", Handle(settings)}});
+  settings->SetActive(false);
+}
+
+// A popup: a dim over the whole screen that takes every touch, a parchment panel with its title
+// ribbon and message, and a canvas group that fades it.
+SceneObject* PopupFrame(const char* name, SceneObject* parent, Vector2 size, Text*& title, Text*& info,
+                        SceneObject*& panel) {
+  SceneObject* popup = Stretch(name, parent);
+  popup->AddComponent<engine::CanvasGroup>();
+  Picture(Node("Dim", popup, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f), Image::EType::Simple,
+          true);
+  panel = Panel("Panel", popup, size, "TITLE", {0, 40});
+  title = panel->GetTransform().Find("Ribbon/Title")->GetSceneObject().GetComponent<Text>();
+  title->SetFontSize(72);
+  info = Label(Centered("Info", panel, {0, 40}, {size.x - 140, size.y - 460}), "", 50, INK);
+  info->SetLineSpacing(1.15f);
+  return popup;
+}
+
+void BuildPopups(SceneObject* canvas) {
+  SceneObject* host = Stretch("Popups", canvas);
+  auto* manager = host->AddComponent<framework::PopupManager>();
+  SceneObject* templates = Stretch("Templates", host);
+  SceneObject* tmp = nullptr;
+  Text* title = nullptr;
+  Text* info = nullptr;
+  SceneObject* panel = nullptr;
+
+  SceneObject* ok = PopupFrame("PopupOk", templates, {880, 820}, title, info, panel);
+  engine::Button* okButton = MakeButton(tmp, "OkButton", panel, {0, -250}, {520, 180}, GREEN, "OK", "ui/check", 72);
+  auto* popupOk = ok->AddComponent<framework::PopupOk>();
+  engine::SceneFile::LoadFields(
+      *popupOk, {{"_canvasGroup", Handle(ok->GetComponent<engine::CanvasGroup>())},
+                 {"_titleText", Handle(title)},
+                 {"_infoText", Handle(info)},
+                 {"_button", Handle(okButton)},
+                 {"_buttonImage", Handle(tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>())},
+                 {"_buttonText", Handle(tmp->GetTransform().Find("Label")->GetSceneObject().GetComponent<Text>())}});
+
+  SceneObject* yesNo = PopupFrame("PopupYesNo", templates, {920, 880}, title, info, panel);
+  SceneObject* left = nullptr;
+  SceneObject* right = nullptr;
+  engine::Button* no = MakeButton(left, "LeftButton", panel, {-215, -270}, {380, 170}, RED, "NO", "ui/close", 64);
+  engine::Button* yes = MakeButton(right, "RightButton", panel, {215, -270}, {380, 170}, GREEN, "YES", "ui/check", 64);
+  auto* popupYesNo = yesNo->AddComponent<framework::PopupYesNo>();
+  auto part = [](SceneObject* o, const char* child) -> const engine::Object* {
+    SceneObject& c = o->GetTransform().Find(child)->GetSceneObject();
+    if (auto* t = c.GetComponent<Text>()) return t;
+    return c.GetComponent<Image>();
+  };
+  engine::SceneFile::LoadFields(*popupYesNo, {{"_canvasGroup", Handle(yesNo->GetComponent<engine::CanvasGroup>())},
+                                              {"_titleText", Handle(title)},
+                                              {"_infoText", Handle(info)},
+                                              {"_leftButton", Handle(no)},
+                                              {"_leftButtonImage", Handle(part(left, "Icon"))},
+                                              {"_leftButtonText", Handle(part(left, "Label"))},
+                                              {"_rightButton", Handle(yes)},
+                                              {"_rightButtonImage", Handle(part(right, "Icon"))},
+                                              {"_rightButtonText", Handle(part(right, "Label"))}});
+
+  // The wait sign: a cloud and a caption whose letters glow in turn.
+  SceneObject* wait = Stretch("PopupWait", templates);
+  wait->AddComponent<engine::CanvasGroup>();
+  Picture(Node("Dim", wait, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.7f), Image::EType::Simple,
+          true);
+  SceneObject* card = Centered("Card", wait, {0, 40}, {640, 460});
+  Picture(Centered("Shadow", card, {0, -20}, {720, 540}), "ui/shadow", Hex(0x000000, 0.5f), Image::EType::Sliced);
+  Picture(Stretch("Face", card), "ui/panel", Hex(0x3B1F0E, 0.92f), Image::EType::Sliced);
+  Picture(Centered("Cloud", card, {0, 70}, {200, 200}), "ui/cloud", CREAM);
+  Text* caption = Label(Centered("Caption", card, {0, -120}, {560, 100}), "PLEASE WAIT", 64, CREAM,
+                        Text::EAnchor::MiddleCenter, 5.0f);
+  auto* glow = caption->GetSceneObject().AddComponent<framework::TextColorChanger>();
+  engine::SceneFile::LoadFields(
+      *glow, {{"_colors", {"#F6C343", "#FFF6DF", "#FFF6DF", "#FFF6DF", "#FFF6DF"}}, {"_interval", 0.12}});
+  auto* popupWait = wait->AddComponent<framework::PopupWait>();
+  engine::SceneFile::LoadFields(*popupWait, {{"_canvasGroup", Handle(wait->GetComponent<engine::CanvasGroup>())}});
+
+  manager->SetTemplates({engine::Ref<framework::PopupBase>(popupOk), engine::Ref<framework::PopupBase>(popupYesNo),
+                         engine::Ref<framework::PopupBase>(popupWait)});
+  // The popups belong to this canvas: the manager stays under it.
+  engine::SceneFile::LoadFields(*manager, {{"_dontDestroy", false}});
+  templates->SetActive(false);
+}
+
 void BuildScreens(SceneObject* canvas) {
   SceneObject* safe = Stretch("SafeArea", canvas);
   safe->AddComponent<engine::SafeArea>();
@@ -290,6 +505,7 @@ void BuildScreens(SceneObject* canvas) {
     MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
     tmp->AddComponent<framework::LevelTutorialButton>();
     AdControls(home);
+    BuildSettings(home);
   }
   // Tutorial: the caption over the play view.
   {
@@ -438,6 +654,7 @@ nlohmann::json UiSceneGenerator::Build() {
   scaler->SetReferenceResolution({1080, 1920});
   scaler->SetMatchWidthOrHeight(0.5f);
   BuildScreens(root);
+  BuildPopups(root);
   SceneObject* events = SceneObject::Create("EventSystem", scene);
   events->AddComponent<engine::EventSystem>();
   nlohmann::json doc = engine::SceneFile::Save(scene);
@@ -448,7 +665,7 @@ nlohmann::json UiSceneGenerator::Build() {
     o.erase("active");
     for (auto& safe : o["children"])
       for (auto& panel : safe["children"])
-        if (panel["name"] != "HomePanel") panel["active"] = false;
+        if (safe["name"] == "SafeArea" && panel["name"] != "HomePanel") panel["active"] = false;
   }
   return doc;
 }
