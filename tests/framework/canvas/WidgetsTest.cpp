@@ -247,18 +247,17 @@ TEST_F(WidgetsTest, ASliderValueShowsTheValueThroughItsFormat) {
   EXPECT_EQ(text->GetText(), "VOLUME 0.2") << "halves go to the even digit";
 }
 
-TEST(CanvasHelpersTest, ShapesDensitiesAndCanvasCoordinates) {
-  framework::UIPositionByAspect byAspect;
-  engine::SceneFile::LoadFields(byAspect, {{"_position21", {21, 0}},
-                                           {"_position169", {169, 0}},
-                                           {"_position53", {53, 0}},
-                                           {"_position1610", {1610, 0}},
-                                           {"_position32", {32, 0}},
-                                           {"_position43", {43, 0}}});
+TEST_F(WidgetsTest, AnElementTakesThePositionOfTheScreensShape) {
+  const nlohmann::json positions = {{"_position21", {21, 0}},     {"_position169", {169, 0}}, {"_position53", {53, 0}},
+                                    {"_position1610", {1610, 0}}, {"_position32", {32, 0}},   {"_position43", {43, 0}}};
   const std::pair<Vector2, float> shapes[] = {{{2400, 1080}, 21},   {{1920, 1080}, 169}, {{1280, 768}, 53},
                                               {{2560, 1600}, 1610}, {{1080, 720}, 32},   {{2048, 1536}, 43}};
-  for (const auto& [size, expected] : shapes)
-    EXPECT_EQ(byAspect.PositionFor(size.x / size.y).x, expected) << size.x << " x " << size.y;
+  for (const auto& [size, expected] : shapes) {
+    engine::Screen::SetSize(static_cast<int>(size.x), static_cast<int>(size.y));
+    auto* placed = With<framework::UIPositionByAspect>("Placed", {0, 0, 10, 10}, positions);
+    EXPECT_EQ(placed->GetComponent<engine::RectTransform>()->GetAnchoredPosition().x, expected)
+        << size.x << " x " << size.y;
+  }
   EXPECT_EQ(framework::AutoDragThreshold::ThresholdFor(10, 480), 30);
   EXPECT_EQ(framework::AutoDragThreshold::ThresholdFor(10, 120), 10);
 }
