@@ -313,7 +313,7 @@ void SettingRow(SceneObject* panel, const char* name, const char* label, const c
   Picture(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {80, 0}, {96, 96}), icon, INK);
   Label(Node("Label", row, {0, 0}, {1, 1}, {150, 0}, {-150, 0}, {0, 0.5f}), label, 60, INK, Text::EAnchor::MiddleLeft);
   SceneObject* track = Node("Switch", row, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {200, 100});
-  Image* trackImage = Picture(track, "ui/bar", GREEN, Image::EType::Sliced, true);
+  Image* trackImage = Picture(track, "ui/bar_fill", GREEN, Image::EType::Sliced, true);
   auto* toggle = track->AddComponent<engine::Toggle>();
   toggle->SetTargetGraphic(trackImage);
   toggle->SetIsOnWithoutNotify(true);

@@ -21,6 +21,7 @@
 #include "app/highnoon/EffectsGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
 #include "app/highnoon/PeopleSandbox.h"
+#include "app/highnoon/UiGallery.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
   app::RegisterCharacterGallery();              // --scene CharacterGallery, CharacterGalleryArena
   app::EffectsGallery::Register();              // --scene EffectsGallery, EffectsGalleryStrips
   app::PeopleSandbox::Register(options.arena);  // --scene PeopleSandbox, PeopleSandboxDance
+  app::RegisterUiGallery();                     // --scene UiGallery
   engine::Input::Install();
   engine::Keyboard::Install();
   // The desktop's ads: the local ad network and its consent form, set by the tester's ads.json.
