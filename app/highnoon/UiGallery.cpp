@@ -147,8 +147,9 @@ void Switch(SceneObject* parent, const char* name, const char* icon, Vector2 pos
   engine::SceneFile::LoadFields(
       *track->AddComponent<framework::ToggleSlider>(),
       {{"_slider", Handle(knob)}, {"_onPosition", {45, 3}}, {"_offPosition", {-45, 3}}, {"_offColor", "#E8D9BC"}});
-  engine::SceneFile::LoadFields(*track->AddComponent<framework::ToggleColor>(),
-                                {{"_graphics", {Handle(trackImage)}}, {"_onColor", "#6AAE3A"}, {"_offColor", "#9A8468"}});
+  engine::SceneFile::LoadFields(
+      *track->AddComponent<framework::ToggleColor>(),
+      {{"_graphics", {Handle(trackImage)}}, {"_onColor", "#6AAE3A"}, {"_offColor", "#9A8468"}});
 }
 
 }  // namespace
@@ -218,9 +219,10 @@ void BuildUiGallery(engine::Scene& scene) {
   fields = fan("GearVibrate", 400, "ui/vibrate");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::VibrateButton>(), fields);
   engine::Button* gear = Round(tmp, "GearButton", group, {0, 0}, 130, ORANGE, "ui/gear", icon);
-  engine::SceneFile::LoadFields(*group->AddComponent<framework::SettingGroup>(),
-                                {{"_settingButton", Handle(gear)}, {"_settingIcon", Handle(icon)},
-                                 {"_selectables", selectables}, {"_eulerAngle", {0, 0, -90}}});
+  engine::SceneFile::LoadFields(*group->AddComponent<framework::SettingGroup>(), {{"_settingButton", Handle(gear)},
+                                                                                  {"_settingIcon", Handle(icon)},
+                                                                                  {"_selectables", selectables},
+                                                                                  {"_eulerAngle", {0, 0, -90}}});
   Pill(tmp, "Click", settings, {260, -120}, {380, 130}, GREEN, "CLICK");
   auto* play = tmp->AddComponent<framework::AudioPlaySoundButton>();
   play->SetClip(click);
@@ -259,10 +261,11 @@ void BuildUiGallery(engine::Scene& scene) {
                                 {{"_text", Handle(value)}, {"_format", "VOLUME {0:P0}"}});
   SceneObject* flip = At("Flip", more, {0, -100}, {128, 128});
   Picture(flip, "ui/star", GOLD);
-  engine::SceneFile::LoadFields(*flip->AddComponent<framework::FrameByFrameImage>(),
-                                {{"_sprites", {"ui/star", "ui/heart", "ui/music", "ui/sound", "ui/vibrate", "ui/cloud"}},
-                                 {"_interval", 0.4},
-                                 {"_loopInterval", 0.6}});
+  engine::SceneFile::LoadFields(
+      *flip->AddComponent<framework::FrameByFrameImage>(),
+      {{"_sprites", {"ui/star", "ui/heart", "ui/music", "ui/sound", "ui/vibrate", "ui/cloud"}},
+       {"_interval", 0.4},
+       {"_loopInterval", 0.6}});
 
   // Drag inside a frame, and an invisible tap zone.
   SceneObject* drag = Card("Drag", root, {-255, -360}, {490, 420}, "DRAG IN THE FRAME");
@@ -281,9 +284,7 @@ void BuildUiGallery(engine::Scene& scene) {
   // Popups.
   SceneObject* popups = Card("Popups", root, {0, -730}, {1000, 300}, "POPUPS");
   Pill(tmp, "Ok", popups, {-360, 0}, {210, 120}, GREEN, "OK")->OnClick().Add(gallery, &UiGallery::ShowOk);
-  Pill(tmp, "YesNo", popups, {-120, 0}, {230, 120}, TEAL, "YES/NO")
-      ->OnClick()
-      .Add(gallery, &UiGallery::ShowQuestion);
+  Pill(tmp, "YesNo", popups, {-120, 0}, {230, 120}, TEAL, "YES/NO")->OnClick().Add(gallery, &UiGallery::ShowQuestion);
   Pill(tmp, "Two", popups, {120, 0}, {230, 120}, ORANGE, "TWO")->OnClick().Add(gallery, &UiGallery::ShowTwoQuestions);
   Pill(tmp, "Wait", popups, {360, 0}, {210, 120}, RED, "WAIT")->OnClick().Add(gallery, &UiGallery::ShowWait);
   Text* status = Label(At("Status", popups, {0, -100}, {900, 60}), "", 36, CREAM);
@@ -291,13 +292,12 @@ void BuildUiGallery(engine::Scene& scene) {
   // The footer sits higher on taller screens.
   SceneObject* footer = Node("Footer", root, {0.5f, 0}, {0, 60}, {1000, 60});
   Label(footer, "TAP, HOLD AND DRAG", 34, Hex(0x5A3018));
-  engine::SceneFile::LoadFields(*footer->AddComponent<framework::UIPositionByAspect>(),
-                                {{"_position21", {0, 90}},
-                                 {"_position169", {0, 50}},
-                                 {"_position53", {0, 40}},
-                                 {"_position1610", {0, 40}},
-                                 {"_position32", {0, 36}},
-                                 {"_position43", {0, 30}}});
+  engine::SceneFile::LoadFields(*footer->AddComponent<framework::UIPositionByAspect>(), {{"_position21", {0, 90}},
+                                                                                         {"_position169", {0, 50}},
+                                                                                         {"_position53", {0, 40}},
+                                                                                         {"_position1610", {0, 40}},
+                                                                                         {"_position32", {0, 36}},
+                                                                                         {"_position43", {0, 30}}});
   engine::Lifecycle::Resume();
   engine::Lifecycle::ActivateTree(*root);
 }

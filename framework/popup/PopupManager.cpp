@@ -9,26 +9,25 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/cloud/CloudSyncManager.h"
 #include "framework/extension/RectTransformExtension.h"
+#include "framework/objectpool/ObjectPoolDictionary.h"
 #include "framework/popup/PopupCloudSyncPrompt.h"
-#include "framework/popup/PopupPool.h"
 
 namespace framework {
-
-PopupManager::PopupManager() = default;
-PopupManager::~PopupManager() = default;
 
 void PopupManager::InitCore() {
   MonoSingleton<PopupManager>::InitCore();
   engine::TweenEngine::Init();
-  _pools = std::make_unique<PopupPool>(POOL_NAME, &GetTransform());
+  ObjectPoolDictionary* dictionary = ObjectPoolDictionary::Create(POOL_NAME, &GetTransform());
+  _dictionary = engine::Ref<ObjectPoolDictionary>(dictionary);
   for (const auto& t : _templates)
-    if (PopupBase* templ = t.Get()) _pools->GetOrCreate(templ, 1);
+    if (PopupBase* templ = t.Get()) dictionary->GetOrCreate(templ, 1);
   if (_cloudSyncPrompt) CloudSyncManager::Instance()->SetPrompt(std::make_shared<PopupCloudSyncPrompt>());
 }
 
 PopupBase* PopupManager::SpawnFrom(PopupBase* templ) {
-  if (!_pools) return nullptr;
-  PopupBase* popup = _pools->Spawn(templ, &GetTransform());
+  ObjectPoolDictionary* dictionary = _dictionary.Get();
+  if (!dictionary) return nullptr;
+  PopupBase* popup = dictionary->Spawn(templ, &GetTransform());
   if (!popup) return nullptr;
   // Drawn over everything under the manager, the popups before it included.
   popup->GetTransform().SetSiblingIndex(1 << 30);
@@ -42,8 +41,10 @@ void PopupManager::DespawnPopup(PopupBase* instance) {
                          [instance](const engine::Ref<PopupBase>& r) { return r.Get() == instance; });
   if (!instance || it == _instances.end()) return;
   _instances.erase(it);
-  if (_pools) _pools->Despawn(instance);
+  if (ObjectPoolDictionary* dictionary = _dictionary.Get()) dictionary->Despawn(instance);
 }
+
+ObjectPoolDictionary* PopupManager::GetDictionary() const { return _dictionary.Get(); }
 
 std::vector<PopupBase*> PopupManager::Instances() const {
   std::vector<PopupBase*> out;

@@ -1,5 +1,4 @@
 #pragma once
-#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -9,7 +8,7 @@
 
 namespace framework {
 
-class PopupPool;
+class ObjectPoolDictionary;
 
 // The one host of the popups: a pool per template (one idle copy of each made at initialisation),
 // a fresh popup of a kind on request, drawn over every popup handed out before it, the list of
@@ -23,9 +22,6 @@ class PopupManager : public MonoSingleton<PopupManager> {
   HN_TYPE(PopupManager, MonoSingleton<PopupManager>)
 
   static constexpr const char* POOL_NAME = "PopupManager";
-
-  PopupManager();
-  ~PopupManager() override;
 
   // A new, active popup of kind T (the first template that is a T), stretched over the manager;
   // nullptr, with a warning, when no template is one. Call its Init next.
@@ -56,7 +52,8 @@ class PopupManager : public MonoSingleton<PopupManager> {
   std::vector<PopupBase*> Instances() const;
   const std::vector<engine::Ref<PopupBase>>& GetTemplates() const { return _templates; }
   void SetTemplates(std::vector<engine::Ref<PopupBase>> templates) { _templates = std::move(templates); }
-  PopupPool* Pools() const { return _pools.get(); }
+  // The pools of the templates, "PoolDictionary_PopupManager" under the manager.
+  ObjectPoolDictionary* GetDictionary() const;
 
   void Fields(engine::FieldVisitor& v) override;
 
@@ -70,7 +67,7 @@ class PopupManager : public MonoSingleton<PopupManager> {
   std::vector<engine::Ref<PopupBase>> _templates;
   // Whether the cloud sync asks its question through these popups.
   bool _cloudSyncPrompt = true;
-  std::unique_ptr<PopupPool> _pools;
+  engine::Ref<ObjectPoolDictionary> _dictionary;
   std::vector<engine::Ref<PopupBase>> _instances;
 };
 

@@ -9,9 +9,9 @@
 #include "engine/ui/Text.h"
 #include "framework/cloud/CloudSyncManager.h"
 #include "framework/level/LevelManager.h"
+#include "framework/objectpool/ObjectPoolDictionary.h"
 #include "framework/popup/PopupManager.h"
 #include "framework/popup/PopupOk.h"
-#include "framework/popup/PopupPool.h"
 #include "framework/popup/PopupWait.h"
 #include "framework/popup/PopupYesNo.h"
 #include "tests/framework/popup/ScreensFixture.h"
@@ -196,15 +196,17 @@ TEST(PopupBareTest, APopupMissingItsOptionalPartsShowsAndGoesAtOnce) {
   engine::SceneFile::LoadFields(*manager, {{"_cloudSyncPrompt", false}});
   manager->SetTemplates({engine::Ref<PopupBase>(bare)});
   host->SetActive(true);
-  EXPECT_EQ(manager->Pools()->IdleCount(bare), 1) << "one copy is made at initialisation";
+  auto* pool = manager->GetDictionary()->FindByTemplate<PopupBase>(bare);
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->AvailableCount(), 1) << "one copy is made at initialisation";
   PopupOk* ok = manager->Spawn<PopupOk>();
   ASSERT_NE(ok, nullptr);
-  EXPECT_EQ(manager->Pools()->IdleCount(bare), 0);
+  EXPECT_EQ(pool->AvailableCount(), 0);
   ok->Init("Title", "Info", "Label", "ui/star", nullptr);
   EXPECT_TRUE(ok->IsInitialized());
   manager->Close<PopupOk>();
   EXPECT_TRUE(manager->Instances().empty()) << "without a fade it goes at once";
-  EXPECT_EQ(manager->Pools()->IdleCount(bare), 1);
+  EXPECT_EQ(pool->AvailableCount(), 1);
   EXPECT_EQ(manager->Spawn<PopupOk>(), ok) << "the copy is reused";
   // A copy never handed out is ignored.
   manager->Despawn(bare);
