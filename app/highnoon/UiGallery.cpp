@@ -17,10 +17,8 @@
 #include "engine/render/Camera.h"
 #include "engine/services/Ads.h"
 #include "engine/services/Consent.h"
-#include "engine/services/GamesServices.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
-#include "engine/services/testing/ScriptedGamesServices.h"
+#include "engine/services/NoAdsConsent.h"
+#include "engine/services/NoAdsSdk.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -156,9 +154,9 @@ void Switch(SceneObject* parent, const char* name, const char* icon, Vector2 pos
 
 void BuildUiGallery(engine::Scene& scene) {
   engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-  engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
-  engine::Ads::SetSdk(std::make_unique<engine::ScriptedAdsSdk>());
-  engine::GamesServices::SetClient(std::make_unique<engine::ScriptedGamesServices>());
+  // No ads here: the page is about the widgets.
+  engine::Consent::SetService(std::make_unique<engine::NoAdsConsent>());
+  engine::Ads::SetSdk(std::make_unique<engine::NoAdsSdk>());
   engine::TweenEngine::Init();
 
   auto* eye = SceneObject::Create("GalleryCamera", scene);

@@ -44,8 +44,8 @@ class UiGallery : public engine::Component {
   int _asked = 0;
 };
 
-// Registers the gallery's types and its scene by name; the services it runs on (memory prefs,
-// the ads and games-services doubles) are set up when the scene is built.
+// Registers the gallery's types and its scene by name; the in-memory preferences and the no-ads
+// back end it runs on are set up when the scene is built.
 void RegisterUiGallery();
 
 }  // namespace app
