@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -63,7 +64,7 @@ class Transform : public Component {
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
-  void SetAsLastSibling() { SetSiblingIndex(ChildCount() > 0 ? 1 << 30 : 0); }
+  void SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
   Transform* GetRoot() const;
   bool IsChildOf(const Transform& ancestor) const;
   // A direct child by name, or a path of names separated by "/".

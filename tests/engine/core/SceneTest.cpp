@@ -139,3 +139,22 @@ TEST_F(CoreTest, ProjectSettingsNameTheGameLayersAndHoldInEveryNewWorld) {
   EXPECT_FALSE(ProjectSettings::Load("/nonexistent/Project.json"));
   EXPECT_EQ(log.Count(ELogLevel::Error), 1);
 }
+
+TEST_F(CoreTest, SiblingOrderMovesLeavesAndParentsAlike) {
+  auto* parent = engine::SceneObject::Create("Parent");
+  std::vector<engine::SceneObject*> kids;
+  for (const char* name : {"A", "B", "C"}) kids.push_back(engine::SceneObject::Create(name, &parent->GetTransform()));
+  engine::SceneObject::Create("Grandchild", &kids[1]->GetTransform());
+  auto order = [&] {
+    std::string s;
+    for (int i = 0; i < parent->GetTransform().ChildCount(); ++i)
+      s += parent->GetTransform().GetChild(i)->GetSceneObject().GetName();
+    return s;
+  };
+  kids[0]->GetTransform().SetAsLastSibling();  // a leaf: it has no children of its own
+  EXPECT_EQ(order(), "BCA");
+  kids[1]->GetTransform().SetAsLastSibling();  // a parent
+  EXPECT_EQ(order(), "CAB");
+  kids[1]->GetTransform().SetAsFirstSibling();
+  EXPECT_EQ(order(), "BCA");
+}
