@@ -381,10 +381,11 @@ void BuildSettings(SceneObject* home) {
   SettingRow<framework::AudioMusicToggle>(panel, "MusicRow", "MUSIC", "ui/music", 390);
   SettingRow<framework::AudioSoundToggle>(panel, "SoundRow", "SOUND", "ui/sound", 220);
   SettingRow<framework::VibrateToggle>(panel, "VibrationRow", "VIBRATION", "ui/vibrate", 50);
-  // The ad controls' places: the ads' own screens fill them.
-  Node("ConsentSlot", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -110}, {740, 130});
-  Node("RemoveAdsSlot", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -260}, {740, 130});
-  MakeButton(tmp, "TutorialButton", panel, {0, -460}, {600, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
+  // The ad controls of the settings: the banner allowed or not, and the consent asked again.
+  SettingRow<framework::AdvertiseBannerToggle>(panel, "BannerRow", "AD BANNER", "ui/dots", -120);
+  MakeButton(tmp, "PrivacyButton", panel, {0, -300}, {600, 140}, Hex(0x8A6A50), "PRIVACY", "ui/gear", 50);
+  tmp->AddComponent<framework::AdvertiseResetUMPButton>();
+  MakeButton(tmp, "TutorialButton", panel, {0, -470}, {600, 150}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
   tmp->AddComponent<framework::LevelTutorialButton>();
   RoundButton(tmp, "CloseButton", panel, {1, 1}, {-20, -20}, 130, RED, "ui/close");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::UIPanelButton>(),
