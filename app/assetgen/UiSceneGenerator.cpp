@@ -34,6 +34,7 @@
 #include "framework/canvas/ToggleColor.h"
 #include "framework/canvas/ToggleSlider.h"
 #include "framework/canvas/UIPanelButton.h"
+#include "framework/cloud/CloudSyncButton.h"
 #include "framework/level/LevelBeginButton.h"
 #include "framework/level/LevelCancelToWatchAdsButton.h"
 #include "framework/level/LevelHomeButton.h"
@@ -50,6 +51,8 @@
 #include "framework/popup/PopupYesNo.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/share/ShareScreenShotButton.h"
+#include "framework/social/SocialRankButton.h"
+#include "framework/social/SocialRankText.h"
 #include "framework/userdata/UserDataBestScoreText.h"
 #include "framework/vibrate/VibrateButton.h"
 #include "framework/vibrate/VibrateToggle.h"
@@ -330,6 +333,24 @@ void SettingRow(SceneObject* panel, const char* name, const char* label, const c
       *color, {{"_graphics", Handles({trackImage})}, {"_onColor", "#6AAE3A"}, {"_offColor", "#9A8468"}});
 }
 
+// The leaderboard and the cloud sync at the top left of the home screen: the rank button with the
+// player's rank under it, and the sync button, lit while a sync can start.
+void BuildSocial(SceneObject* home) {
+  SceneObject* tmp = nullptr;
+  SceneObject* group = Node("Social", home, {0, 1}, {0, 1}, {120, -150}, {170, 170});
+  RoundButton(tmp, "RankButton", group, {0.5f, 0.5f}, {0, 0}, 170, GOLD, "ui/star");
+  tmp->AddComponent<framework::SocialRankButton>();
+  SceneObject* rank = Node("Rank", group, {0.5f, 0}, {0.5f, 0}, {0, -40}, {260, 60});
+  Label(rank, "Loading", 40, CREAM, Text::EAnchor::MiddleCenter, 4.0f);
+  engine::SceneFile::LoadFields(*rank->AddComponent<framework::SocialRankText>(), {{"_format", "#{0}"}});
+  RoundButton(tmp, "SyncButton", group, {0.5f, 0.5f}, {0, -260}, 140, TEAL, "ui/cloud");
+  auto* sync = tmp->AddComponent<framework::CloudSyncButton>();
+  engine::SceneFile::LoadFields(
+      *sync,
+      {{"_onSprite", "ui/cloud"}, {"_offSprite", "ui/cloud"}, {"_onColor", "#FFF6DF"}, {"_offColor", "#FFF6DF80"}});
+  SetRef(*sync, "_icon", tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>());
+}
+
 // The gear at the top right of the home screen fans out music, sound and vibration switches and
 // the settings button; the settings panel holds the same settings as switches, the places of the
 // ad controls and the tutorial.
@@ -506,6 +527,7 @@ void BuildScreens(SceneObject* canvas) {
     MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
     tmp->AddComponent<framework::LevelTutorialButton>();
     AdControls(home);
+    BuildSocial(home);
     BuildSettings(home);
   }
   // Tutorial: the caption over the play view.
