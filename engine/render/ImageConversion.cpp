@@ -1,11 +1,17 @@
 #include "engine/render/ImageConversion.h"
 
+#include <fcntl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -132,28 +138,38 @@ std::shared_ptr<Texture2D> ImageConversion::LoadTextureFile(const std::filesyste
 bool ImageConversion::WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // A temporary file of this write's own beside the target, made new (never through a link), written
+  // in full and made lasting before it takes the target's name: any number of writers at once, and
+  // the target is always one of theirs, whole.
+  static std::atomic<unsigned> writes{0};
   std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Error("file {} cannot be written", temporary.string());
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      Log::Error("file {} could not be written completely", temporary.string());
-      out.close();
-      std::filesystem::remove(temporary, ec);
-      return false;
-    }
-  }
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    Log::Error("file {} cannot be replaced: {}", path.string(), ec.message());
-    std::filesystem::remove(temporary, ec);
+  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    Log::Error("file {} cannot be written: {}", temporary.string(), std::strerror(errno));
     return false;
   }
+  auto fail = [&](const char* step) {
+    Log::Error("file {} could not be written ({}: {})", path.string(), step, std::strerror(errno));
+    ::unlink(temporary.c_str());
+    return false;
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("sync");
+  }
+  if (::close(fd) != 0) return fail("close");
+  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename");
   return true;
 }
 

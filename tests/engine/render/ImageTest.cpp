@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
@@ -59,6 +67,27 @@ TEST(ImageConversion, PngAndJpegRoundTripKeepingTheBottomRowFirst) {
   EXPECT_EQ(back->Width(), 4);  // unchanged
   EXPECT_FALSE(back->LoadImage(std::span<const std::uint8_t>(png.data(), png.size() / 2)));
   EXPECT_EQ(log.Count(ELogLevel::Error), 2);
+}
+
+// Writers of one file at once each write a temporary file of their own: the file is always one of
+// theirs, whole, and nothing is left beside it.
+TEST(ImageConversion, WritersOfOneFileAtOnceLeaveOneOfTheirFilesWhole) {
+  std::string folder = (std::filesystem::temp_directory_path() / "hn-image-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::filesystem::path file = std::filesystem::path(folder) / "shot.png";
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w)
+    writers.emplace_back([&, w] {
+      const std::vector<std::uint8_t> bytes(1 << 18, static_cast<std::uint8_t>('a' + w));
+      for (int i = 0; i < 20; ++i) EXPECT_TRUE(ImageConversion::WriteFile(file, bytes));
+    });
+  for (auto& t : writers) t.join();
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.size(), 1u << 18);
+  EXPECT_EQ(bytes.find_first_not_of(bytes[0]), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
