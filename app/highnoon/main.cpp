@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/highnoon/AutoPlayer.h"
+#include "app/highnoon/Autoplay.h"
 #include "app/highnoon/CharacterGallery.h"
 #include "app/highnoon/DesktopAds.h"
 #include "app/highnoon/EffectsGallery.h"
@@ -72,10 +73,10 @@ struct Options {
 };
 
 void Usage() {
-  std::puts(
+  std::printf(
       "usage: highnoon [--headless] [--frames N] [--seed S] [--scene NAME] [--screenshot FILE]\n"
       "                [--window WxH] [--input FILE] [--offscreen] [--navmesh] [--audio-out FILE]\n"
-      "                [--autoplay win|lose] [--offline] [--verbose] [--help]\n"
+      "                [--autoplay [win|lose]] [--offline] [--verbose] [--help]\n"
       "  With no --scene the game runs. --scene Environment_0N runs the arena viewer: Left/Right or a tap on\n"
       "  the left/right third steps through the ten arenas, 0-9 jump, N or a tap in the middle\n"
       "  shows the navigation mesh and the sampled positions.\n"
@@ -97,9 +98,11 @@ void Usage() {
       "                     (headless or offscreen, frames then last a 60th of a second each)\n"
       "  --offline          the games services report no network: play signed out, nothing synced\n"
       "  --verbose          print info lines of the log\n"
+      "%s"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
       "  Exit status: 0 done, 1 the run failed (a scene, a script, the graphics or the screenshot),\n"
-      "  2 a wrong command line (nothing is run).");
+      "  2 a wrong command line (nothing is run).\n",
+      app::Autoplay::Usage());
 }
 
 constexpr int EXIT_OK = 0;
@@ -200,7 +203,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     } else if (a == "--arena") {
       auto v = value(false);
       if (!v || !ParseInt(*v, 0, 9, options.arena)) return UsageError("--arena needs an arena from 0 to 9");
-    } else if (a == "--autoplay") {
+    } else if (a == "--autoplay" && i + 1 < argc && argv[i + 1][0] != '-') {
       auto v = value(true);
       if (!v || (*v != "win" && *v != "lose")) return UsageError("--autoplay needs win or lose");
       options.autoplay = *v;
@@ -210,6 +213,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
       engine::GamesServices::SetSettings({{}, true});
     } else if (a == "--verbose") {
       engine::Log::SetVerbose(true);
+    } else if (bool handled = false; auto error = app::Autoplay::Parse(argc, argv, i, handled)) {
+      return UsageError(*error);
+    } else if (handled) {
     } else if (a.starts_with("-")) {
       return UsageError("unknown option " + a);
     } else {
@@ -220,6 +226,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
   if (!options.autoplay.empty() && options.scene != "Main")
     return UsageError("--autoplay plays the game, not the scene " + options.scene);
+  if (auto error = app::Autoplay::Check()) return UsageError(*error);
   if (options.navmesh && ViewerArena(options.scene) < 0)
     return UsageError("--navmesh is for the arena viewer, not for the scene " + options.scene);
   std::error_code ec;
@@ -263,6 +270,7 @@ FileStamp Stamp(const std::filesystem::path& path) {
 int main(int argc, char** argv) {
   Options options;
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
+  if (!app::Autoplay::Prepare(options.scene, options.frames, options.seeded, options.seed)) return EXIT_FAILED;
   if (options.frames < 0) options.frames = options.headless ? 180 : (options.screenshot.empty() ? 0 : 60);
   if (!options.screenshot.empty() && options.frames == 0) options.frames = 60;
   // A script that cannot be read stops the run before anything starts.
@@ -319,7 +327,7 @@ int main(int argc, char** argv) {
   const bool game = options.scene == "Main";
   // The automatic hand plays with the ads double (filled at once, no consent form), so that a
   // frame number always shows the same moment; the player gets the local ad network.
-  const bool standIn = game && !options.autoplay.empty();
+  const bool standIn = game && (!options.autoplay.empty() || app::Autoplay::Options().Active());
   if (standIn) app::DesktopAds::Install();
   if (viewerStart >= 0) {
     engine::SceneManager::CreateScene("Viewer");
@@ -338,6 +346,7 @@ int main(int argc, char** argv) {
     engine::Lifecycle::ActivateTree(viewer->GetSceneObject());
   }
   if (options.seeded) engine::Random::InitState(options.seed);
+  if (!app::Autoplay::Attach(options.seeded, options.seed)) return EXIT_FAILED;
   if (script) engine::Input::PlayScript(std::move(*script));
   std::filesystem::path screenshot;
   FileStamp before;
@@ -354,8 +363,9 @@ int main(int argc, char** argv) {
   // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate,
   // and so does a scripted screenshot, so that its taps land at their times.
   if (options.headless || (!screenshot.empty() && options.input.empty())) engine::PlayerLoop::SetTargetFrameRate(-1);
-  if ((options.headless || options.offscreen) &&
-      (!options.input.empty() || !options.audioOut.empty() || !options.autoplay.empty())) {
+  if (((options.headless || options.offscreen) &&
+       (!options.input.empty() || !options.audioOut.empty() || !options.autoplay.empty())) ||
+      app::Autoplay::FixedSteps(options.headless)) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
@@ -368,7 +378,7 @@ int main(int argc, char** argv) {
   std::printf("scene \"%s\" loaded in %.2f ms; %lld frames in %.2f ms; %zu objects alive\n", options.scene.c_str(),
               ms(loaded - start), static_cast<long long>(engine::Time::FrameCount()), ms(end - loaded),
               engine::Object::LiveCount());
-  int status = EXIT_OK;
+  int status = app::Autoplay::Finish() ? EXIT_OK : EXIT_FAILED;
   if (!screenshot.empty()) {
     // Written by this run: there now, and not the very file that was there before.
     const FileStamp after = Stamp(screenshot);

@@ -1,0 +1,256 @@
+#include "app/highnoon/Autoplay.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/highnoon/PeopleSandbox.h"
+#include "engine/core/Application.h"
+#include "engine/core/PlayerLoop.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/Recording.h"
+#include "game/autoplay/StateDump.h"
+#include "game/people/PeopleGenerator.h"
+
+namespace app {
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+struct Run {
+  std::optional<game::Recording> replay;
+  std::unique_ptr<game::TouchRecorder> recorder;
+  game::StateDump dump;
+  game::StateDumpWriter writer;
+  engine::Ref<game::AutoPlayer> bot;
+  int seed = 0;
+  std::string scene;
+};
+
+Run& R() {
+  static Run run;
+  return run;
+}
+
+bool ParseNumber(std::string_view text, int lo, int hi, int& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+bool ParseFloat(std::string_view text, float lo, float hi, float& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+AutoplayOptions& Autoplay::Options() {
+  static AutoplayOptions options;
+  return options;
+}
+
+const char* Autoplay::Usage() {
+  return "  --autoplay         the automatic player plays the scene through touches (the main scene,\n"
+         "                     or --scene PeopleSandbox); a summary line per level\n"
+         "  --skill S          the player's skill, 0 .. 1 (default 1): its reaction time and aim error\n"
+         "  --continue P       its answer to the continue offer: always, never or random (default)\n"
+         "  --levels N         stop after N levels, 1 .. 1000000 (default: never)\n"
+         "  --record FILE      write the seed, the build's version and the run's timed touches\n"
+         "  --replay FILE      replay a recording headless and check the final state's hash\n"
+         "  --dump-state FILE  write the game's state as JSON lines every N frames\n"
+         "  --dump-every N     N for --dump-state, 1 .. 1000000 (default 60)\n"
+         "                     With any of these, frames last a 60th of a second each when headless,\n"
+         "                     recorded, replayed or dumped.\n";
+}
+
+std::optional<std::string> Autoplay::Parse(int argc, char** argv, int& i, bool& handled) {
+  AutoplayOptions& o = Options();
+  const std::string_view a = argv[i];
+  handled = true;
+  auto value = [&](bool text) -> std::optional<std::string_view> {
+    if (i + 1 >= argc || argv[i + 1][0] == '\0' || (text && std::string_view(argv[i + 1]).starts_with("--")))
+      return std::nullopt;
+    return std::string_view(argv[++i]);
+  };
+  if (a == "--autoplay") {
+    o.autoplay = true;
+  } else if (a == "--skill") {
+    auto v = value(false);
+    if (!v || !ParseFloat(*v, 0.0f, 1.0f, o.skill))
+      return fmt::format("--skill needs a number from 0 to 1, not \"{}\"", v.value_or(""));
+  } else if (a == "--continue") {
+    auto v = value(true);
+    if (!v || (*v != "always" && *v != "never" && *v != "random"))
+      return fmt::format("--continue needs always, never or random, not \"{}\"", v.value_or(""));
+    o.continuePolicy = *v;
+  } else if (a == "--levels") {
+    auto v = value(false);
+    if (!v || !ParseNumber(*v, 1, 1000000, o.levels))
+      return fmt::format("--levels needs a whole number from 1 to 1000000, not \"{}\"", v.value_or(""));
+  } else if (a == "--dump-every") {
+    auto v = value(false);
+    if (!v || !ParseNumber(*v, 1, 1000000, o.dumpEvery))
+      return fmt::format("--dump-every needs a whole number from 1 to 1000000, not \"{}\"", v.value_or(""));
+  } else if (a == "--record" || a == "--replay" || a == "--dump-state") {
+    auto v = value(true);
+    if (!v) return std::string(a) + " needs a file name";
+    (a == "--record" ? o.record : a == "--replay" ? o.replay : o.dump) = *v;
+  } else {
+    handled = false;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Autoplay::Check() {
+  const AutoplayOptions& o = Options();
+  std::error_code ec;
+  if (!o.replay.empty()) {
+    if (o.autoplay) return "--replay plays the recorded touches; it excludes --autoplay";
+    if (!o.record.empty()) return "--replay and --record exclude each other";
+    if (!std::filesystem::is_regular_file(o.replay, ec)) return "--replay " + o.replay + ": no such file";
+  }
+  if (!o.record.empty() && !o.autoplay) return "--record records the automatic player: add --autoplay";
+  for (const std::string* out : {&o.record, &o.dump}) {
+    if (out->empty()) continue;
+    const std::filesystem::path p = std::filesystem::absolute(*out, ec);
+    if (std::filesystem::is_directory(p, ec)) return *out + " is a folder; give the file to write";
+    if (!std::filesystem::is_directory(p.parent_path(), ec))
+      return *out + ": there is no folder " + p.parent_path().string();
+  }
+  return std::nullopt;
+}
+
+bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed) {
+  const AutoplayOptions& o = Options();
+  Run& run = R();
+  if (!o.replay.empty()) {
+    std::string error;
+    run.replay = game::Recording::Load(o.replay, error);
+    if (!run.replay) {
+      std::fprintf(stderr, "highnoon: --replay: %s\n", error.c_str());
+      return false;
+    }
+    if (std::string why = run.replay->CheckVersion(engine::Application::Version()); !why.empty()) {
+      std::fprintf(stderr, "highnoon: --replay %s: %s\n", o.replay.c_str(), why.c_str());
+      return false;
+    }
+    scene = run.replay->scene;
+    frames = run.replay->frames;
+    seeded = true;
+    seed = run.replay->seed;
+  } else if (o.autoplay && frames < 0 && o.levels > 0) {
+    frames = 0;  // until the levels are played
+  }
+  if (o.Active() && !seeded) {
+    // A run that may be replayed needs its seed known: one from the clock, written in the recording.
+    seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
+    seeded = true;
+  }
+  run.scene = scene;
+  return true;
+}
+
+bool Autoplay::Attach(bool seeded, int seed) {
+  const AutoplayOptions& o = Options();
+  if (!o.Active()) return true;
+  Run& run = R();
+  run.seed = seed;
+  if (!seeded) engine::Random::InitState(seed);
+  std::string error;
+  if (!run.writer.Open(o.dump, o.dumpEvery, error)) {
+    std::fprintf(stderr, "highnoon: %s\n", error.c_str());
+    return false;
+  }
+  if (!o.dump.empty())
+    engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate,
+                                  [] { R().writer.OnFrame(R().dump, engine::Time::FrameCount()); });
+  if (run.replay) {
+    engine::Input::PlayScript(run.replay->script);
+    return true;
+  }
+  if (!o.autoplay) return true;
+
+  auto* generator = engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
+  if (!generator) {
+    std::fprintf(stderr, "highnoon: --autoplay: the scene %s has no people to play against\n", run.scene.c_str());
+    return false;
+  }
+  engine::TypeRegistry::Register<game::AutoPlayer>();
+  auto* bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<game::AutoPlayer>();
+  game::AutoPlayer::Settings settings;
+  settings.skill = o.skill;
+  settings.levels = o.levels;
+  settings.seed = static_cast<std::uint32_t>(seed) ^ 0x9e3779b9u;
+  settings.continuePolicy = o.continuePolicy == "always"  ? game::AutoPlayer::EContinue::Always
+                            : o.continuePolicy == "never" ? game::AutoPlayer::EContinue::Never
+                                                          : game::AutoPlayer::EContinue::Random;
+  bot->SetSettings(settings);
+  bot->SetGenerator(generator);
+  // The sandbox aims at what is under the finger, from the gunslinger's spot.
+  bot->UsePointAim(engine::Camera::Main(), PeopleSandbox::GUN);
+  bot->SetLevelSink([](const game::AutoPlayer::LevelSummary& s) {
+    std::printf("%s\n", game::AutoPlayer::Format(s).c_str());
+    std::fflush(stdout);
+    if (R().bot && R().bot->Finished()) engine::PlayerLoop::RequestQuit();
+  });
+  if (!o.record.empty()) {
+    run.recorder = std::make_unique<game::TouchRecorder>(engine::Time::RealtimeSinceStartup(), FRAME);
+    bot->SetTouchSink([](const engine::PointerEvent& e, double now) { R().recorder->Queued(e, now); });
+  }
+  run.bot = bot;
+  return true;
+}
+
+bool Autoplay::Finish() {
+  const AutoplayOptions& o = Options();
+  if (!o.Active()) return true;
+  Run& run = R();
+  const std::string hash = game::StateDump::HashText(run.writer.Final(run.dump));
+  std::printf("state hash %s after %lld frames (seed %d)\n", hash.c_str(),
+              static_cast<long long>(engine::Time::FrameCount()), run.seed);
+  if (game::AutoPlayer* bot = run.bot.Get()) {
+    int won = 0;
+    for (const auto& s : bot->Summaries()) won += s.result == "won";
+    std::printf("autoplay: %d levels, %d won\n", bot->LevelsDone(), won);
+  }
+  if (run.recorder) {
+    game::Recording rec;
+    rec.version = engine::Application::Version();
+    rec.seed = run.seed;
+    rec.scene = run.scene;
+    rec.frames = static_cast<int>(engine::Time::FrameCount());
+    rec.hash = hash;
+    rec.script = run.recorder->TakeScript();
+    std::string error;
+    if (!rec.Save(o.record, error)) {
+      std::fprintf(stderr, "highnoon: %s\n", error.c_str());
+      return false;
+    }
+    std::printf("recording written to %s (%zu touches)\n", o.record.c_str(), rec.script.Steps().size());
+  }
+  if (run.replay && !run.replay->hash.empty()) {
+    if (run.replay->hash != hash) {
+      std::fprintf(stderr, "highnoon: --replay %s: the run ended on state hash %s, the recording on %s\n",
+                   o.replay.c_str(), hash.c_str(), run.replay->hash.c_str());
+      return false;
+    }
+    std::printf("replay matches the recording: state hash %s\n", hash.c_str());
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// highnoon's automatic player, recording, replay and state dumps:
+//   --autoplay             the bot plays through touches
+//   --skill S              its skill, 0 .. 1 (default 1)
+//   --continue P           its answer to the continue offer: always, never or random (default)
+//   --levels N             stop after N levels (default: never)
+//   --record FILE          write the seed, the build's version and the timed touches of the run
+//   --replay FILE          play a recording back and check the final state's hash
+//   --dump-state FILE      JSON lines of the game's state every N frames
+//   --dump-every N         N for --dump-state (default 60)
+// Any of these steps the loop by whole 60ths of a second, so that a run can be replayed.
+struct AutoplayOptions {
+  bool autoplay = false;
+  float skill = 1.0f;
+  std::string continuePolicy = "random";
+  int levels = 0;
+  std::string record;
+  std::string replay;
+  std::string dump;
+  int dumpEvery = 60;
+
+  bool Active() const { return autoplay || !replay.empty() || !dump.empty() || !record.empty(); }
+};
+
+class Autoplay {
+ public:
+  // The usage lines of the options.
+  static const char* Usage();
+  // Reads the option at argv[i] (and its value, moving i); nothing when it is not one of these,
+  // an error message when it is one but wrong.
+  static std::optional<std::string> Parse(int argc, char** argv, int& i, bool& handled);
+  // Checks the options against each other and the files (before anything runs); an error message.
+  static std::optional<std::string> Check();
+  static AutoplayOptions& Options();
+
+  // The scene and the frame count a replay asks for; false when the recording cannot be used
+  // (reported on stderr). Called before the scene loads.
+  static bool Prepare(std::string& scene, int& frames, bool& seeded, int& seed);
+  // After the scene loaded and the seed was set: the bot, the recorder, the dump, the replay.
+  static bool Attach(bool seeded, int seed);
+  // Steps by whole 60ths of a second: headless, and whenever the run is recorded, replayed or dumped.
+  static bool FixedSteps(bool headless) {
+    const AutoplayOptions& o = Options();
+    return o.Active() && (headless || !o.record.empty() || !o.replay.empty() || !o.dump.empty());
+  }
+  // After the last frame: the final dump, the recording, the replay's check; false on a failure.
+  static bool Finish();
+};
+
+}  // namespace app

@@ -1,0 +1,330 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "framework/level/LevelManager.h"
+#include "game/arena/EnvironmentManager.h"
+#include "game/people/BadPeople.h"
+#include "game/people/GoodPeople.h"
+#include "game/people/PeopleGenerator.h"
+
+namespace game {
+
+namespace {
+
+using framework::ELevelState;
+using framework::LevelManager;
+
+// Where a shot at a person goes: its chest.
+constexpr engine::Vector3 CHEST{0.0f, 1.1f, 0.0f};
+// A bystander this close to the line of fire blocks it.
+constexpr float BLOCK_RADIUS = 0.6f;
+// The screens' buttons are tapped after this long, and again every so long while nothing changes.
+constexpr float BUTTON_DELAY = 0.6f;
+constexpr float BUTTON_RETRY = 1.5f;
+// Pixels of aim error per degree, for the point aim.
+constexpr float PIXELS_PER_DEGREE = 12.0f;
+
+}  // namespace
+
+void AutoPlayer::SetSettings(const Settings& settings) {
+  _settings = settings;
+  _settings.skill = std::clamp(_settings.skill, 0.0f, 1.0f);
+  _random.seed(settings.seed);
+}
+
+void AutoPlayer::UsePointAim(engine::Camera* camera, engine::Vector3 gun) {
+  _camera = camera;
+  _gun = gun;
+  _dragAim = false;
+}
+
+void AutoPlayer::UseDragAim(const DragRules& rules, std::function<Pose()> pose) {
+  _rules = rules;
+  _pose = std::move(pose);
+  _dragAim = true;
+}
+
+void AutoPlayer::SetGenerator(PeopleGenerator* generator) { _generator = generator; }
+
+std::string AutoPlayer::Format(const LevelSummary& s) {
+  return fmt::format("level {:4}  arena {}  {:4}{}  shots {:3}  hits {:3}  bystanders lost {:2}  time {:6.1f} s",
+                     s.level, s.arena, s.result, s.continues ? fmt::format(" ({} continue)", s.continues) : "", s.shots,
+                     s.hits, s.bystandersLost, s.time);
+}
+
+void AutoPlayer::OnEnable() {
+  LevelManager::OnStateEntered.Add(this, &AutoPlayer::HandleState);
+  BadPeople::OnDead.Add(this, &AutoPlayer::HandleBadDead);
+  GoodPeople::OnDead.Add(this, &AutoPlayer::HandleGoodDead);
+}
+
+void AutoPlayer::OnDisable() {
+  LevelManager::OnStateEntered.Remove(this, &AutoPlayer::HandleState);
+  BadPeople::OnDead.Remove(this, &AutoPlayer::HandleBadDead);
+  GoodPeople::OnDead.Remove(this, &AutoPlayer::HandleGoodDead);
+  if (_down) Queue(engine::EPointerAction::Up, _finger);
+}
+
+float AutoPlayer::Gauss(float sigma) {
+  if (sigma <= 0.0f) return 0.0f;
+  std::normal_distribution<float> d(0.0f, sigma);
+  return d(_random);
+}
+
+void AutoPlayer::HandleState(ELevelState state) {
+  _buttonWait = BUTTON_DELAY;
+  switch (state) {
+    case ELevelState::Play:
+    case ELevelState::Tutorial:
+      if (!_inLevel) {
+        _inLevel = true;
+        _current = {};
+        if (LevelManager::HasInstance(false)) _current.level = LevelManager::Instance()->GetProgressLevel();
+        if (EnvironmentManager::HasInstance(false))
+          _current.arena = std::max(0, static_cast<int>(EnvironmentManager::Instance()->GetEnvironmentType()) - 1);
+      }
+      break;
+    case ELevelState::Complete:
+      EndLevel("won");
+      break;
+    case ELevelState::GameOver0:
+      ++_current.continues;  // counted when taken; undone when refused
+      break;
+    case ELevelState::GameOver1:
+      EndLevel("lost");
+      break;
+    case ELevelState::Home:
+      if (_inLevel) EndLevel("left");
+      break;
+    default:
+      break;
+  }
+  if (_down && !_tapping && state != ELevelState::Play && state != ELevelState::Tutorial) {
+    Queue(engine::EPointerAction::Up, _finger);
+    _plan.path.clear();
+  }
+}
+
+void AutoPlayer::EndLevel(const char* result) {
+  if (!_inLevel) return;
+  _inLevel = false;
+  _current.result = result;
+  if (std::string_view(result) == "lost" && _current.continues > 0) --_current.continues;  // the refused one
+  if (LevelManager::HasInstance(false)) _current.time = LevelManager::Instance()->GetProgressTimeLapse();
+  _summaries.push_back(_current);
+  if (_levelSink) _levelSink(_current);
+}
+
+void AutoPlayer::HandleBadDead(BadPeople*) {
+  if (_inLevel) ++_current.hits;
+}
+
+void AutoPlayer::HandleGoodDead(GoodPeople*) {
+  if (_inLevel) ++_current.bystandersLost;
+}
+
+void AutoPlayer::Queue(engine::EPointerAction action, engine::Vector2 at) {
+  engine::PointerEvent e;
+  e.source = engine::EPointerSource::Script;
+  e.id = FINGER;
+  e.action = action;
+  e.position = at;
+  engine::Input::QueueEvent(e);
+  if (_sink) _sink(e, engine::Time::RealtimeSinceStartup());
+  _down = action == engine::EPointerAction::Down || (action == engine::EPointerAction::Move && _down);
+  _finger = at;
+}
+
+void AutoPlayer::Tap(engine::Vector2 at) {
+  // Down now, up next frame: the button sees a press and a release over it.
+  Queue(engine::EPointerAction::Down, at);
+  _tapping = true;
+}
+
+void AutoPlayer::OnUpdate() {
+  if (!LevelManager::HasInstance(false)) return;
+  const ELevelState state = LevelManager::Instance()->GetState();
+  const bool playing = state == ELevelState::Play || state == ELevelState::Tutorial;
+  if (_tapping) {
+    _tapping = false;
+    Queue(engine::EPointerAction::Up, _finger);  // the tap's release
+    return;
+  }
+  if (playing && !_inLevel) HandleState(state);
+  if (playing) {
+    Play(engine::Time::DeltaTime());
+  } else if (!Finished()) {
+    _buttonWait -= engine::Time::UnscaledDeltaTime();
+    if (_buttonWait <= 0.0f) {
+      _buttonWait = BUTTON_RETRY;
+      AnswerScreens();
+    }
+  }
+}
+
+void AutoPlayer::AnswerScreens() {
+  if (!_locate) return;
+  const ELevelState state = LevelManager::Instance()->GetState();
+  std::optional<EButton> button;
+  switch (state) {
+    case ELevelState::None:
+    case ELevelState::Home:
+      button = EButton::Begin;
+      break;
+    case ELevelState::Complete:
+      button = EButton::Next;
+      break;
+    case ELevelState::GameOver1:
+      button = EButton::Retry;
+      break;
+    case ELevelState::GameOver0: {
+      bool take = _settings.continuePolicy == EContinue::Always;
+      if (_settings.continuePolicy == EContinue::Random) take = std::uniform_int_distribution<int>(0, 1)(_random) == 1;
+      button = take ? EButton::Continue : EButton::NoThanks;
+      break;
+    }
+    case ELevelState::Pause:
+      button = EButton::Begin;  // the resume button sits where the play button does
+      break;
+    default:
+      break;
+  }
+  if (!button) return;
+  if (auto at = _locate(*button)) Tap(*at);
+}
+
+void AutoPlayer::Play(float dt) {
+  if (Finished()) return;
+  if (_plan.path.empty()) {
+    _idle += dt;
+    if (!Decide()) return;
+  }
+  _clock += dt;
+  // A target that died or ran out of sight while aimed at: another one, or lift.
+  BadPeople* target = _target.Get();
+  if (_down && (!target || target->GetState() != BadPeople::EState::Chase)) {
+    if (!Decide()) {
+      Queue(engine::EPointerAction::Up, _finger);
+      ++_current.shots;
+      _plan.path.clear();
+      return;
+    }
+  }
+  while (_next < _plan.path.size() && _plan.path[_next].time <= _clock + 1e-4f) {
+    const TouchPoint& p = _plan.path[_next++];
+    if (p.phase == TouchPoint::EPhase::Down) {
+      Queue(engine::EPointerAction::Down, p.position);
+    } else if (p.phase == TouchPoint::EPhase::Move) {
+      if (_down) Queue(engine::EPointerAction::Move, p.position);
+    } else if (_down) {
+      Follow();
+      Queue(engine::EPointerAction::Up, _finger);
+      ++_current.shots;
+      _plan.path.clear();
+      return;
+    }
+  }
+  if (_down && _next > 0 && (_next >= _plan.path.size() || _plan.path[_next].phase == TouchPoint::EPhase::Up)) Follow();
+}
+
+// Keeps the aim on the target while the finger holds: the point aim moves to its screen point, the
+// drag aim drags by what is left between the pose and the target's angles.
+void AutoPlayer::Follow() {
+  BadPeople* target = _target.Get();
+  if (!target) return;
+  const engine::Vector3 chest = target->GetTransform().GetPosition() + CHEST;
+  engine::Vector2 to = _finger;
+  if (_dragAim) {
+    if (!_pose) return;
+    const Pose pose = _pose();
+    AimView view;
+    view.gun = pose.gun;
+    view.yaw = pose.yaw;
+    view.hand = pose.hand;
+    view.target = chest;
+    view.touchStart = _finger;
+    AimStyle style;
+    style.errorDegrees = _errorDegrees;
+    const AimPlan fix = PlanShot(_rules, view, style);
+    if (fix.path.size() < 2) return;
+    to = _finger + (fix.path.back().position - fix.path.front().position);
+  } else {
+    engine::Camera* camera = _camera.Get();
+    if (!camera) return;
+    const engine::Vector3 s = camera->WorldToScreenPoint(chest);
+    if (s.z <= 0.0f) return;
+    to = engine::Vector2(s.x, s.y) + _errorPixels;
+  }
+  if ((to - _finger).SqrMagnitude() > 0.01f) Queue(engine::EPointerAction::Move, to);
+}
+
+// Picks the nearest attacker in the chase with a clear line of fire and plans the shot at it.
+bool AutoPlayer::Decide() {
+  PeopleGenerator* generator = _generator.Get();
+  if (!generator) return false;
+  const engine::Vector3 gun = _dragAim && _pose ? _pose().gun : _gun;
+  _others.clear();
+  for (const auto& ref : generator->GetGoodPeoples())
+    if (const GoodPeople* g = ref.Get(); g && g->GetState() != GoodPeople::EState::Dead)
+      _others.push_back(g->GetTransform().GetPosition() + CHEST);
+  BadPeople* best = nullptr;
+  float bestDistance = 0.0f;
+  for (const auto& ref : generator->GetBadPeoples()) {
+    BadPeople* b = ref.Get();
+    if (!b || b->GetState() != BadPeople::EState::Chase) continue;
+    const engine::Vector3 chest = b->GetTransform().GetPosition() + CHEST;
+    if (!LineOfFireClear(gun, chest, _others, BLOCK_RADIUS)) continue;
+    const float d = (chest - gun).SqrMagnitude();
+    if (!best || d < bestDistance) {
+      best = b;
+      bestDistance = d;
+    }
+  }
+  if (!best) return false;
+  const bool retarget = _down;
+  _target = best;
+  const float spread = SkillModel::SpreadDegrees(_settings.skill);
+  _errorDegrees = {Gauss(spread), Gauss(spread * 0.5f)};
+  _errorPixels = _errorDegrees * PIXELS_PER_DEGREE;
+  AimStyle style;
+  style.reaction = retarget ? 0.0f : SkillModel::Reaction(_settings.skill) * (0.8f + 0.4f * _random() / 4294967295.0f);
+  style.hold = 0.08f + 0.25f * (1.0f - _settings.skill);
+  style.errorDegrees = _errorDegrees;
+  const engine::Vector3 chest = best->GetTransform().GetPosition() + CHEST;
+  if (_dragAim) {
+    const Pose pose = _pose ? _pose() : Pose{};
+    AimView view;
+    view.gun = pose.gun;
+    view.yaw = pose.yaw;
+    view.hand = pose.hand;
+    view.target = chest;
+    view.others = _others;
+    view.touchStart = retarget ? _finger : engine::Vector2(270.0f, 300.0f);
+    _plan = PlanShot(_rules, view, style);
+  } else {
+    engine::Camera* camera = _camera.Get();
+    if (!camera) return false;
+    const engine::Vector3 s = camera->WorldToScreenPoint(chest);
+    if (s.z <= 0.0f) return false;
+    _plan = PlanPointShot({s.x, s.y}, _errorPixels, style);
+  }
+  if (retarget) {
+    // The finger is down already: no second down; the rest of the plan from now.
+    if (!_plan.path.empty() && _plan.path.front().phase == TouchPoint::EPhase::Down)
+      _plan.path.front().phase = TouchPoint::EPhase::Move;
+  }
+  _next = 0;
+  _clock = 0.0f;
+  _idle = 0.0f;
+  return true;
+}
+
+}  // namespace game
