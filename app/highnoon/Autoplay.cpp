@@ -6,10 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "app/highnoon/PeopleSandbox.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
@@ -18,10 +21,14 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "framework/level/LevelManager.h"
 #include "game/autoplay/AutoPlayer.h"
 #include "game/autoplay/Recording.h"
 #include "game/autoplay/StateDump.h"
 #include "game/people/PeopleGenerator.h"
+#ifdef HN_COUNT_ALLOCATIONS
+#include "bench/support/AllocationCounter.h"
+#endif
 
 namespace app {
 
@@ -37,11 +44,69 @@ struct Run {
   engine::Ref<game::AutoPlayer> bot;
   int seed = 0;
   std::string scene;
+  // The soak's figures: errors and warnings logged, resident memory, allocations in steady play
+  // (frames in Play from the third level on, when the pools are warm).
+  std::unique_ptr<engine::LogCapture> log;
+  int errors = 0;
+  int warnings = 0;
+  double residentStart = 0.0;
+  long long steadyFrames = 0;
+  long long steadyAllocations = 0;
+  long long lastAllocations = -1;
 };
+
+// Resident memory of the process now and at its peak, in MB (0 where /proc is missing).
+double ProcStatus(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with(key)) {
+      std::istringstream in(line.substr(std::string_view(key).size()));
+      double kb = 0.0;
+      in >> kb;
+      return kb / 1024.0;
+    }
+  return 0.0;
+}
+
+long long Allocations() {
+#ifdef HN_COUNT_ALLOCATIONS
+  return AllocationCounter::Count();
+#else
+  return -1;
+#endif
+}
 
 Run& R() {
   static Run run;
   return run;
+}
+
+// Counts and prints the warnings and errors logged since the last call (while the capture is open
+// the log prints nothing itself; info lines are dropped).
+void TakeLog() {
+  Run& run = R();
+  for (const engine::LogLine& line : run.log->Lines()) {
+    if (line.level == engine::ELogLevel::Info) continue;
+    const bool error = line.level == engine::ELogLevel::Error;
+    (error ? run.errors : run.warnings) += 1;
+    std::fprintf(stderr, "[%s] %s\n", error ? "error" : "warning", line.text.c_str());
+  }
+  run.log->Clear();
+}
+
+void CountFrame() {
+  Run& run = R();
+  if (run.log && engine::Time::FrameCount() % 60 == 0) TakeLog();
+  const long long now = Allocations();
+  game::AutoPlayer* bot = run.bot.Get();
+  const bool steady = bot && bot->LevelsDone() >= 2 && framework::LevelManager::HasInstance(false) &&
+                      framework::LevelManager::Instance()->GetState() == framework::ELevelState::Play;
+  if (steady && run.lastAllocations >= 0 && now >= 0) {
+    run.steadyAllocations += now - run.lastAllocations;
+    ++run.steadyFrames;
+  }
+  run.lastAllocations = steady ? now : -1;
 }
 
 bool ParseNumber(std::string_view text, int lo, int hi, int& out) {
@@ -183,6 +248,9 @@ bool Autoplay::Attach(bool seeded, int seed) {
     return true;
   }
   if (!o.autoplay) return true;
+  run.log = std::make_unique<engine::LogCapture>(false);
+  run.residentStart = ProcStatus("VmRSS:");
+  engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate, CountFrame);
 
   auto* generator = engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
   if (!generator) {
@@ -226,6 +294,12 @@ bool Autoplay::Finish() {
     int won = 0;
     for (const auto& s : bot->Summaries()) won += s.result == "won";
     std::printf("autoplay: %d levels, %d won\n", bot->LevelsDone(), won);
+    if (run.log) TakeLog();
+    std::printf("soak: %d errors, %d warnings; resident memory %.1f MB at start, %.1f MB at the end, peak %.1f MB\n",
+                run.errors, run.warnings, run.residentStart, ProcStatus("VmRSS:"), ProcStatus("VmHWM:"));
+    if (run.steadyFrames > 0 && run.steadyAllocations >= 0)
+      std::printf("soak: %.3f heap allocations per frame over %lld frames of steady play\n",
+                  static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
   }
   if (run.recorder) {
     game::Recording rec;
