@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,11 +22,25 @@
 #include "engine/core/Time.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/level/LevelBeginButton.h"
+#include "framework/level/LevelCancelToWatchAdsButton.h"
+#include "framework/level/LevelHomeButton.h"
 #include "framework/level/LevelManager.h"
-#include "game/autoplay/AutoPlayer.h"
+#include "framework/level/LevelResumeButton.h"
+#include "framework/level/LevelWatchAdsButton.h"
+#include "framework/vfx/AutoLineRendererRaycast.h"
+#include "game/MainGameManager.h"
+#include "game/autoplay/BotPlayer.h"
 #include "game/autoplay/Recording.h"
 #include "game/autoplay/StateDump.h"
+#include "game/cowboy/Cowboy.h"
+#include "game/cowboy/Pistol.h"
+#include "game/people/BadPeople.h"
 #include "game/people/PeopleGenerator.h"
 #ifdef HN_COUNT_ALLOCATIONS
 #include "bench/support/AllocationCounter.h"
@@ -41,7 +57,7 @@ struct Run {
   std::unique_ptr<game::TouchRecorder> recorder;
   game::StateDump dump;
   game::StateDumpWriter writer;
-  engine::Ref<game::AutoPlayer> bot;
+  engine::Ref<game::BotPlayer> bot;
   int seed = 0;
   std::string scene;
   // The soak's figures: errors and warnings logged, resident memory, allocations in steady play
@@ -99,7 +115,7 @@ void CountFrame() {
   Run& run = R();
   if (run.log && engine::Time::FrameCount() % 60 == 0) TakeLog();
   const long long now = Allocations();
-  game::AutoPlayer* bot = run.bot.Get();
+  game::BotPlayer* bot = run.bot.Get();
   const bool steady = bot && bot->LevelsDone() >= 2 && framework::LevelManager::HasInstance(false) &&
                       framework::LevelManager::Instance()->GetState() == framework::ELevelState::Play;
   if (steady && run.lastAllocations >= 0 && now >= 0) {
@@ -119,6 +135,84 @@ bool ParseFloat(std::string_view text, float lo, float hi, float& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
+}
+
+game::MainGameManager* Game() {
+  return game::MainGameManager::HasInstance(true) ? game::MainGameManager::Instance() : nullptr;
+}
+
+framework::AutoLineRendererRaycast* AimLine() {
+  game::MainGameManager* manager = Game();
+  game::Cowboy* cowboy = manager ? manager->GetCowboy() : nullptr;
+  game::Pistol* pistol = cowboy ? cowboy->GetPistol() : nullptr;
+  return pistol ? pistol->GetAimLine() : nullptr;
+}
+
+// The middle of the first shown button of type T, in pixels.
+template <typename T>
+std::optional<engine::Vector2> ShownButton() {
+  for (T* button : engine::SceneManager::FindObjectsOfType<T>()) {
+    if (!button->GetSceneObject().ActiveInHierarchy()) continue;
+    auto* rect = button->GetSceneObject().template GetComponent<engine::RectTransform>();
+    if (!rect) continue;
+    const engine::Rect r = rect->GetScreenRect();
+    if (r.width <= 0.0f || r.height <= 0.0f) continue;
+    return engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+  }
+  return std::nullopt;
+}
+
+// The buttons of the game's screens the bot presses, as a player would find them.
+std::optional<engine::Vector2> LocateButton(game::BotPlayer::EButton button) {
+  using EButton = game::BotPlayer::EButton;
+  std::optional<engine::Vector2> at;
+  switch (button) {
+    case EButton::Begin:
+      if (!(at = ShownButton<framework::LevelBeginButton>())) at = ShownButton<framework::LevelResumeButton>();
+      break;
+    case EButton::Next:
+    case EButton::Retry:
+      // The next level and another try both start from the home screen.
+      if (!(at = ShownButton<framework::LevelHomeButton>())) at = ShownButton<framework::LevelBeginButton>();
+      break;
+    case EButton::Continue:
+      at = ShownButton<framework::LevelWatchAdsButton>();
+      break;
+    case EButton::NoThanks:
+      at = ShownButton<framework::LevelCancelToWatchAdsButton>();
+      break;
+  }
+  return at;
+}
+
+// The gunslinger as the dump shows him.
+game::StateSnapshot::Gunslinger ReadGunslinger() {
+  game::StateSnapshot::Gunslinger g;
+  game::MainGameManager* manager = Game();
+  if (game::Cowboy* cowboy = manager ? manager->GetCowboy() : nullptr) {
+    g.present = true;
+    g.state = static_cast<int>(cowboy->GetState());
+    g.yaw = cowboy->GetTransform().GetEulerAngles().y;
+    g.hand = cowboy->GetAngleHand();
+  }
+  return g;
+}
+
+int ReadHearts() {
+  game::MainGameManager* manager = Game();
+  return manager ? manager->GetDifficult().AllowGoodPeopleDeadCount - manager->GetGoodPeopleDeadCount() : -1;
+}
+
+// The aim as the bot reads it off the screen: where the aim line starts and where it points.
+game::BotPlayer::Pose ReadPose() {
+  game::BotPlayer::Pose pose;
+  if (framework::AutoLineRendererRaycast* aim = AimLine()) {
+    const engine::Vector3 f = aim->GetTransform().Forward();
+    pose.gun = aim->GetTransform().GetPosition();
+    pose.yaw = std::atan2(f.x, f.z) * 57.29578f;
+    pose.hand = std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * 57.29578f;
+  }
+  return pose;
 }
 
 }  // namespace
@@ -220,6 +314,9 @@ bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed)
   } else if (o.autoplay && frames < 0 && o.levels > 0) {
     frames = 0;  // until the levels are played
   }
+  // A run that may be replayed starts from a fresh player's data, kept in memory: the same run
+  // whatever an earlier one saved, and the player's own data untouched.
+  if (o.Active()) engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
   if (o.Active() && !seeded) {
     // A run that may be replayed needs its seed known: one from the clock, written in the recording.
     seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
@@ -240,6 +337,8 @@ bool Autoplay::Attach(bool seeded, int seed) {
     std::fprintf(stderr, "highnoon: %s\n", error.c_str());
     return false;
   }
+  run.dump.SetGunslingerReader(ReadGunslinger);
+  run.dump.SetHeartsReader(ReadHearts);
   if (!o.dump.empty())
     engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate,
                                   [] { R().writer.OnFrame(R().dump, engine::Time::FrameCount()); });
@@ -252,26 +351,45 @@ bool Autoplay::Attach(bool seeded, int seed) {
   run.residentStart = ProcStatus("VmRSS:");
   engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate, CountFrame);
 
-  auto* generator = engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
+  game::MainGameManager* manager = Game();
+  auto* generator =
+      manager ? manager->GetPeopleGenerator() : engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
   if (!generator) {
     std::fprintf(stderr, "highnoon: --autoplay: the scene %s has no people to play against\n", run.scene.c_str());
     return false;
   }
-  engine::TypeRegistry::Register<game::AutoPlayer>();
-  auto* bot = engine::SceneObject::Create("AutoPlayer")->AddComponent<game::AutoPlayer>();
-  game::AutoPlayer::Settings settings;
+  engine::TypeRegistry::Register<game::BotPlayer>();
+  auto* bot = engine::SceneObject::Create("BotPlayer")->AddComponent<game::BotPlayer>();
+  game::BotPlayer::Settings settings;
   settings.skill = o.skill;
   settings.levels = o.levels;
   settings.seed = static_cast<std::uint32_t>(seed) ^ 0x9e3779b9u;
-  settings.continuePolicy = o.continuePolicy == "always"  ? game::AutoPlayer::EContinue::Always
-                            : o.continuePolicy == "never" ? game::AutoPlayer::EContinue::Never
-                                                          : game::AutoPlayer::EContinue::Random;
+  settings.continuePolicy = o.continuePolicy == "always"  ? game::BotPlayer::EContinue::Always
+                            : o.continuePolicy == "never" ? game::BotPlayer::EContinue::Never
+                                                          : game::BotPlayer::EContinue::Random;
   bot->SetSettings(settings);
   bot->SetGenerator(generator);
-  // The sandbox aims at what is under the finger, from the gunslinger's spot.
-  bot->UsePointAim(engine::Camera::Main(), PeopleSandbox::GUN);
-  bot->SetLevelSink([](const game::AutoPlayer::LevelSummary& s) {
-    std::printf("%s\n", game::AutoPlayer::Format(s).c_str());
+  if (manager && manager->GetCowboy()) {
+    // The game: drags turn the gunslinger and tilt his hand; the finger lifts once the line is on
+    // the target, as a player's would.
+    game::DragRules rules;
+    rules.degreesPerPixel = std::max(manager->GetCowboy()->GetRotateSpeedY(), 1e-3f);
+    rules.minHand = -80.0f;
+    rules.maxHand = 80.0f;
+    rules.handPerElevation = 1.0f;
+    bot->UseDragAim(rules, ReadPose);
+    bot->SetAimCheck([](const game::BadPeople* target) {
+      framework::AutoLineRendererRaycast* aim = AimLine();
+      return target && aim && aim->IsHit() && aim->Hit().collider &&
+             &aim->Hit().collider->GetSceneObject() == &target->GetSceneObject();
+    });
+    bot->SetButtonLocator(LocateButton);
+  } else {
+    // The sandbox aims at what is under the finger, from the gunslinger's spot.
+    bot->UsePointAim(engine::Camera::Main(), PeopleSandbox::GUN);
+  }
+  bot->SetLevelSink([](const game::BotPlayer::LevelSummary& s) {
+    std::printf("%s\n", game::BotPlayer::Format(s).c_str());
     std::fflush(stdout);
     if (R().bot && R().bot->Finished()) engine::PlayerLoop::RequestQuit();
   });
@@ -290,7 +408,7 @@ bool Autoplay::Finish() {
   const std::string hash = game::StateDump::HashText(run.writer.Final(run.dump));
   std::printf("state hash %s after %lld frames (seed %d)\n", hash.c_str(),
               static_cast<long long>(engine::Time::FrameCount()), run.seed);
-  if (game::AutoPlayer* bot = run.bot.Get()) {
+  if (game::BotPlayer* bot = run.bot.Get()) {
     int won = 0;
     for (const auto& s : bot->Summaries()) won += s.result == "won";
     std::printf("autoplay: %d levels, %d won\n", bot->LevelsDone(), won);

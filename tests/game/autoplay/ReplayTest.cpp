@@ -32,7 +32,7 @@
 #include "game/arena/EnvironmentManager.h"
 #include "game/arena/GameDefine.h"
 #include "game/arena/NavMeshManager.h"
-#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/BotPlayer.h"
 #include "game/autoplay/Recording.h"
 #include "game/autoplay/StateDump.h"
 #include "game/people/IPeople.h"
@@ -133,8 +133,8 @@ RunResult RunOnce(int seed, const engine::InputScript* replay, int frames) {
     engine::Input::PlayScript(*replay);
   } else {
     recorder.emplace(engine::Time::RealtimeSinceStartup(), FRAME);
-    auto* bot = engine::SceneObject::Create("Bot")->AddComponent<game::AutoPlayer>();
-    game::AutoPlayer::Settings settings;
+    auto* bot = engine::SceneObject::Create("Bot")->AddComponent<game::BotPlayer>();
+    game::BotPlayer::Settings settings;
     settings.skill = 0.8f;
     settings.seed = static_cast<std::uint32_t>(seed) * 7919u;
     bot->SetSettings(settings);

@@ -29,8 +29,8 @@ class PeopleGenerator;
 // spread of the error; its own random generator draws them, so the game's random stream is the
 // same with the bot as in the replay of its touches. Between levels it taps the screens' buttons
 // through a locator the game sets, and answers the continue offer by its policy.
-class AutoPlayer : public engine::Component {
-  HN_TYPE(AutoPlayer, engine::Component)
+class BotPlayer : public engine::Component {
+  HN_TYPE(BotPlayer, engine::Component)
 
  public:
   enum class EContinue { Always, Never, Random };
@@ -75,6 +75,9 @@ class AutoPlayer : public engine::Component {
   }
   // Told of every touch the bot queues, with the loop's real time (the recorder).
   void SetTouchSink(std::function<void(const engine::PointerEvent&, double)> sink) { _sink = std::move(sink); }
+  // With a check, the finger lifts only once the aim is on the target (or after MAX_EXTRA_HOLD more).
+  void SetAimCheck(std::function<bool(const BadPeople*)> check) { _aimCheck = std::move(check); }
+  static constexpr float MAX_EXTRA_HOLD = 2.0f;
   // Told of every finished level.
   void SetLevelSink(std::function<void(const LevelSummary&)> sink) { _levelSink = std::move(sink); }
 
@@ -115,6 +118,7 @@ class AutoPlayer : public engine::Component {
   std::function<std::optional<engine::Vector2>(EButton)> _locate;
   std::function<void(const engine::PointerEvent&, double)> _sink;
   std::function<void(const LevelSummary&)> _levelSink;
+  std::function<bool(const BadPeople*)> _aimCheck;
 
   // The shot being taken.
   engine::Ref<BadPeople> _target;

@@ -1,4 +1,4 @@
-#include "game/autoplay/AutoPlayer.h"
+#include "game/autoplay/BotPlayer.h"
 
 #include <fmt/format.h>
 
@@ -27,63 +27,65 @@ constexpr engine::Vector3 CHEST{0.0f, 1.1f, 0.0f};
 // A bystander this close to the line of fire blocks it.
 constexpr float BLOCK_RADIUS = 0.6f;
 // The screens' buttons are tapped after this long, and again every so long while nothing changes.
-constexpr float BUTTON_DELAY = 0.6f;
-constexpr float BUTTON_RETRY = 1.5f;
+constexpr float BUTTON_DELAY = 1.5f;
+constexpr float BUTTON_RETRY = 2.0f;
 // Pixels of aim error per degree, for the point aim.
 constexpr float PIXELS_PER_DEGREE = 12.0f;
 
 }  // namespace
 
-void AutoPlayer::SetSettings(const Settings& settings) {
+void BotPlayer::SetSettings(const Settings& settings) {
   _settings = settings;
   _settings.skill = std::clamp(_settings.skill, 0.0f, 1.0f);
   _random.seed(settings.seed);
 }
 
-void AutoPlayer::UsePointAim(engine::Camera* camera, engine::Vector3 gun) {
+void BotPlayer::UsePointAim(engine::Camera* camera, engine::Vector3 gun) {
   _camera = camera;
   _gun = gun;
   _dragAim = false;
 }
 
-void AutoPlayer::UseDragAim(const DragRules& rules, std::function<Pose()> pose) {
+void BotPlayer::UseDragAim(const DragRules& rules, std::function<Pose()> pose) {
   _rules = rules;
   _pose = std::move(pose);
   _dragAim = true;
 }
 
-void AutoPlayer::SetGenerator(PeopleGenerator* generator) { _generator = generator; }
+void BotPlayer::SetGenerator(PeopleGenerator* generator) { _generator = generator; }
 
-std::string AutoPlayer::Format(const LevelSummary& s) {
+std::string BotPlayer::Format(const LevelSummary& s) {
   return fmt::format("level {:4}  arena {}  {:4}{}  shots {:3}  hits {:3}  bystanders lost {:2}  time {:6.1f} s",
                      s.level, s.arena, s.result, s.continues ? fmt::format(" ({} continue)", s.continues) : "", s.shots,
                      s.hits, s.bystandersLost, s.time);
 }
 
-void AutoPlayer::OnEnable() {
-  LevelManager::OnStateEntered.Add(this, &AutoPlayer::HandleState);
-  BadPeople::OnDead.Add(this, &AutoPlayer::HandleBadDead);
-  GoodPeople::OnDead.Add(this, &AutoPlayer::HandleGoodDead);
+void BotPlayer::OnEnable() {
+  LevelManager::OnStateEntered.Add(this, &BotPlayer::HandleState);
+  BadPeople::OnDead.Add(this, &BotPlayer::HandleBadDead);
+  GoodPeople::OnDead.Add(this, &BotPlayer::HandleGoodDead);
 }
 
-void AutoPlayer::OnDisable() {
-  LevelManager::OnStateEntered.Remove(this, &AutoPlayer::HandleState);
-  BadPeople::OnDead.Remove(this, &AutoPlayer::HandleBadDead);
-  GoodPeople::OnDead.Remove(this, &AutoPlayer::HandleGoodDead);
+void BotPlayer::OnDisable() {
+  LevelManager::OnStateEntered.Remove(this, &BotPlayer::HandleState);
+  BadPeople::OnDead.Remove(this, &BotPlayer::HandleBadDead);
+  GoodPeople::OnDead.Remove(this, &BotPlayer::HandleGoodDead);
   if (_down) Queue(engine::EPointerAction::Up, _finger);
 }
 
-float AutoPlayer::Gauss(float sigma) {
+float BotPlayer::Gauss(float sigma) {
   if (sigma <= 0.0f) return 0.0f;
   std::normal_distribution<float> d(0.0f, sigma);
   return d(_random);
 }
 
-void AutoPlayer::HandleState(ELevelState state) {
+void BotPlayer::HandleState(ELevelState state) {
   _buttonWait = BUTTON_DELAY;
   switch (state) {
-    case ELevelState::Play:
     case ELevelState::Tutorial:
+      _inLevel = false;  // the tutorial is no level of the summary
+      break;
+    case ELevelState::Play:
       if (!_inLevel) {
         _inLevel = true;
         _current = {};
@@ -102,7 +104,7 @@ void AutoPlayer::HandleState(ELevelState state) {
       EndLevel("lost");
       break;
     case ELevelState::Home:
-      if (_inLevel) EndLevel("left");
+      if (_inLevel) EndLevel("left");  // home from the pause screen
       break;
     default:
       break;
@@ -113,25 +115,28 @@ void AutoPlayer::HandleState(ELevelState state) {
   }
 }
 
-void AutoPlayer::EndLevel(const char* result) {
+void BotPlayer::EndLevel(const char* result) {
   if (!_inLevel) return;
   _inLevel = false;
   _current.result = result;
   if (std::string_view(result) == "lost" && _current.continues > 0) --_current.continues;  // the refused one
-  if (LevelManager::HasInstance(false)) _current.time = LevelManager::Instance()->GetProgressTimeLapse();
+  if (LevelManager::HasInstance(false)) {
+    _current.level = LevelManager::Instance()->GetProgressLevel();
+    _current.time = LevelManager::Instance()->GetProgressTimeLapse();
+  }
   _summaries.push_back(_current);
   if (_levelSink) _levelSink(_current);
 }
 
-void AutoPlayer::HandleBadDead(BadPeople*) {
+void BotPlayer::HandleBadDead(BadPeople*) {
   if (_inLevel) ++_current.hits;
 }
 
-void AutoPlayer::HandleGoodDead(GoodPeople*) {
+void BotPlayer::HandleGoodDead(GoodPeople*) {
   if (_inLevel) ++_current.bystandersLost;
 }
 
-void AutoPlayer::Queue(engine::EPointerAction action, engine::Vector2 at) {
+void BotPlayer::Queue(engine::EPointerAction action, engine::Vector2 at) {
   engine::PointerEvent e;
   e.source = engine::EPointerSource::Script;
   e.id = FINGER;
@@ -143,13 +148,13 @@ void AutoPlayer::Queue(engine::EPointerAction action, engine::Vector2 at) {
   _finger = at;
 }
 
-void AutoPlayer::Tap(engine::Vector2 at) {
+void BotPlayer::Tap(engine::Vector2 at) {
   // Down now, up next frame: the button sees a press and a release over it.
   Queue(engine::EPointerAction::Down, at);
   _tapping = true;
 }
 
-void AutoPlayer::OnUpdate() {
+void BotPlayer::OnUpdate() {
   if (!LevelManager::HasInstance(false)) return;
   const ELevelState state = LevelManager::Instance()->GetState();
   const bool playing = state == ELevelState::Play || state == ELevelState::Tutorial;
@@ -158,7 +163,7 @@ void AutoPlayer::OnUpdate() {
     Queue(engine::EPointerAction::Up, _finger);  // the tap's release
     return;
   }
-  if (playing && !_inLevel) HandleState(state);
+  if (state == ELevelState::Play && !_inLevel) HandleState(state);
   if (playing) {
     Play(engine::Time::DeltaTime());
   } else if (!Finished()) {
@@ -170,7 +175,7 @@ void AutoPlayer::OnUpdate() {
   }
 }
 
-void AutoPlayer::AnswerScreens() {
+void BotPlayer::AnswerScreens() {
   if (!_locate) return;
   const ELevelState state = LevelManager::Instance()->GetState();
   std::optional<EButton> button;
@@ -201,7 +206,7 @@ void AutoPlayer::AnswerScreens() {
   if (auto at = _locate(*button)) Tap(*at);
 }
 
-void AutoPlayer::Play(float dt) {
+void BotPlayer::Play(float dt) {
   if (Finished()) return;
   if (_plan.path.empty()) {
     _idle += dt;
@@ -226,6 +231,10 @@ void AutoPlayer::Play(float dt) {
       if (_down) Queue(engine::EPointerAction::Move, p.position);
     } else if (_down) {
       Follow();
+      if (_aimCheck && !_aimCheck(_target.Get()) && _clock < p.time + MAX_EXTRA_HOLD) {
+        --_next;  // not on it yet: hold on
+        return;
+      }
       Queue(engine::EPointerAction::Up, _finger);
       ++_current.shots;
       _plan.path.clear();
@@ -237,7 +246,7 @@ void AutoPlayer::Play(float dt) {
 
 // Keeps the aim on the target while the finger holds: the point aim moves to its screen point, the
 // drag aim drags by what is left between the pose and the target's angles.
-void AutoPlayer::Follow() {
+void BotPlayer::Follow() {
   BadPeople* target = _target.Get();
   if (!target) return;
   const engine::Vector3 chest = target->GetTransform().GetPosition() + CHEST;
@@ -267,7 +276,7 @@ void AutoPlayer::Follow() {
 }
 
 // Picks the nearest attacker in the chase with a clear line of fire and plans the shot at it.
-bool AutoPlayer::Decide() {
+bool BotPlayer::Decide() {
   PeopleGenerator* generator = _generator.Get();
   if (!generator) return false;
   const engine::Vector3 gun = _dragAim && _pose ? _pose().gun : _gun;
