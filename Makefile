@@ -35,7 +35,8 @@ bench: setup
 # and end and heap allocations per frame in steady play from the counting build; then the same run
 # under AddressSanitizer's leak checker (build-san), which fails on any leak.
 SOAK_LEVELS ?= 1000
-SOAK_ARGS   ?= --headless --autoplay --skill 0.7 --continue random --seed 1 --levels $(SOAK_LEVELS)
+SOAK_ARGS   ?= --headless --autoplay --skill 0.7 --continue random --seed 1 --levels $(SOAK_LEVELS) \
+              --frames $(shell echo $$(( $(SOAK_LEVELS) * 7200 )))
 soak: configure
 	@cmake --build $(BUILD) --target highnoon-counted -j $(JOBS)
 	./$(BUILD)/bin/highnoon-counted $(SOAK_ARGS)

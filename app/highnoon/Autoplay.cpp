@@ -150,8 +150,10 @@ framework::AutoLineRendererRaycast* AimLine() {
 
 // The middle of the first shown button of type T, in pixels.
 template <typename T>
-std::optional<engine::Vector2> ShownButton() {
-  for (T* button : engine::SceneManager::FindObjectsOfType<T>()) {
+std::optional<engine::Vector2> ShownButton(bool last = false) {
+  auto buttons = engine::SceneManager::FindObjectsOfType<T>();
+  if (last) std::reverse(buttons.begin(), buttons.end());
+  for (T* button : buttons) {
     if (!button->GetSceneObject().ActiveInHierarchy()) continue;
     auto* rect = button->GetSceneObject().template GetComponent<engine::RectTransform>();
     if (!rect) continue;
@@ -173,7 +175,7 @@ std::optional<engine::Vector2> LocateButton(game::BotPlayer::EButton button) {
     case EButton::Next:
     case EButton::Retry:
       // The next level and another try both start from the home screen.
-      if (!(at = ShownButton<framework::LevelHomeButton>())) at = ShownButton<framework::LevelBeginButton>();
+      if (!(at = ShownButton<framework::LevelHomeButton>(true))) at = ShownButton<framework::LevelBeginButton>();
       break;
     case EButton::Continue:
       at = ShownButton<framework::LevelWatchAdsButton>();

@@ -36,6 +36,16 @@ bool LineOfFireClear(engine::Vector3 gun, engine::Vector3 target, std::span<cons
   return true;
 }
 
+engine::Vector2 DragLeft(const DragRules& rules, float yaw, float hand, engine::Vector3 gun, engine::Vector3 target,
+                         engine::Vector2 errorDegrees) {
+  engine::Vector2 want = AimAngles(rules, gun, target);
+  want.x = engine::Mathf::Clamp(want.x + errorDegrees.x, rules.minYaw, rules.maxYaw);
+  want.y = engine::Mathf::Clamp(want.y + errorDegrees.y * rules.handPerElevation, rules.minHand, rules.maxHand);
+  const float perPixel = rules.degreesPerPixel != 0.0f ? rules.degreesPerPixel : 1.0f;
+  const float sign = rules.handSign != 0.0f ? rules.handSign : 1.0f;
+  return {engine::Mathf::DeltaAngle(yaw, want.x) / perPixel, (want.y - hand) / (perPixel * sign)};
+}
+
 AimPlan PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style) {
   AimPlan plan;
   engine::Vector2 want = AimAngles(rules, view.gun, view.target);

@@ -63,6 +63,9 @@ engine::Vector2 AimAngles(const DragRules& rules, engine::Vector3 gun, engine::V
 // of the target by `radius`, so a bystander right behind an attacker does not block it).
 bool LineOfFireClear(engine::Vector3 gun, engine::Vector3 target, std::span<const engine::Vector3> others,
                      float radius);
+// The drag in pixels still needed to move the aim (yaw, hand) onto the target plus the error.
+engine::Vector2 DragLeft(const DragRules& rules, float yaw, float hand, engine::Vector3 gun, engine::Vector3 target,
+                         engine::Vector2 errorDegrees);
 // The touch path that drags from the gunslinger's current aim to the target's, under `style`.
 AimPlan PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style);
 // A screen-point aim (the sandbox's: the line goes at what is under the finger): down on the

@@ -121,7 +121,6 @@ void BotPlayer::EndLevel(const char* result) {
   _current.result = result;
   if (std::string_view(result) == "lost" && _current.continues > 0) --_current.continues;  // the refused one
   if (LevelManager::HasInstance(false)) {
-    _current.level = LevelManager::Instance()->GetProgressLevel();
     _current.time = LevelManager::Instance()->GetProgressTimeLapse();
   }
   _summaries.push_back(_current);
@@ -254,17 +253,8 @@ void BotPlayer::Follow() {
   if (_dragAim) {
     if (!_pose) return;
     const Pose pose = _pose();
-    AimView view;
-    view.gun = pose.gun;
-    view.yaw = pose.yaw;
-    view.hand = pose.hand;
-    view.target = chest;
-    view.touchStart = _finger;
-    AimStyle style;
-    style.errorDegrees = _errorDegrees;
-    const AimPlan fix = PlanShot(_rules, view, style);
-    if (fix.path.size() < 2) return;
-    to = _finger + (fix.path.back().position - fix.path.front().position);
+    // What is left of the drag, without a path: nothing is allocated per frame.
+    to = _finger + DragLeft(_rules, pose.yaw, pose.hand, pose.gun, chest, _errorDegrees);
   } else {
     engine::Camera* camera = _camera.Get();
     if (!camera) return;
