@@ -36,6 +36,7 @@
 #include "framework/vfx/AutoLineRendererRaycast.h"
 #include "game/MainGameManager.h"
 #include "game/autoplay/BotPlayer.h"
+#include "game/autoplay/MainGameHooks.h"
 #include "game/autoplay/Recording.h"
 #include "game/autoplay/StateDump.h"
 #include "game/cowboy/Cowboy.h"
@@ -135,86 +136,6 @@ bool ParseFloat(std::string_view text, float lo, float hi, float& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
-}
-
-game::MainGameManager* Game() {
-  return game::MainGameManager::HasInstance(true) ? game::MainGameManager::Instance() : nullptr;
-}
-
-framework::AutoLineRendererRaycast* AimLine() {
-  game::MainGameManager* manager = Game();
-  game::Cowboy* cowboy = manager ? manager->GetCowboy() : nullptr;
-  game::Pistol* pistol = cowboy ? cowboy->GetPistol() : nullptr;
-  return pistol ? pistol->GetAimLine() : nullptr;
-}
-
-// The middle of the first shown button of type T, in pixels.
-template <typename T>
-std::optional<engine::Vector2> ShownButton(bool last = false) {
-  auto buttons = engine::SceneManager::FindObjectsOfType<T>();
-  if (last) std::reverse(buttons.begin(), buttons.end());
-  for (T* button : buttons) {
-    if (!button->GetSceneObject().ActiveInHierarchy()) continue;
-    auto* rect = button->GetSceneObject().template GetComponent<engine::RectTransform>();
-    if (!rect) continue;
-    const engine::Rect r = rect->GetScreenRect();
-    if (r.width <= 0.0f || r.height <= 0.0f) continue;
-    return engine::Vector2(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
-  }
-  return std::nullopt;
-}
-
-// The buttons of the game's screens the bot presses, as a player would find them.
-std::optional<engine::Vector2> LocateButton(game::BotPlayer::EButton button) {
-  using EButton = game::BotPlayer::EButton;
-  std::optional<engine::Vector2> at;
-  switch (button) {
-    case EButton::Begin:
-      if (!(at = ShownButton<framework::LevelBeginButton>())) at = ShownButton<framework::LevelResumeButton>();
-      break;
-    case EButton::Next:
-    case EButton::Retry:
-      // The next level and another try both start from the home screen.
-      if (!(at = ShownButton<framework::LevelHomeButton>(true))) at = ShownButton<framework::LevelBeginButton>();
-      break;
-    case EButton::Continue:
-      at = ShownButton<framework::LevelWatchAdsButton>();
-      break;
-    case EButton::NoThanks:
-      at = ShownButton<framework::LevelCancelToWatchAdsButton>();
-      break;
-  }
-  return at;
-}
-
-// The gunslinger as the dump shows him.
-game::StateSnapshot::Gunslinger ReadGunslinger() {
-  game::StateSnapshot::Gunslinger g;
-  game::MainGameManager* manager = Game();
-  if (game::Cowboy* cowboy = manager ? manager->GetCowboy() : nullptr) {
-    g.present = true;
-    g.state = static_cast<int>(cowboy->GetState());
-    g.yaw = cowboy->GetTransform().GetEulerAngles().y;
-    g.hand = cowboy->GetAngleHand();
-  }
-  return g;
-}
-
-int ReadHearts() {
-  game::MainGameManager* manager = Game();
-  return manager ? manager->GetDifficult().AllowGoodPeopleDeadCount - manager->GetGoodPeopleDeadCount() : -1;
-}
-
-// The aim as the bot reads it off the screen: where the aim line starts and where it points.
-game::BotPlayer::Pose ReadPose() {
-  game::BotPlayer::Pose pose;
-  if (framework::AutoLineRendererRaycast* aim = AimLine()) {
-    const engine::Vector3 f = aim->GetTransform().Forward();
-    pose.gun = aim->GetTransform().GetPosition();
-    pose.yaw = std::atan2(f.x, f.z) * 57.29578f;
-    pose.hand = std::atan2(f.y, std::sqrt(f.x * f.x + f.z * f.z)) * 57.29578f;
-  }
-  return pose;
 }
 
 }  // namespace
@@ -339,8 +260,7 @@ bool Autoplay::Attach(bool seeded, int seed) {
     std::fprintf(stderr, "highnoon: %s\n", error.c_str());
     return false;
   }
-  run.dump.SetGunslingerReader(ReadGunslinger);
-  run.dump.SetHeartsReader(ReadHearts);
+  game::MainGameHooks::Attach(run.dump);
   if (!o.dump.empty())
     engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate,
                                   [] { R().writer.OnFrame(R().dump, engine::Time::FrameCount()); });
@@ -353,9 +273,7 @@ bool Autoplay::Attach(bool seeded, int seed) {
   run.residentStart = ProcStatus("VmRSS:");
   engine::PlayerLoop::AddSystem(engine::EPlayerLoopPhase::LateUpdate, CountFrame);
 
-  game::MainGameManager* manager = Game();
-  auto* generator =
-      manager ? manager->GetPeopleGenerator() : engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
+  auto* generator = engine::SceneManager::FindObjectOfType<game::PeopleGenerator>(true);
   if (!generator) {
     std::fprintf(stderr, "highnoon: --autoplay: the scene %s has no people to play against\n", run.scene.c_str());
     return false;
@@ -371,25 +289,8 @@ bool Autoplay::Attach(bool seeded, int seed) {
                                                           : game::BotPlayer::EContinue::Random;
   bot->SetSettings(settings);
   bot->SetGenerator(generator);
-  if (manager && manager->GetCowboy()) {
-    // The game: drags turn the gunslinger and tilt his hand; the finger lifts once the line is on
-    // the target, as a player's would.
-    game::DragRules rules;
-    rules.degreesPerPixel = std::max(manager->GetCowboy()->GetRotateSpeedY(), 1e-3f);
-    rules.minHand = -80.0f;
-    rules.maxHand = 80.0f;
-    rules.handPerElevation = 1.0f;
-    bot->UseDragAim(rules, ReadPose);
-    bot->SetAimCheck([](const game::BadPeople* target) {
-      framework::AutoLineRendererRaycast* aim = AimLine();
-      return target && aim && aim->IsHit() && aim->Hit().collider &&
-             &aim->Hit().collider->GetSceneObject() == &target->GetSceneObject();
-    });
-    bot->SetButtonLocator(LocateButton);
-  } else {
-    // The sandbox aims at what is under the finger, from the gunslinger's spot.
-    bot->UsePointAim(engine::Camera::Main(), PeopleSandbox::GUN);
-  }
+  // The main game, or the sandbox: it aims at what is under the finger, from the gunslinger's spot.
+  if (!game::MainGameHooks::Attach(*bot)) bot->UsePointAim(engine::Camera::Main(), PeopleSandbox::GUN);
   bot->SetLevelSink([](const game::BotPlayer::LevelSummary& s) {
     std::printf("%s\n", game::BotPlayer::Format(s).c_str());
     std::fflush(stdout);
