@@ -322,6 +322,12 @@ bool Autoplay::Finish() {
       std::printf("soak: %.3f heap allocations per frame over %lld frames of steady play\n",
                   static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
   }
+  bool ok = true;
+  if (game::BotPlayer* bot = run.bot.Get(); bot && o.levels > 0 && !bot->Finished()) {
+    std::fprintf(stderr, "highnoon: --autoplay: %d of %d levels played when the run stopped\n", bot->LevelsDone(),
+                 o.levels);
+    ok = false;
+  }
   if (run.recorder) {
     game::Recording rec;
     rec.version = engine::Application::Version();
@@ -345,7 +351,7 @@ bool Autoplay::Finish() {
     }
     std::printf("replay matches the recording: state hash %s\n", hash.c_str());
   }
-  return true;
+  return ok;
 }
 
 }  // namespace app
