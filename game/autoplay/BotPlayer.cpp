@@ -31,6 +31,8 @@ constexpr float BUTTON_DELAY = 1.5f;
 constexpr float BUTTON_RETRY = 2.0f;
 // Pixels of aim error per degree, for the point aim.
 constexpr float PIXELS_PER_DEGREE = 12.0f;
+// Seconds without a clear shot after which the bot shoots through the crowd.
+constexpr float RISK_AFTER = 4.0f;
 
 }  // namespace
 
@@ -280,7 +282,8 @@ bool BotPlayer::Decide() {
     BadPeople* b = ref.Get();
     if (!b || b->GetState() != BadPeople::EState::Chase) continue;
     const engine::Vector3 chest = b->GetTransform().GetPosition() + CHEST;
-    if (!LineOfFireClear(gun, chest, _others, BLOCK_RADIUS)) continue;
+    // A player waits for a clear shot, but not for ever: after a while the risk is taken.
+    if (_idle < RISK_AFTER && !LineOfFireClear(gun, chest, _others, BLOCK_RADIUS)) continue;
     const float d = (chest - gun).SqrMagnitude();
     if (!best || d < bestDistance) {
       best = b;
