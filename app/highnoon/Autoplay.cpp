@@ -351,6 +351,10 @@ bool Autoplay::Finish() {
     }
     std::printf("replay matches the recording: state hash %s\n", hash.c_str());
   }
+  // Before the process's statics go: the log's list of captures is one of them.
+  run.log.reset();
+  run.recorder.reset();
+  run.replay.reset();
   return ok;
 }
 
