@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
           "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers "
           "(animation),\n  "
-          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json), scenes/Main.json");
+          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json), "
+          "scenes/Main.json");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);

@@ -146,8 +146,7 @@ std::size_t RunTiles(PathfindingAStar& search, World& world, std::vector<Pathfin
 }
 
 std::size_t RunClassic(PathfindingAStarClassic& search, World& world, std::vector<Vector2Int>& result) {
-  return search.Search(world.values, world.src.x, world.src.y, world.dest.x, world.dest.y, result) ? result.size()
-                                                                                                    : 0;
+  return search.Search(world.values, world.src.x, world.src.y, world.dest.x, world.dest.y, result) ? result.size() : 0;
 }
 
 void BM_AStarTiles(benchmark::State& state) {

@@ -66,7 +66,8 @@ BENCHMARK(BM_GetString100);
 // file and of its folder). Argument 0: a folder on disk under the temporary folder; 1: /dev/shm,
 // which shows the cost without the disk.
 void BM_Flush100(benchmark::State& state) {
-  std::filesystem::path base = state.range(0) == 1 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+  std::filesystem::path base =
+      state.range(0) == 1 ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
   std::string pattern = (base / "hn-prefs-bench-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) {
     state.SkipWithError("no temporary folder");
@@ -78,9 +79,12 @@ void BM_Flush100(benchmark::State& state) {
   engine::Prefs::SetStore(std::move(store));
   for (int i = 0; i < 100; ++i) {
     std::string key = "Module" + std::to_string(i % 6) + ".VALUE_" + std::to_string(i) + "_KEY";
-    if (i % 3 == 0) EncryptedPrefs::SetInt(key, i);
-    else if (i % 3 == 1) EncryptedPrefs::SetLong(key, 1'000'000 + i);
-    else EncryptedPrefs::SetString(key, TEXT_100);
+    if (i % 3 == 0)
+      EncryptedPrefs::SetInt(key, i);
+    else if (i % 3 == 1)
+      EncryptedPrefs::SetLong(key, 1'000'000 + i);
+    else
+      EncryptedPrefs::SetString(key, TEXT_100);
   }
   int n = 0;
   for (auto _ : state) {

@@ -77,7 +77,8 @@ void BM_DemoFrameRendererCpu(benchmark::State& state) {
   if (!LoadDemo(EGraphicsMode::Null, state)) return;
   long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
 }
@@ -104,7 +105,8 @@ void BM_ArenaFrameRendererCpu(benchmark::State& state) {
   if (!LoadArena(EGraphicsMode::Null, state)) return;
   long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] = static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
 }

@@ -98,8 +98,9 @@ void BM_CreateAndKill(benchmark::State& state) {
   float alpha = 0.0f;
   auto batch = [&] {
     for (int i = 0; i < n; ++i) {
-      TweenEngine::To([&alpha] { return alpha; }, [&alpha](float x) { alpha = x; }, 1.0f, 0.3f)
-          .OnComplete([&alpha] { alpha = 0.0f; });
+      TweenEngine::To([&alpha] { return alpha; }, [&alpha](float x) { alpha = x; }, 1.0f, 0.3f).OnComplete([&alpha] {
+        alpha = 0.0f;
+      });
     }
     TweenEngine::KillAll();
     TweenEngine::Update(FRAME, FRAME);  // releases the killed records

@@ -83,23 +83,30 @@ std::string FormatDouble(double v, std::string_view pattern, bool isFloat) {
   bool standard = pattern.size() == 1 || std::isdigit(static_cast<unsigned char>(pattern[1]));
   if (standard) {
     switch (kind) {
-      case 'F': return Fixed(v, Precision(pattern, 2), false, 1);
-      case 'N': return Fixed(v, Precision(pattern, 2), true, 1);
-      case 'P': return Fixed(v * 100.0, Precision(pattern, 2), true, 1) + " %";
+      case 'F':
+        return Fixed(v, Precision(pattern, 2), false, 1);
+      case 'N':
+        return Fixed(v, Precision(pattern, 2), true, 1);
+      case 'P':
+        return Fixed(v * 100.0, Precision(pattern, 2), true, 1) + " %";
       case 'D': {
         double r = std::nearbyint(v);
         std::string digits = fmt::format("{}", static_cast<long long>(std::fabs(r)));
         int width = Precision(pattern, 0);
-        if (static_cast<int>(digits.size()) < width) digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+        if (static_cast<int>(digits.size()) < width)
+          digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
         return (r < 0 ? "-" : "") + digits;
       }
       case 'X': {
         std::string digits = fmt::format("{:X}", static_cast<long long>(v));
         int width = Precision(pattern, 0);
-        if (static_cast<int>(digits.size()) < width) digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
-        return std::isupper(static_cast<unsigned char>(pattern[0])) ? digits : fmt::format("{:x}", static_cast<long long>(v));
+        if (static_cast<int>(digits.size()) < width)
+          digits = std::string(static_cast<std::size_t>(width) - digits.size(), '0') + digits;
+        return std::isupper(static_cast<unsigned char>(pattern[0])) ? digits
+                                                                    : fmt::format("{:x}", static_cast<long long>(v));
       }
-      default: break;
+      default:
+        break;
     }
   }
   return Custom(v, pattern);

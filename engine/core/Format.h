@@ -12,13 +12,13 @@ namespace engine {
 class FormatArg {
  public:
   template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  FormatArg(T v) : _value(static_cast<std::int64_t>(v)) {}  // NOLINT(google-explicit-constructor)
-  FormatArg(bool v) : _value(v) {}                          // NOLINT(google-explicit-constructor)
+  FormatArg(T v) : _value(static_cast<std::int64_t>(v)) {}                // NOLINT(google-explicit-constructor)
+  FormatArg(bool v) : _value(v) {}                                        // NOLINT(google-explicit-constructor)
   FormatArg(float v) : _value(static_cast<double>(v)), _isFloat(true) {}  // NOLINT(google-explicit-constructor)
-  FormatArg(double v) : _value(v) {}                        // NOLINT(google-explicit-constructor)
-  FormatArg(const char* v) : _value(std::string(v)) {}      // NOLINT(google-explicit-constructor)
-  FormatArg(std::string v) : _value(std::move(v)) {}        // NOLINT(google-explicit-constructor)
-  FormatArg(std::string_view v) : _value(std::string(v)) {} // NOLINT(google-explicit-constructor)
+  FormatArg(double v) : _value(v) {}                                      // NOLINT(google-explicit-constructor)
+  FormatArg(const char* v) : _value(std::string(v)) {}                    // NOLINT(google-explicit-constructor)
+  FormatArg(std::string v) : _value(std::move(v)) {}                      // NOLINT(google-explicit-constructor)
+  FormatArg(std::string_view v) : _value(std::string(v)) {}               // NOLINT(google-explicit-constructor)
 
   // The argument written with a standard or custom numeric format ("F2", "N0", "D3", "P0", "0.00").
   std::string ToString(std::string_view pattern) const;

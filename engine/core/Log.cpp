@@ -10,9 +10,12 @@ bool g_verbose = false;
 bool g_muted = false;
 const char* Prefix(ELogLevel level) {
   switch (level) {
-    case ELogLevel::Info: return "info";
-    case ELogLevel::Warning: return "warning";
-    case ELogLevel::Error: return "error";
+    case ELogLevel::Info:
+      return "info";
+    case ELogLevel::Warning:
+      return "warning";
+    case ELogLevel::Error:
+      return "error";
   }
   return "?";
 }

@@ -26,11 +26,17 @@ class Log {
   static void Error(std::string_view text) { Write(ELogLevel::Error, text); }
 
   template <typename... A>
-  static void Info(fmt::format_string<A...> f, A&&... a) { Write(ELogLevel::Info, fmt::format(f, std::forward<A>(a)...)); }
+  static void Info(fmt::format_string<A...> f, A&&... a) {
+    Write(ELogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+  }
   template <typename... A>
-  static void Warning(fmt::format_string<A...> f, A&&... a) { Write(ELogLevel::Warning, fmt::format(f, std::forward<A>(a)...)); }
+  static void Warning(fmt::format_string<A...> f, A&&... a) {
+    Write(ELogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+  }
   template <typename... A>
-  static void Error(fmt::format_string<A...> f, A&&... a) { Write(ELogLevel::Error, fmt::format(f, std::forward<A>(a)...)); }
+  static void Error(fmt::format_string<A...> f, A&&... a) {
+    Write(ELogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+  }
 
   // Info lines reach standard error only when verbose; warnings and errors always do, unless muted.
   static void SetVerbose(bool verbose);

@@ -12,7 +12,7 @@ class Ref {
   using Type = T;
 
   constexpr Ref() = default;
-  constexpr Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  constexpr Ref(std::nullptr_t) {}                                            // NOLINT(google-explicit-constructor)
   Ref(T* object) : _handle(object ? object->GetHandle() : ObjectHandle{}) {}  // NOLINT(google-explicit-constructor)
   Ref(T& object) : _handle(object.GetHandle()) {}                             // NOLINT(google-explicit-constructor)
   template <typename U, std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>, int> = 0>

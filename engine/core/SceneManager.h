@@ -37,7 +37,8 @@ class SceneManager {
   // A new empty scene, added to the loaded ones; the first one becomes the active scene.
   static Scene& CreateScene(std::string name);
   static bool LoadScene(std::string_view name, ELoadSceneMode mode = ELoadSceneMode::Single);
-  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name, ELoadSceneMode mode = ELoadSceneMode::Single);
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name,
+                                                        ELoadSceneMode mode = ELoadSceneMode::Single);
   static bool UnloadScene(std::string_view name);
   static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
   // True when the name resolves to a builder or a file.
@@ -81,10 +82,12 @@ class SceneManager {
 template <typename T>
 std::vector<T*> SceneManager::FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
-  ForEachObject([&](SceneObject& o) {
-    for (const auto& c : o.Components())
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-  }, includeInactive);
+  ForEachObject(
+      [&](SceneObject& o) {
+        for (const auto& c : o.Components())
+          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      },
+      includeInactive);
   return out;
 }
 

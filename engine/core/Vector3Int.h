@@ -26,8 +26,12 @@ struct Vector3Int {
   constexpr explicit operator Vector3() const {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
   }
-  static Vector3Int RoundToInt(Vector3 v) { return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y), Mathf::RoundToInt(v.z)}; }
-  static Vector3Int FloorToInt(Vector3 v) { return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y), Mathf::FloorToInt(v.z)}; }
+  static Vector3Int RoundToInt(Vector3 v) {
+    return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y), Mathf::RoundToInt(v.z)};
+  }
+  static Vector3Int FloorToInt(Vector3 v) {
+    return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y), Mathf::FloorToInt(v.z)};
+  }
 
   constexpr Vector3Int operator+(Vector3Int o) const { return {x + o.x, y + o.y, z + o.z}; }
   constexpr Vector3Int operator-(Vector3Int o) const { return {x - o.x, y - o.y, z - o.z}; }

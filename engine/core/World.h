@@ -81,7 +81,6 @@ class World {
   // True while the world tears itself down; module states may skip work that would rebuild others.
   bool IsTearingDown() const { return _tearingDown; }
 
-
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;

@@ -34,12 +34,12 @@ bool SdlInput::HandleEvent(const SDL_Event& e, int windowWidth, int windowHeight
       // Keys are recorded and left to the window as well (full screen, quit), so not consumed.
       if (e.key.repeat) return false;
       static const std::pair<SDL_Keycode, EKey> KEYS[] = {
-          {SDLK_LEFT, EKey::Left}, {SDLK_RIGHT, EKey::Right}, {SDLK_UP, EKey::Up}, {SDLK_DOWN, EKey::Down},
+          {SDLK_LEFT, EKey::Left},   {SDLK_RIGHT, EKey::Right},   {SDLK_UP, EKey::Up},         {SDLK_DOWN, EKey::Down},
           {SDLK_SPACE, EKey::Space}, {SDLK_RETURN, EKey::Return}, {SDLK_ESCAPE, EKey::Escape}, {SDLK_TAB, EKey::Tab},
-          {SDLK_n, EKey::N}, {SDLK_p, EKey::P}, {SDLK_r, EKey::R}, {SDLK_s, EKey::S}, {SDLK_0, EKey::Digit0},
-          {SDLK_1, EKey::Digit1}, {SDLK_2, EKey::Digit2}, {SDLK_3, EKey::Digit3}, {SDLK_4, EKey::Digit4},
-          {SDLK_5, EKey::Digit5}, {SDLK_6, EKey::Digit6}, {SDLK_7, EKey::Digit7}, {SDLK_8, EKey::Digit8},
-          {SDLK_9, EKey::Digit9}};
+          {SDLK_n, EKey::N},         {SDLK_p, EKey::P},           {SDLK_r, EKey::R},           {SDLK_s, EKey::S},
+          {SDLK_0, EKey::Digit0},    {SDLK_1, EKey::Digit1},      {SDLK_2, EKey::Digit2},      {SDLK_3, EKey::Digit3},
+          {SDLK_4, EKey::Digit4},    {SDLK_5, EKey::Digit5},      {SDLK_6, EKey::Digit6},      {SDLK_7, EKey::Digit7},
+          {SDLK_8, EKey::Digit8},    {SDLK_9, EKey::Digit9}};
       for (auto [code, key] : KEYS)
         if (e.key.keysym.sym == code) Keyboard::QueueKey(key, e.type == SDL_KEYDOWN);
       return false;

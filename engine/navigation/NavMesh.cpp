@@ -1,9 +1,9 @@
 #include "engine/navigation/NavMesh.h"
 
+#include <DetourNavMesh.h>
+
 #include "engine/navigation/NavMeshCrowd.h"
 #include "engine/navigation/NavMeshWorld.h"
-
-#include <DetourNavMesh.h>
 
 namespace engine {
 

@@ -9,7 +9,7 @@ namespace engine {
 struct WindowSettings {
   int width = 540;  // portrait 9:16
   int height = 960;
-  std::string title;  // empty: the product's name from the project settings
+  std::string title;       // empty: the product's name from the project settings
   bool offscreen = false;  // SDL's offscreen video driver: a GL surface without a display
   bool resizable = true;
   bool fullscreen = false;

@@ -1,9 +1,9 @@
 #include "engine/prefs/PrefsFile.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace engine {
 

@@ -54,8 +54,8 @@ Matrix4x4 Camera::WorldToCameraMatrix() const { return CameraToWorldMatrix().Inv
 Matrix4x4 Camera::ProjectionMatrix() const {
   float aspect = Aspect();
   if (_orthographic)
-    return Matrix4x4::Ortho(-_orthographicSize * aspect, _orthographicSize * aspect, -_orthographicSize, _orthographicSize,
-                            _nearClipPlane, _farClipPlane);
+    return Matrix4x4::Ortho(-_orthographicSize * aspect, _orthographicSize * aspect, -_orthographicSize,
+                            _orthographicSize, _nearClipPlane, _farClipPlane);
   return Matrix4x4::Perspective(_fieldOfView, aspect, _nearClipPlane, _farClipPlane);
 }
 

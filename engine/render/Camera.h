@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/EnumNames.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Plane.h"
 #include "engine/core/Ray.h"

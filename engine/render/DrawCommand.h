@@ -21,7 +21,7 @@ struct FrameConstants {
   Matrix4x4 viewProjection = Matrix4x4::Identity();
   Vector3 cameraPosition;
   bool hasLight = false;
-  Vector3 lightDirection{0, 1, 0};  // towards the light
+  Vector3 lightDirection{0, 1, 0};    // towards the light
   Color lightColor = Color::Black();  // colour times intensity
   Color ambientSky{0.4f, 0.4f, 0.4f, 1};
   Color ambientGround{0.4f, 0.4f, 0.4f, 1};

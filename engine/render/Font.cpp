@@ -38,7 +38,8 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, float bakeSi
     Log::Error("font {}: the glyph atlas cannot be made", path.string());
     return nullptr;
   }
-  int ok = stbtt_PackFontRange(&pack, data.data(), 0, bakeSize, static_cast<int>(FIRST), static_cast<int>(packed.size()), packed.data());
+  int ok = stbtt_PackFontRange(&pack, data.data(), 0, bakeSize, static_cast<int>(FIRST),
+                               static_cast<int>(packed.size()), packed.data());
   stbtt_PackEnd(&pack);
   if (!ok) Log::Warning("font {}: some glyphs did not fit the atlas", path.string());
 
@@ -59,7 +60,8 @@ std::shared_ptr<Font> Font::Load(const std::filesystem::path& path, float bakeSi
   // Atlas rows as stb lays them out: row 0 is sampled at v = 0, matching the coordinates above.
   auto atlas = Texture2D::Create(ATLAS_WIDTH, ATLAS_HEIGHT);
   std::vector<Color32> pixels(coverage.size());
-  std::transform(coverage.begin(), coverage.end(), pixels.begin(), [](unsigned char a) { return Color32(255, 255, 255, a); });
+  std::transform(coverage.begin(), coverage.end(), pixels.begin(),
+                 [](unsigned char a) { return Color32(255, 255, 255, a); });
   atlas->SetPixels32(pixels);
   atlas->SetWrapMode(ETextureWrapMode::Clamp);
   atlas->SetName(path.stem().string() + " atlas");

@@ -27,7 +27,8 @@ std::array<Plane, 6> GeometryUtility::CalculateFrustumPlanes(const Camera& camer
 bool GeometryUtility::TestPlanesAABB(const std::array<Plane, 6>& planes, const Bounds& b) {
   for (const Plane& p : planes) {
     // The corner furthest along the normal decides.
-    Vector3 far(b.center.x + (p.normal.x >= 0 ? b.extents.x : -b.extents.x), b.center.y + (p.normal.y >= 0 ? b.extents.y : -b.extents.y),
+    Vector3 far(b.center.x + (p.normal.x >= 0 ? b.extents.x : -b.extents.x),
+                b.center.y + (p.normal.y >= 0 ? b.extents.y : -b.extents.y),
                 b.center.z + (p.normal.z >= 0 ? b.extents.z : -b.extents.z));
     if (p.GetDistanceToPoint(far) < 0.0f) return false;
   }
@@ -38,7 +39,8 @@ Bounds GeometryUtility::TransformBounds(const Bounds& b, const Matrix4x4& m) {
   Vector3 c = m.MultiplyPoint3x4(b.center);
   Vector3 e;
   for (int row = 0; row < 3; ++row)
-    e[row] = std::fabs(m(row, 0)) * b.extents.x + std::fabs(m(row, 1)) * b.extents.y + std::fabs(m(row, 2)) * b.extents.z;
+    e[row] =
+        std::fabs(m(row, 0)) * b.extents.x + std::fabs(m(row, 1)) * b.extents.y + std::fabs(m(row, 2)) * b.extents.z;
   Bounds out;
   out.center = c;
   out.extents = e;

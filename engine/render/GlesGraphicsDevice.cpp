@@ -44,26 +44,41 @@ enum EUniform {
   U_COUNT
 };
 
-constexpr const char* UNIFORM_NAMES[U_COUNT] = {
-    "uModel",         "uNormalMatrix",   "uViewProjection",  "uView",         "uShadowMatrix",  "uMainTexST",
-    "uColor",         "uMainTex",        "uShadowMap",       "uLightDirection", "uLightColor",  "uAmbientSky",
-    "uAmbientGround", "uCameraPosition", "uGlossiness",      "uMetallic",     "uSpecColor",     "uEmission",
-    "uCutoff",        "uFogColor",       "uFogParams",       "uShadowParams", "uReceiveShadows", "uInverseViewProjection",
-    "uSkyColor",      "uHorizonColor",   "uLightViewProjection", "uShadowBias"};
+constexpr const char* UNIFORM_NAMES[U_COUNT] = {"uModel",          "uNormalMatrix",   "uViewProjection",
+                                                "uView",           "uShadowMatrix",   "uMainTexST",
+                                                "uColor",          "uMainTex",        "uShadowMap",
+                                                "uLightDirection", "uLightColor",     "uAmbientSky",
+                                                "uAmbientGround",  "uCameraPosition", "uGlossiness",
+                                                "uMetallic",       "uSpecColor",      "uEmission",
+                                                "uCutoff",         "uFogColor",       "uFogParams",
+                                                "uShadowParams",   "uReceiveShadows", "uInverseViewProjection",
+                                                "uSkyColor",       "uHorizonColor",   "uLightViewProjection",
+                                                "uShadowBias"};
 
 GLenum Factor(EBlendFactor f) {
   switch (f) {
-    case EBlendFactor::Zero: return GL_ZERO;
-    case EBlendFactor::One: return GL_ONE;
-    case EBlendFactor::DstColor: return GL_DST_COLOR;
-    case EBlendFactor::SrcColor: return GL_SRC_COLOR;
-    case EBlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
-    case EBlendFactor::SrcAlpha: return GL_SRC_ALPHA;
-    case EBlendFactor::OneMinusSrcColor: return GL_ONE_MINUS_SRC_COLOR;
-    case EBlendFactor::DstAlpha: return GL_DST_ALPHA;
-    case EBlendFactor::OneMinusDstAlpha: return GL_ONE_MINUS_DST_ALPHA;
-    case EBlendFactor::SrcAlphaSaturate: return GL_SRC_ALPHA_SATURATE;
-    case EBlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case EBlendFactor::Zero:
+      return GL_ZERO;
+    case EBlendFactor::One:
+      return GL_ONE;
+    case EBlendFactor::DstColor:
+      return GL_DST_COLOR;
+    case EBlendFactor::SrcColor:
+      return GL_SRC_COLOR;
+    case EBlendFactor::OneMinusDstColor:
+      return GL_ONE_MINUS_DST_COLOR;
+    case EBlendFactor::SrcAlpha:
+      return GL_SRC_ALPHA;
+    case EBlendFactor::OneMinusSrcColor:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case EBlendFactor::DstAlpha:
+      return GL_DST_ALPHA;
+    case EBlendFactor::OneMinusDstAlpha:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case EBlendFactor::SrcAlphaSaturate:
+      return GL_SRC_ALPHA_SATURATE;
+    case EBlendFactor::OneMinusSrcAlpha:
+      return GL_ONE_MINUS_SRC_ALPHA;
   }
   return GL_ONE;
 }
@@ -101,7 +116,8 @@ void SetupVertexLayout() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
 }
@@ -128,7 +144,8 @@ std::unique_ptr<GlesGraphicsDevice> GlesGraphicsDevice::Create(std::string& erro
   d->_description = std::string(version) + " on " + (renderer ? renderer : "an unknown renderer");
 
   d->_sky.reset(d->Compile(GlesShaderSources::SKY_VERTEX, GlesShaderSources::SKY_FRAGMENT, "", "sky"));
-  d->_shadowCaster.reset(d->Compile(GlesShaderSources::SHADOW_VERTEX, GlesShaderSources::SHADOW_FRAGMENT, "", "shadow caster"));
+  d->_shadowCaster.reset(
+      d->Compile(GlesShaderSources::SHADOW_VERTEX, GlesShaderSources::SHADOW_FRAGMENT, "", "shadow caster"));
   if (!d->_sky || !d->_shadowCaster) {
     error = "the built-in shaders do not compile on this context";
     return nullptr;
@@ -178,8 +195,8 @@ GlesGraphicsDevice::~GlesGraphicsDevice() {
   if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
 }
 
-GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, const char* fragment, const std::string& defines,
-                                                         const std::string& name) {
+GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, const char* fragment,
+                                                         const std::string& defines, const std::string& name) {
   auto stage = [&](GLenum type, const char* body) -> GLuint {
     std::string source = "#version 300 es\n" + defines + body;
     const char* text = source.c_str();
@@ -191,7 +208,8 @@ GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, con
     if (!ok) {
       char log[2048] = {};
       glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-      Log::Error("shader \"{}\" ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+      Log::Error("shader \"{}\" ({}) does not compile: {}", name, type == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                 log);
       glDeleteShader(s);
       return 0;
     }
@@ -233,10 +251,12 @@ GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(EShaderKind kind, st
   auto it = _programs.find(key);
   if (it != _programs.end()) return *it->second;
   std::string defines;
-  bool lit = kind == EShaderKind::Standard || kind == EShaderKind::StandardSpecular || kind == EShaderKind::TransparentDiffuse;
+  bool lit =
+      kind == EShaderKind::Standard || kind == EShaderKind::StandardSpecular || kind == EShaderKind::TransparentDiffuse;
   if (kind == EShaderKind::StandardSpecular) defines += "#define SPECULAR_SETUP\n";
   if (kind == EShaderKind::TransparentDiffuse) defines += "#define DIFFUSE_ONLY\n";
-  if (kind == EShaderKind::UnlitTexture || kind == EShaderKind::Sprite || kind == EShaderKind::Ui) defines += "#define TEXTURED\n";
+  if (kind == EShaderKind::UnlitTexture || kind == EShaderKind::Sprite || kind == EShaderKind::Ui)
+    defines += "#define TEXTURED\n";
   if (kind == EShaderKind::Sprite || kind == EShaderKind::Ui) defines += "#define VERTEX_COLOR\n";
   if (kind == EShaderKind::Ui) defines += "#define UI\n";
   if (kind == EShaderKind::UnlitColor || kind == EShaderKind::UnlitTexture) defines += "#define FOG\n";
@@ -273,7 +293,8 @@ void GlesGraphicsDevice::Use(Program& p) {
   Vec3(u[U_CAMERA_POSITION], _frame.cameraPosition);
   Rgba(u[U_FOG_COLOR], _frame.fogColor);
   Vec4(u[U_FOG_PARAMS], {static_cast<float>(_frame.fogMode), _frame.fogDensity, _frame.fogStart, _frame.fogEnd});
-  Vec4(u[U_SHADOW_PARAMS], {_frame.shadows ? 1.0f : 0.0f, _frame.shadowStrength, 1.0f / static_cast<float>(_frame.shadowMapSize > 0 ? _frame.shadowMapSize : 1),
+  Vec4(u[U_SHADOW_PARAMS], {_frame.shadows ? 1.0f : 0.0f, _frame.shadowStrength,
+                            1.0f / static_cast<float>(_frame.shadowMapSize > 0 ? _frame.shadowMapSize : 1),
                             _frame.softShadows ? 1.0f : 0.0f});
   Float(u[U_SHADOW_BIAS], _frame.shadowBias);
   Matrix(u[U_INVERSE_VIEW_PROJECTION], _frame.viewProjection.Inverse());
@@ -368,7 +389,8 @@ std::uint32_t GlesGraphicsDevice::CreateMesh() {
   return id;
 }
 
-void GlesGraphicsDevice::UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) {
+void GlesGraphicsDevice::UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+                                    std::span<const std::uint32_t> indices) {
   auto it = _meshes.find(mesh);
   if (it == _meshes.end()) return;
   glBindVertexArray(it->second.vao);
@@ -399,7 +421,8 @@ std::uint32_t GlesGraphicsDevice::CreateTexture() {
   return id;
 }
 
-void GlesGraphicsDevice::UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels, const TextureSampling& s) {
+void GlesGraphicsDevice::UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
+                                       const TextureSampling& s) {
   auto it = _textures.find(texture);
   if (it == _textures.end()) return;
   BindTexture(0, it->second);
@@ -408,7 +431,7 @@ void GlesGraphicsDevice::UpdateTexture(std::uint32_t texture, int width, int hei
   GLint min = mag;
   if (s.mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
-    min = s.filter == EFilterMode::Point ? GL_NEAREST_MIPMAP_NEAREST
+    min = s.filter == EFilterMode::Point      ? GL_NEAREST_MIPMAP_NEAREST
           : s.filter == EFilterMode::Bilinear ? GL_LINEAR_MIPMAP_NEAREST
                                               : GL_LINEAR_MIPMAP_LINEAR;
   }
@@ -428,7 +451,8 @@ void GlesGraphicsDevice::DestroyTexture(std::uint32_t texture) {
   _textures.erase(it);
 }
 
-std::uint32_t GlesGraphicsDevice::CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) {
+std::uint32_t GlesGraphicsDevice::CreateRenderTarget(int width, int height, int depthBits,
+                                                     const TextureSampling& sampling) {
   Target t;
   t.texture = CreateTexture();
   UpdateTexture(t.texture, width, height, nullptr, {sampling.filter, sampling.wrap, false});
@@ -442,7 +466,8 @@ std::uint32_t GlesGraphicsDevice::CreateRenderTarget(int width, int height, int 
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
   }
   GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  if (status != GL_FRAMEBUFFER_COMPLETE) Log::Error("render target {} x {} is incomplete (status {:#x})", width, height, status);
+  if (status != GL_FRAMEBUFFER_COMPLETE)
+    Log::Error("render target {} x {} is incomplete (status {:#x})", width, height, status);
   glBindFramebuffer(GL_FRAMEBUFFER, _currentFramebuffer);
   std::uint32_t id = ++_next;
   _targets[id] = t;
@@ -539,11 +564,14 @@ void GlesGraphicsDevice::DrawGeometry(const DrawCommand& c) {
       _state.vao = _stream.vao;
     }
     // Runs of one batch share their vertices: upload them once per frame constants.
-    if (_streamFrame != _frameVersion || _streamVertices != c.vertices.data() || _streamVertexCount != c.vertices.size() ||
-        _streamIndices != c.indices.data() || _streamIndexCount != c.indices.size()) {
+    if (_streamFrame != _frameVersion || _streamVertices != c.vertices.data() ||
+        _streamVertexCount != c.vertices.size() || _streamIndices != c.indices.data() ||
+        _streamIndexCount != c.indices.size()) {
       glBindBuffer(GL_ARRAY_BUFFER, _stream.vbo);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size_bytes()), c.vertices.data(), GL_STREAM_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size_bytes()), c.indices.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.vertices.size_bytes()), c.vertices.data(),
+                   GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(c.indices.size_bytes()), c.indices.data(),
+                   GL_STREAM_DRAW);
       _streamFrame = _frameVersion;
       _streamVertices = c.vertices.data();
       _streamVertexCount = c.vertices.size();
@@ -594,7 +622,8 @@ void GlesGraphicsDevice::BeginShadowMap(int size, const Matrix4x4& lightViewProj
     GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("the shadow map of {} x {} is incomplete", size, size);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Log::Error("the shadow map of {} x {} is incomplete", size, size);
     _shadowSize = size;
     _currentFramebuffer = _shadowFramebuffer;
   }

@@ -22,10 +22,12 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::string Describe() const override { return _description; }
 
   std::uint32_t CreateMesh() override;
-  void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) override;
+  void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+                  std::span<const std::uint32_t> indices) override;
   void DestroyMesh(std::uint32_t mesh) override;
   std::uint32_t CreateTexture() override;
-  void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels, const TextureSampling& sampling) override;
+  void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
+                     const TextureSampling& sampling) override;
   void DestroyTexture(std::uint32_t texture) override;
   std::uint32_t CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) override;
   std::uint32_t RenderTargetTexture(std::uint32_t target) const override;

@@ -34,7 +34,8 @@ class IGraphicsDevice {
   std::uint64_t Serial() const { return _serial; }
 
   virtual std::uint32_t CreateMesh() = 0;
-  virtual void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) = 0;
+  virtual void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+                          std::span<const std::uint32_t> indices) = 0;
   virtual void DestroyMesh(std::uint32_t mesh) = 0;
 
   virtual std::uint32_t CreateTexture() = 0;

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "engine/core/EnumNames.h"
 #include "engine/core/Component.h"
+#include "engine/core/EnumNames.h"
 #include "engine/render/EnabledRegistry.h"
 
 namespace engine {

@@ -41,7 +41,8 @@ int Material::MAIN_TEX_ID() {
   return id;
 }
 
-Material::Material(const Shader* shader) : _shader(OrStandard(shader)), _name(_shader->GetName()), _instanceId(NextMaterialId()) {
+Material::Material(const Shader* shader)
+    : _shader(OrStandard(shader)), _name(_shader->GetName()), _instanceId(NextMaterialId()) {
   ApplyDefaults();
   Touch();
 }
@@ -118,7 +119,9 @@ float Material::GetFloat(int id) const {
 int Material::GetInt(std::string_view name) const { return GetInt(Shader::PropertyToID(name)); }
 int Material::GetInt(int id) const { return static_cast<int>(std::lround(GetFloat(id))); }
 
-void Material::SetColor(int id, Color value) { Slot(id, EMaterialPropertyType::Color).value = {value.r, value.g, value.b, value.a}; }
+void Material::SetColor(int id, Color value) {
+  Slot(id, EMaterialPropertyType::Color).value = {value.r, value.g, value.b, value.a};
+}
 Color Material::GetColor(int id) const {
   const Property* p = Find(id);
   return p ? Color(p->value.x, p->value.y, p->value.z, p->value.w) : Color(0, 0, 0, 0);
@@ -130,7 +133,9 @@ Vector4 Material::GetVector(int id) const {
   return p ? p->value : Vector4();
 }
 
-void Material::SetTexture(int id, std::shared_ptr<Texture> texture) { Slot(id, EMaterialPropertyType::Texture).texture = std::move(texture); }
+void Material::SetTexture(int id, std::shared_ptr<Texture> texture) {
+  Slot(id, EMaterialPropertyType::Texture).texture = std::move(texture);
+}
 std::shared_ptr<Texture> Material::GetTexture(int id) const {
   const Property* p = Find(id);
   return p ? p->texture : nullptr;

@@ -66,7 +66,9 @@ class Material : public std::enable_shared_from_this<Material> {
   void SetVector(int id, Vector4 value);
   Vector4 GetVector(std::string_view name) const { return GetVector(Shader::PropertyToID(name)); }
   Vector4 GetVector(int id) const;
-  void SetTexture(std::string_view name, std::shared_ptr<Texture> texture) { SetTexture(Shader::PropertyToID(name), std::move(texture)); }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture> texture) {
+    SetTexture(Shader::PropertyToID(name), std::move(texture));
+  }
   void SetTexture(int id, std::shared_ptr<Texture> texture);
   std::shared_ptr<Texture> GetTexture(std::string_view name) const { return GetTexture(Shader::PropertyToID(name)); }
   std::shared_ptr<Texture> GetTexture(int id) const;
@@ -96,7 +98,10 @@ class Material : public std::enable_shared_from_this<Material> {
   // -1 means the shader's queue.
   int GetRawRenderQueue() const { return _renderQueue; }
   int GetRenderQueue() const { return _renderQueue >= 0 ? _renderQueue : _shader->RenderQueue(); }
-  void SetRenderQueue(int queue) { _renderQueue = queue < -1 ? -1 : queue; Touch(); }
+  void SetRenderQueue(int queue) {
+    _renderQueue = queue < -1 ? -1 : queue;
+    Touch();
+  }
 
   // Everything the renderer reads, brought up to date with the values.
   const MaterialState& State() const;

@@ -51,7 +51,9 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
   Touch();
 }
 
-void Mesh::SetTriangles(std::vector<int> triangles, int submesh) { SetIndices(std::move(triangles), EMeshTopology::Triangles, submesh); }
+void Mesh::SetTriangles(std::vector<int> triangles, int submesh) {
+  SetIndices(std::move(triangles), EMeshTopology::Triangles, submesh);
+}
 
 void Mesh::SetIndices(std::vector<int> indices, EMeshTopology topology, int submesh) {
   if (submesh < 0) {
@@ -80,7 +82,8 @@ const std::vector<int>& Mesh::GetTriangles(int submesh) const {
 }
 
 EMeshTopology Mesh::GetTopology(int submesh) const {
-  return submesh >= 0 && submesh < SubMeshCount() ? _submeshes[static_cast<std::size_t>(submesh)].topology : EMeshTopology::Triangles;
+  return submesh >= 0 && submesh < SubMeshCount() ? _submeshes[static_cast<std::size_t>(submesh)].topology
+                                                  : EMeshTopology::Triangles;
 }
 
 void Mesh::SetSubMeshCount(int count) {
@@ -132,7 +135,8 @@ void Mesh::Clear() {
 
 Mesh::SubMeshRange Mesh::GetSubMeshRange(int submesh) const {
   int start = 0;
-  for (int i = 0; i < submesh && i < SubMeshCount(); ++i) start += static_cast<int>(_submeshes[static_cast<std::size_t>(i)].indices.size());
+  for (int i = 0; i < submesh && i < SubMeshCount(); ++i)
+    start += static_cast<int>(_submeshes[static_cast<std::size_t>(i)].indices.size());
   if (submesh < 0 || submesh >= SubMeshCount()) return {0, 0, EMeshTopology::Triangles};
   const SubMesh& s = _submeshes[static_cast<std::size_t>(submesh)];
   return {start, static_cast<int>(s.indices.size()), s.topology};

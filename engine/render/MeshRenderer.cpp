@@ -44,7 +44,8 @@ void MeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out)
     Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
     if (range.indexCount == 0) continue;
     const Material* material = nullptr;
-    if (!materials.empty()) material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
+    if (!materials.empty())
+      material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
     if (!material) material = DefaultMaterial().get();
     RenderItem item;
     item.renderer = this;

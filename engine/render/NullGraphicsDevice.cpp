@@ -30,7 +30,8 @@ void NullGraphicsDevice::Clear(bool color, bool, Color clearColor) {
   }
   Target& t = it->second;
   int x0 = std::clamp(_viewport[0], 0, t.width), y0 = std::clamp(_viewport[1], 0, t.height);
-  int x1 = std::clamp(_viewport[0] + _viewport[2], 0, t.width), y1 = std::clamp(_viewport[1] + _viewport[3], 0, t.height);
+  int x1 = std::clamp(_viewport[0] + _viewport[2], 0, t.width),
+      y1 = std::clamp(_viewport[1] + _viewport[3], 0, t.height);
   for (int y = y0; y < y1; ++y)
     std::fill_n(t.pixels.begin() + static_cast<std::ptrdiff_t>(y) * t.width + x0, x1 - x0, c);
 }
@@ -51,7 +52,8 @@ void NullGraphicsDevice::ReadPixels(int x, int y, int width, int height, Color32
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
       int sx = std::clamp(x + col, 0, t.width - 1), sy = std::clamp(y + row, 0, t.height - 1);
-      out[static_cast<std::ptrdiff_t>(row) * width + col] = t.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(sx)];
+      out[static_cast<std::ptrdiff_t>(row) * width + col] =
+          t.pixels[static_cast<std::size_t>(sy) * static_cast<std::size_t>(t.width) + static_cast<std::size_t>(sx)];
     }
 }
 

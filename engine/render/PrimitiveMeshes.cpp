@@ -39,7 +39,8 @@ struct Builder {
     indices.insert(indices.end(), {base, base + 1, base + 2});
   }
   // A flat quad from four corners in order around it.
-  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ta, Vector2 tb, Vector2 tc, Vector2 td, bool orient = true) {
+  void Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector2 ta, Vector2 tb, Vector2 tc, Vector2 td,
+            bool orient = true) {
     Triangle(a, b, c, ta, tb, tc, orient);
     Triangle(a, c, d, ta, tc, td, orient);
   }
@@ -71,7 +72,8 @@ void Revolve(Builder& b, const std::vector<std::array<float, 3>>& rings) {
       float a0 = 2.0f * Mathf::PI * static_cast<float>(s) / SEGMENTS;
       float a1 = 2.0f * Mathf::PI * static_cast<float>(s + 1) / SEGMENTS;
       float u0 = static_cast<float>(s) / SEGMENTS, u1 = static_cast<float>(s + 1) / SEGMENTS;
-      Vector3 p00 = OnCircle(a0, r0, y0), p10 = OnCircle(a1, r0, y0), p01 = OnCircle(a0, r1, y1), p11 = OnCircle(a1, r1, y1);
+      Vector3 p00 = OnCircle(a0, r0, y0), p10 = OnCircle(a1, r0, y0), p01 = OnCircle(a0, r1, y1),
+              p11 = OnCircle(a1, r1, y1);
       if (r0 < 1e-6f)
         b.Triangle(p00, p11, p01, {u0, v0}, {u1, v1}, {u0, v1});
       else if (r1 < 1e-6f)
@@ -108,7 +110,8 @@ std::shared_ptr<Mesh> Make(EPrimitiveType type) {
   Builder b;
   switch (type) {
     case EPrimitiveType::Cube: {
-      const Vector3 axes[] = {Vector3::Right(), Vector3::Left(), Vector3::Up(), Vector3::Down(), Vector3::Forward(), Vector3::Back()};
+      const Vector3 axes[] = {Vector3::Right(), Vector3::Left(),    Vector3::Up(),
+                              Vector3::Down(),  Vector3::Forward(), Vector3::Back()};
       for (Vector3 n : axes) {
         Vector3 up = std::fabs(n.y) > 0.5f ? Vector3(0, 0, n.y > 0 ? 1.0f : -1.0f) : Vector3::Up();
         b.Face(n * 0.5f, n, up, 0.5f, 0.5f);

@@ -38,7 +38,9 @@ bool Before(const Camera& a, const Camera& b) {
   return a.EnableOrder() < b.EnableOrder();
 }
 
-bool InMask(int mask, int layer) { return ((static_cast<std::uint32_t>(mask) >> static_cast<std::uint32_t>(layer & 31)) & 1u) != 0; }
+bool InMask(int mask, int layer) {
+  return ((static_cast<std::uint32_t>(mask) >> static_cast<std::uint32_t>(layer & 31)) & 1u) != 0;
+}
 
 float Determinant3(const Matrix4x4& m) {
   return m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) - m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
@@ -74,7 +76,8 @@ constexpr float SHADOW_BEHIND = 60.0f;
 // How far behind a surface a caster must lie to shadow it, in world units.
 constexpr float SHADOW_BIAS = 0.03f;
 
-Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, float distance, int mapSize, float& depthRange) {
+Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, float distance, int mapSize,
+                               float& depthRange) {
   float nearZ = camera.GetNearClipPlane();
   float farZ = std::max(nearZ + 0.01f, std::min(camera.GetFarClipPlane(), distance));
   Vector3 corners[8];
@@ -89,14 +92,15 @@ Matrix4x4 ShadowViewProjection(const Camera& camera, Vector3 lightDirection, flo
   for (const Vector3& c : corners) radius = std::max(radius, Vector3::Distance(c, center));
   radius = std::ceil(radius * 16.0f) / 16.0f;
   Vector3 up = std::fabs(lightDirection.y) > 0.99f ? Vector3::Forward() : Vector3::Up();
-  Matrix4x4 lightView = Matrix4x4::TRS(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up), Vector3::One()).Inverse();
+  Matrix4x4 lightView =
+      Matrix4x4::TRS(Vector3::Zero(), Quaternion::LookRotation(lightDirection, up), Vector3::One()).Inverse();
   Vector3 c = lightView.MultiplyPoint3x4(center);
   float texel = 2.0f * radius / static_cast<float>(mapSize);
   c.x = std::floor(c.x / texel) * texel;
   c.y = std::floor(c.y / texel) * texel;
   depthRange = 2.0f * radius + SHADOW_BEHIND;
-  Matrix4x4 projection =
-      Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, c.z - radius - SHADOW_BEHIND, c.z + radius);
+  Matrix4x4 projection = Matrix4x4::Ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                          c.z - radius - SHADOW_BEHIND, c.z + radius);
   return projection * lightView;
 }
 
@@ -143,7 +147,6 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   auto planes = GeometryUtility::CalculateFrustumPlanes(viewProjection);
   int mask = camera.GetCullingMask();
 
-
   const RenderEnvironment& env = RenderSettings::Current();
   FrameConstants frame;
   frame.view = view.worldToCamera;
@@ -179,7 +182,8 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
       }
       device.BeginShadowMap(size, lightViewProjection);
       for (const RenderItem& item : work.casters)
-        if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END) device.DrawShadowCaster(Command(device, item));
+        if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END)
+          device.DrawShadowCaster(Command(device, item));
       device.EndShadowMap();
       frame.shadows = true;
       frame.shadowMatrix = ClipToTexture() * lightViewProjection;
@@ -216,10 +220,17 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
                      static_cast<int>(std::lround(px.height)));
   device.SetFrameConstants(frame);
   switch (camera.GetClearFlags()) {
-    case ECameraClearFlags::Skybox: device.Clear(true, true, env.skyColor); break;
-    case ECameraClearFlags::SolidColor: device.Clear(true, true, camera.GetBackgroundColor()); break;
-    case ECameraClearFlags::Depth: device.Clear(false, true, Color::Black()); break;
-    case ECameraClearFlags::Nothing: break;
+    case ECameraClearFlags::Skybox:
+      device.Clear(true, true, env.skyColor);
+      break;
+    case ECameraClearFlags::SolidColor:
+      device.Clear(true, true, camera.GetBackgroundColor());
+      break;
+    case ECameraClearFlags::Depth:
+      device.Clear(false, true, Color::Black());
+      break;
+    case ECameraClearFlags::Nothing:
+      break;
   }
   bool sky = camera.GetClearFlags() == ECameraClearFlags::Skybox;
   for (const RenderItem& item : work.items) {
@@ -247,7 +258,8 @@ void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   for (std::size_t i = 1; i < work.cameras.size(); ++i)
     for (std::size_t j = i; j > 0 && Before(*work.cameras[j], *work.cameras[j - 1]); --j)
       std::swap(work.cameras[j], work.cameras[j - 1]);
-  bool screenCamera = std::any_of(work.cameras.begin(), work.cameras.end(), [](const Camera* c) { return !c->GetTargetTexture(); });
+  bool screenCamera =
+      std::any_of(work.cameras.begin(), work.cameras.end(), [](const Camera* c) { return !c->GetTargetTexture(); });
   if (!screenCamera) {
     device.SetRenderTarget(0);
     device.SetViewport(0, 0, Screen::Width(), Screen::Height());

@@ -5,9 +5,9 @@ namespace engine {
 
 // What one frame (or one camera render) cost the device.
 struct RenderStats {
-  int drawCalls = 0;        // every draw, shadow casters and overlay included
+  int drawCalls = 0;  // every draw, shadow casters and overlay included
   int shadowCasterDraws = 0;
-  int programChanges = 0;   // shader program switches
+  int programChanges = 0;  // shader program switches
   int cameras = 0;
   int visibleRenderers = 0;
   int culledRenderers = 0;

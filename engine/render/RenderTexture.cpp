@@ -81,10 +81,13 @@ std::vector<Color32> RenderTexture::ReadPixels() const {
 }
 
 std::uint32_t RenderTexture::PrepareTarget(IGraphicsDevice& device) const {
-  if (_gpu.device != device.Serial() || _gpu.id == 0) _gpu = {device.CreateRenderTarget(_width, _height, _depthBits, _sampling), device.Serial(), 1};
+  if (_gpu.device != device.Serial() || _gpu.id == 0)
+    _gpu = {device.CreateRenderTarget(_width, _height, _depthBits, _sampling), device.Serial(), 1};
   return _gpu.id;
 }
 
-std::uint32_t RenderTexture::Prepare(IGraphicsDevice& device) const { return device.RenderTargetTexture(PrepareTarget(device)); }
+std::uint32_t RenderTexture::Prepare(IGraphicsDevice& device) const {
+  return device.RenderTargetTexture(PrepareTarget(device));
+}
 
 }  // namespace engine

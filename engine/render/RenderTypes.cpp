@@ -13,7 +13,8 @@
 namespace engine {
 
 void RegisterRenderTypes() {
-  TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings, ScreenPosition>();
+  TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings,
+                         ScreenPosition>();
 }
 
 }  // namespace engine

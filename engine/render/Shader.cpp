@@ -23,9 +23,13 @@ using P = Shader::DefaultProperty;
 using T = EMaterialPropertyType;
 
 P Float(const char* name, float v) { return {Shader::PropertyToID(name), T::Float, {v, 0, 0, 0}}; }
-P Col(const char* name, float r, float g, float b, float a = 1.0f) { return {Shader::PropertyToID(name), T::Color, {r, g, b, a}}; }
+P Col(const char* name, float r, float g, float b, float a = 1.0f) {
+  return {Shader::PropertyToID(name), T::Color, {r, g, b, a}};
+}
 P Tex(const char* name) { return {Shader::PropertyToID(name), T::Texture, {}}; }
-P Vec(const char* name, float x, float y, float z, float w) { return {Shader::PropertyToID(name), T::Vector, {x, y, z, w}}; }
+P Vec(const char* name, float x, float y, float z, float w) {
+  return {Shader::PropertyToID(name), T::Vector, {x, y, z, w}};
+}
 
 // Render state every shader declares, so that a material's values drive it.
 std::vector<P> State(float src, float dst, float zWrite, float cull, std::vector<P> rest) {
@@ -40,36 +44,49 @@ std::vector<std::unique_ptr<Shader>> MakeShaders() {
   std::vector<std::unique_ptr<Shader>> s;
   std::vector<std::string> standardKeywords{"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"};
   auto standard = [&](bool specular) {
-    std::vector<P> p{Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0), Float("_Cutoff", 0.5f),
-                     Float("_Glossiness", 0.5f), Col("_EmissionColor", 0, 0, 0), Float("_Mode", 0)};
+    std::vector<P> p{Col("_Color", 1, 1, 1),
+                     Tex("_MainTex"),
+                     Vec("_MainTex_ST", 1, 1, 0, 0),
+                     Float("_Cutoff", 0.5f),
+                     Float("_Glossiness", 0.5f),
+                     Col("_EmissionColor", 0, 0, 0),
+                     Float("_Mode", 0)};
     if (specular)
       p.push_back(Col("_SpecColor", 0.2f, 0.2f, 0.2f));
     else
       p.push_back(Float("_Metallic", 0));
     return State(1, 0, 1, 2, std::move(p));
   };
-  s.push_back(std::make_unique<Shader>("Standard", EShaderKind::Standard, GEOMETRY_QUEUE, standard(false), standardKeywords,
+  s.push_back(std::make_unique<Shader>("Standard", EShaderKind::Standard, GEOMETRY_QUEUE, standard(false),
+                                       standardKeywords,
                                        std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
-  s.push_back(std::make_unique<Shader>("Standard (Specular setup)", EShaderKind::StandardSpecular, GEOMETRY_QUEUE, standard(true),
-                                       standardKeywords, std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
+  s.push_back(std::make_unique<Shader>("Standard (Specular setup)", EShaderKind::StandardSpecular, GEOMETRY_QUEUE,
+                                       standard(true), standardKeywords,
+                                       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
   s.push_back(std::make_unique<Shader>(
       "Transparent/Diffuse", EShaderKind::TransparentDiffuse, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 2, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}), std::vector<std::string>{},
+      State(5, 10, 0, 2, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
+      std::vector<std::string>{},
       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
-  s.push_back(std::make_unique<Shader>("Unlit/Color", EShaderKind::UnlitColor, GEOMETRY_QUEUE, State(1, 0, 1, 2, {Col("_Color", 1, 1, 1)}),
-                                       std::vector<std::string>{}, std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
+  s.push_back(std::make_unique<Shader>("Unlit/Color", EShaderKind::UnlitColor, GEOMETRY_QUEUE,
+                                       State(1, 0, 1, 2, {Col("_Color", 1, 1, 1)}), std::vector<std::string>{},
+                                       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
   s.push_back(std::make_unique<Shader>(
       "Unlit/Texture", EShaderKind::UnlitTexture, GEOMETRY_QUEUE,
-      State(1, 0, 1, 2, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0), Float("_Cutoff", 0.5f)}),
-      std::vector<std::string>{"_ALPHATEST_ON"}, std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
+      State(1, 0, 1, 2,
+            {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0), Float("_Cutoff", 0.5f)}),
+      std::vector<std::string>{"_ALPHATEST_ON"},
+      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
   s.push_back(std::make_unique<Shader>(
       "Sprites/Default", EShaderKind::Sprite, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}), std::vector<std::string>{},
+      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
+      std::vector<std::string>{},
       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
   // The user interface: the sprite program plus signed-distance-field text chosen per vertex.
   s.push_back(std::make_unique<Shader>(
       "UI/Default", EShaderKind::Ui, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}), std::vector<std::string>{},
+      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
+      std::vector<std::string>{},
       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
   return s;
 }
@@ -91,7 +108,11 @@ Library& Shaders() {
 
 Shader::Shader(std::string name, EShaderKind kind, int queue, std::vector<DefaultProperty> defaults,
                std::vector<std::string> keywords, std::vector<std::pair<std::string, std::string>> tags)
-    : _name(std::move(name)), _kind(kind), _queue(queue), _defaults(std::move(defaults)), _keywords(std::move(keywords)),
+    : _name(std::move(name)),
+      _kind(kind),
+      _queue(queue),
+      _defaults(std::move(defaults)),
+      _keywords(std::move(keywords)),
       _tags(std::move(tags)) {}
 
 const Shader* Shader::Find(std::string_view name) {
@@ -120,7 +141,8 @@ const std::string& Shader::PropertyName(int id) {
 }
 
 bool Shader::IsLit() const {
-  return _kind == EShaderKind::Standard || _kind == EShaderKind::StandardSpecular || _kind == EShaderKind::TransparentDiffuse;
+  return _kind == EShaderKind::Standard || _kind == EShaderKind::StandardSpecular ||
+         _kind == EShaderKind::TransparentDiffuse;
 }
 
 bool Shader::HasProperty(int id) const {

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageConversion.h"
-#include "engine/core/Screen.h"
 #include "engine/render/RenderTexture.h"
 
 namespace engine {
 
 namespace {
-std::size_t Area(int w, int h) { return static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0); }
+std::size_t Area(int w, int h) {
+  return static_cast<std::size_t>(w > 0 ? w : 0) * static_cast<std::size_t>(h > 0 ? h : 0);
+}
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, ETextureFormat format, bool mipChain)
@@ -36,7 +38,8 @@ Color32 Texture2D::Store(Color c) const {
 Color Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, _width - 1);
   y = std::clamp(y, 0, _height - 1);
-  return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)].ToColor();
+  return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)]
+      .ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
@@ -60,7 +63,9 @@ std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockH
   out.reserve(Area(blockWidth, blockHeight));
   for (int row = 0; row < blockHeight; ++row)
     for (int col = 0; col < blockWidth; ++col)
-      out.push_back(_pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x + col)].ToColor());
+      out.push_back(_pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) +
+                            static_cast<std::size_t>(x + col)]
+                        .ToColor());
   return out;
 }
 
@@ -69,14 +74,15 @@ void Texture2D::SetPixels(std::span<const Color> colors) { SetPixels(0, 0, _widt
 void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::span<const Color> colors) {
   if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || x + blockWidth > _width || y + blockHeight > _height ||
       colors.size() != Area(blockWidth, blockHeight)) {
-    Log::Error("Texture2D::SetPixels: {} colours do not fill block ({}, {}, {} x {}) of the {} x {} texture", colors.size(),
-               x, y, blockWidth, blockHeight, _width, _height);
+    Log::Error("Texture2D::SetPixels: {} colours do not fill block ({}, {}, {} x {}) of the {} x {} texture",
+               colors.size(), x, y, blockWidth, blockHeight, _width, _height);
     return;
   }
   std::size_t i = 0;
   for (int row = 0; row < blockHeight; ++row)
     for (int col = 0; col < blockWidth; ++col)
-      _pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x + col)] = Store(colors[i++]);
+      _pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) +
+              static_cast<std::size_t>(x + col)] = Store(colors[i++]);
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> colors) {
@@ -131,12 +137,28 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
   int sx = static_cast<int>(source.x), sy = static_cast<int>(source.y);
   int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
   // Clip against the target, then against this texture.
-  if (sx < 0) { destX -= sx; w += sx; sx = 0; }
-  if (sy < 0) { destY -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    destX -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    destY -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = std::min(w, targetWidth - sx);
   h = std::min(h, targetHeight - sy);
-  if (destX < 0) { sx -= destX; w += destX; destX = 0; }
-  if (destY < 0) { sy -= destY; h += destY; destY = 0; }
+  if (destX < 0) {
+    sx -= destX;
+    w += destX;
+    destX = 0;
+  }
+  if (destY < 0) {
+    sy -= destY;
+    h += destY;
+    destY = 0;
+  }
   w = std::min(w, _width - destX);
   h = std::min(h, _height - destY);
   if (w <= 0 || h <= 0) return;
@@ -146,13 +168,16 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
     for (int col = 0; col < w; ++col) {
       Color32 c = block[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)];
       if (_format == ETextureFormat::RGB24) c.a = 255;
-      _pixels[static_cast<std::size_t>(destY + row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(destX + col)] = c;
+      _pixels[static_cast<std::size_t>(destY + row) * static_cast<std::size_t>(_width) +
+              static_cast<std::size_t>(destX + col)] = c;
     }
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) { return ImageConversion::LoadImage(*this, bytes); }
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const { return ImageConversion::EncodeToPNG(*this); }
-std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const { return ImageConversion::EncodeToJPG(*this, quality); }
+std::vector<std::uint8_t> Texture2D::EncodeToJPG(int quality) const {
+  return ImageConversion::EncodeToJPG(*this, quality);
+}
 
 std::uint32_t Texture2D::Prepare(IGraphicsDevice& device) const {
   if (_gpu.device != device.Serial() || _gpu.id == 0) {

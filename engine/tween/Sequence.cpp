@@ -54,13 +54,15 @@ TweenRecord* Addable(std::uint32_t sequence, Tween tween, const char* what) {
 
 Sequence& Sequence::Append(Tween tween) {
   TweenRecord* s = Buildable(_index, _generation, "Append");
-  if (s != nullptr && Addable(_index, tween, "Append") != nullptr) TweenPool::AddChild(_index, tween.Index(), s->duration);
+  if (s != nullptr && Addable(_index, tween, "Append") != nullptr)
+    TweenPool::AddChild(_index, tween.Index(), s->duration);
   return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
   TweenRecord* s = Buildable(_index, _generation, "Join");
-  if (s != nullptr && Addable(_index, tween, "Join") != nullptr) TweenPool::AddChild(_index, tween.Index(), s->lastStart);
+  if (s != nullptr && Addable(_index, tween, "Join") != nullptr)
+    TweenPool::AddChild(_index, tween.Index(), s->lastStart);
   return *this;
 }
 

@@ -44,9 +44,7 @@ class Sequence : public Tween {
   Sequence& OnComplete(std::function<void()> callback) { return Chain(Tween::OnComplete(std::move(callback))); }
   Sequence& OnUpdate(std::function<void()> callback) { return Chain(Tween::OnUpdate(std::move(callback))); }
   Sequence& OnKill(std::function<void()> callback) { return Chain(Tween::OnKill(std::move(callback))); }
-  Sequence& OnStepComplete(std::function<void()> callback) {
-    return Chain(Tween::OnStepComplete(std::move(callback)));
-  }
+  Sequence& OnStepComplete(std::function<void()> callback) { return Chain(Tween::OnStepComplete(std::move(callback))); }
 
  private:
   friend class TweenEngine;

@@ -19,7 +19,7 @@ namespace engine {
 // The kinds of value a tween can move. Quaternions turn the short way round.
 template <typename T>
 concept TweenValue = std::same_as<T, float> || std::same_as<T, int> || std::same_as<T, Vector2> ||
-                     std::same_as<T, Vector3> || std::same_as<T, Color> || std::same_as<T, Quaternion>;
+    std::same_as<T, Vector3> || std::same_as<T, Color> || std::same_as<T, Quaternion>;
 
 // The tweening library. Tweens live in a pool of records and are advanced once per frame, in the
 // order they were created, by Update (which Init hooks into the player loop after the frame's
@@ -50,15 +50,14 @@ class TweenEngine {
   // getter's result: float, int (rounded to the nearest, halves to even), Vector2, Vector3, Color
   // or Quaternion.
   template <typename Getter, typename Setter, typename T = std::remove_cvref_t<std::invoke_result_t<Getter&>>>
-    requires TweenValue<T> && std::invocable<Setter&, T>
+  requires TweenValue<T> && std::invocable<Setter&, T>
   static Tween To(Getter getter, Setter setter, std::type_identity_t<T> endValue, float duration) {
-    return Create(std::function<T()>(std::move(getter)), std::function<void(T)>(std::move(setter)), endValue,
-                  duration);
+    return Create(std::function<T()>(std::move(getter)), std::function<void(T)>(std::move(setter)), endValue, duration);
   }
 
   // A tween between two given values; no getter is needed.
   template <typename T, typename Setter>
-    requires TweenValue<T> && std::invocable<Setter&, T>
+  requires TweenValue<T> && std::invocable<Setter&, T>
   static Tween FromTo(Setter setter, T from, std::type_identity_t<T> to, float duration) {
     Tween t = Create(std::function<T()>(), std::function<void(T)>(std::move(setter)), to, duration);
     SetStart(t, ToSlots(from));

@@ -38,7 +38,8 @@ engine::Vector3 Helper::RotatePointAroundPivot(engine::Vector3 point, engine::Ve
   return RotatePointAroundPivot(point, pivot, engine::Quaternion::Euler(angles));
 }
 
-engine::Vector3 Helper::RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Quaternion rotation) {
+engine::Vector3 Helper::RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot,
+                                               engine::Quaternion rotation) {
   return rotation * (point - pivot) + pivot;
 }
 

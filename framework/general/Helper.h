@@ -28,7 +28,8 @@ class Helper {
 
   // `point` rotated about `pivot`; the angles are Euler angles (z, then x, then y).
   static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Vector3 angles);
-  static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot, engine::Quaternion rotation);
+  static engine::Vector3 RotatePointAroundPivot(engine::Vector3 point, engine::Vector3 pivot,
+                                                engine::Quaternion rotation);
 
   // Switches a material of the standard lit shader between its rendering modes: 0 opaque, 1 cutout,
   // 2 fade, 3 transparent (the tag "RenderType", "_Mode", the blend factors, depth writes, the three

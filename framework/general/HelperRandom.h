@@ -1,15 +1,15 @@
 #pragma once
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
-#include <span>
 #include <vector>
 
 #include "engine/core/Random.h"
+#include "engine/core/Rect.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
-#include "engine/core/Rect.h"
 #include "framework/general/EnumNames.h"
 
 namespace engine {
@@ -27,7 +27,7 @@ class HelperRandom {
   // likely). The names come from EnumNames<T>. No names give T's zero value and one name gives its
   // value, neither drawing a number; otherwise one integer in [0, name count) is drawn.
   template <typename T>
-    requires EnumWithNameList<T> || EnumWithNameCount<T>
+  requires EnumWithNameList<T> || EnumWithNameCount<T>
   static T Enum() {
     if constexpr (EnumWithNameList<T>) {
       const auto& values = EnumNames<T>::VALUES;

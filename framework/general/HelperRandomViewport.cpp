@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
-#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -13,16 +13,16 @@ namespace framework {
 
 using engine::Random;
 
-
-engine::Vector3 HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, float minDistance, float maxDistance) {
+engine::Vector3 HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, float minDistance,
+                                              float maxDistance) {
   float x = Random::Range(rect.x, rect.x + rect.width);
   float y = Random::Range(rect.y, rect.y + rect.height);
   float d = Random::Range(minDistance, maxDistance);
   return camera.ViewportToWorldPoint({x, y, d});
 }
 
-bool HelperRandom::RayTries(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask, int testCount,
-                            const std::function<bool(const std::string&)>& accept) {
+bool HelperRandom::RayTries(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask,
+                            int testCount, const std::function<bool(const std::string&)>& accept) {
   if (testCount <= 0) return false;
   auto width = static_cast<float>(engine::Screen::Width());
   auto height = static_cast<float>(engine::Screen::Height());
@@ -40,18 +40,18 @@ bool HelperRandom::RayTries(const engine::Camera& camera, engine::Rect rect, eng
   return false;
 }
 
-bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask,
-                                   int testCount) {
+bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result,
+                                   int layerMask, int testCount) {
   return RayTries(camera, rect, result, layerMask, testCount, {});
 }
 
-bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask,
-                                   std::string_view tag, int testCount) {
+bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result,
+                                   int layerMask, std::string_view tag, int testCount) {
   return RayTries(camera, rect, result, layerMask, testCount, [tag](const std::string& t) { return t == tag; });
 }
 
-bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result, int layerMask,
-                                   std::span<const std::string> tags, int testCount) {
+bool HelperRandom::ViewPortToWorld(const engine::Camera& camera, engine::Rect rect, engine::Vector3& result,
+                                   int layerMask, std::span<const std::string> tags, int testCount) {
   return RayTries(camera, rect, result, layerMask, testCount,
                   [tags](const std::string& t) { return std::find(tags.begin(), tags.end(), t) != tags.end(); });
 }

@@ -19,10 +19,14 @@ constexpr std::array<engine::Vector2Int, 4> WALL_STEPS = {
 
 bool& WallOf(MazeDataGenerator::Data& cell, int wall) {
   switch (wall) {
-    case MazeDataGenerator::WALL_TOP_INDEX: return cell.WallTop;
-    case MazeDataGenerator::WALL_RIGHT_INDEX: return cell.WallRight;
-    case MazeDataGenerator::WALL_BOTTOM_INDEX: return cell.WallBottom;
-    default: return cell.WallLeft;
+    case MazeDataGenerator::WALL_TOP_INDEX:
+      return cell.WallTop;
+    case MazeDataGenerator::WALL_RIGHT_INDEX:
+      return cell.WallRight;
+    case MazeDataGenerator::WALL_BOTTOM_INDEX:
+      return cell.WallBottom;
+    default:
+      return cell.WallLeft;
   }
 }
 
@@ -31,11 +35,16 @@ const MazeDataGenerator::Data EMPTY_CELL{};
 
 bool MazeDataGenerator::Data::HasWall(int wall) const {
   switch (wall) {
-    case WALL_TOP_INDEX: return WallTop;
-    case WALL_RIGHT_INDEX: return WallRight;
-    case WALL_BOTTOM_INDEX: return WallBottom;
-    case WALL_LEFT_INDEX: return WallLeft;
-    default: return true;
+    case WALL_TOP_INDEX:
+      return WallTop;
+    case WALL_RIGHT_INDEX:
+      return WallRight;
+    case WALL_BOTTOM_INDEX:
+      return WallBottom;
+    case WALL_LEFT_INDEX:
+      return WallLeft;
+    default:
+      return true;
   }
 }
 
@@ -45,15 +54,24 @@ const MazeDataGenerator::Data& MazeDataGenerator::GetSourceCell() const {
 
 engine::Vector2Int MazeDataGenerator::ExtractPoint(int row, int column, EPoint point) {
   switch (point) {
-    case EPoint::TopLeft: return {0, 0};
-    case EPoint::TopCenter: return {0, column / 2};
-    case EPoint::TopRight: return {0, column - 1};
-    case EPoint::MiddleLeft: return {row / 2, 0};
-    case EPoint::MiddleCenter: return {row / 2, column / 2};
-    case EPoint::MiddleRight: return {row / 2, column - 1};
-    case EPoint::BottomLeft: return {row - 1, 0};
-    case EPoint::BottomCenter: return {row - 1, column / 2};
-    case EPoint::BottomRight: return {row - 1, column - 1};
+    case EPoint::TopLeft:
+      return {0, 0};
+    case EPoint::TopCenter:
+      return {0, column / 2};
+    case EPoint::TopRight:
+      return {0, column - 1};
+    case EPoint::MiddleLeft:
+      return {row / 2, 0};
+    case EPoint::MiddleCenter:
+      return {row / 2, column / 2};
+    case EPoint::MiddleRight:
+      return {row / 2, column - 1};
+    case EPoint::BottomLeft:
+      return {row - 1, 0};
+    case EPoint::BottomCenter:
+      return {row - 1, column / 2};
+    case EPoint::BottomRight:
+      return {row - 1, column - 1};
   }
   return {0, 0};
 }
@@ -78,10 +96,9 @@ bool MazeDataGenerator::Generate(int row, int column, int sourceRow, int sourceC
   return Generate(row, column, sourceRow, sourceColumn, destRows, destColumns);
 }
 
-bool MazeDataGenerator::Generate(int row, int column, int sourceRow, int sourceColumn,
-                                 std::span<const int> destRows, std::span<const int> destColumns) {
-  if (row < 1 || column < 1 ||
-      static_cast<std::int64_t>(row) * column > std::numeric_limits<int>::max()) {
+bool MazeDataGenerator::Generate(int row, int column, int sourceRow, int sourceColumn, std::span<const int> destRows,
+                                 std::span<const int> destColumns) {
+  if (row < 1 || column < 1 || static_cast<std::int64_t>(row) * column > std::numeric_limits<int>::max()) {
     engine::Log::Error("Maze size {0}x{1} is invalid", row, column);
     return false;
   }
@@ -165,7 +182,7 @@ std::optional<std::vector<MazeDataGenerator::Data>> MazeDataGenerator::Pathfindi
 }
 
 std::optional<std::vector<MazeDataGenerator::Data>> MazeDataGenerator::Pathfinding(int sourceRow, int sourceColumn,
-                                                                                    int destRow, int destColumn) {
+                                                                                   int destRow, int destColumn) {
   if (!Contains(sourceRow, sourceColumn) || !Contains(destRow, destColumn)) {
     engine::Log::Error("Maze path from ({0}, {1}) to ({2}, {3}) leaves the maze", sourceRow, sourceColumn, destRow,
                        destColumn);
@@ -200,7 +217,8 @@ std::optional<std::vector<MazeDataGenerator::Data>> MazeDataGenerator::Pathfindi
   }
 
   std::vector<Data> path;
-  for (int at = d; at != s; at = cameFrom[static_cast<std::size_t>(at)]) path.push_back(_cells[static_cast<std::size_t>(at)]);
+  for (int at = d; at != s; at = cameFrom[static_cast<std::size_t>(at)])
+    path.push_back(_cells[static_cast<std::size_t>(at)]);
   path.push_back(_cells[static_cast<std::size_t>(s)]);
   return path;
 }

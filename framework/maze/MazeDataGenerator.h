@@ -68,7 +68,9 @@ class MazeDataGenerator {
   const Data& GetSourceCell() const;
   // The destination cells in the order given (several may be the same cell).
   int GetDestCount() const { return static_cast<int>(_destIndices.size()); }
-  const Data& GetDestCell(int k) const { return _cells[static_cast<std::size_t>(_destIndices[static_cast<std::size_t>(k)])]; }
+  const Data& GetDestCell(int k) const {
+    return _cells[static_cast<std::size_t>(_destIndices[static_cast<std::size_t>(k)])];
+  }
   // All cells, row by row: the cell (i, j) is at Index = column count * i + j.
   std::span<const Data> GetCells() const { return _cells; }
   const Data& GetCell(int row, int column) const { return _cells[static_cast<std::size_t>(_column * row + column)]; }

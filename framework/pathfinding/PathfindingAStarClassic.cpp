@@ -2,8 +2,8 @@
 
 namespace framework {
 
-bool PathfindingAStarClassic::Search(const Matrix<int>& matrix, int srcRow, int srcColumn, int destRow,
-                                     int destColumn, std::vector<engine::Vector2Int>& result) {
+bool PathfindingAStarClassic::Search(const Matrix<int>& matrix, int srcRow, int srcColumn, int destRow, int destColumn,
+                                     std::vector<engine::Vector2Int>& result) {
   _matrix = &matrix;
   _walk.SetEnds(matrix.GetRows(), matrix.GetColumns(), srcRow, srcColumn, destRow, destColumn);
   if (!_walk.CheckEnds([this](int row, int column) { return IsObstacle(row, column); })) return false;

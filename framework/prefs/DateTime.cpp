@@ -54,14 +54,15 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
                                    std::chrono::day(static_cast<unsigned>(day))};
   if (month < 1 || day < 1 || !date.ok()) return std::nullopt;
   std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count() + UNIX_EPOCH_DAYS;
-  return DateTime(days * TimeSpan::TICKS_PER_DAY + hour * TimeSpan::TICKS_PER_HOUR + minute * TimeSpan::TICKS_PER_MINUTE +
-                      second * TimeSpan::TICKS_PER_SECOND + subSecondTicks,
+  return DateTime(days * TimeSpan::TICKS_PER_DAY + hour * TimeSpan::TICKS_PER_HOUR +
+                      minute * TimeSpan::TICKS_PER_MINUTE + second * TimeSpan::TICKS_PER_SECOND + subSecondTicks,
                   kind);
 }
 
 DateTime DateTime::UtcNow() {
   auto since = std::chrono::system_clock::now().time_since_epoch();
-  auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since).count();
+  auto ticks =
+      std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(since).count();
   return DateTime(Clamp(ticks + UNIX_EPOCH_TICKS), EDateTimeKind::Utc);
 }
 
@@ -101,8 +102,8 @@ DateTime DateTime::ToLocalTime() const {
 std::string DateTime::ToRoundTripString() const {
   std::chrono::year_month_day date = CivilDate(_ticks);
   std::string out = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:07}", static_cast<int>(date.year()),
-                                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), Hour(), Minute(),
-                                Second(), SubSecondTicks());
+                                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), Hour(),
+                                Minute(), Second(), SubSecondTicks());
   if (_kind == EDateTimeKind::Utc) {
     out += 'Z';
   } else if (_kind == EDateTimeKind::Local) {
@@ -121,8 +122,9 @@ std::optional<DateTime> DateTime::ParseRoundTrip(std::string_view text) {
   if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' || text[19] != '.')
     return std::nullopt;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, fraction = 0;
-  if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) || !Digits(text, 11, 2, hour) ||
-      !Digits(text, 14, 2, minute) || !Digits(text, 17, 2, second) || !Digits(text, 20, 7, fraction))
+  if (!Digits(text, 0, 4, year) || !Digits(text, 5, 2, month) || !Digits(text, 8, 2, day) ||
+      !Digits(text, 11, 2, hour) || !Digits(text, 14, 2, minute) || !Digits(text, 17, 2, second) ||
+      !Digits(text, 20, 7, fraction))
     return std::nullopt;
   std::string_view zone = text.substr(BODY);
   EDateTimeKind kind = EDateTimeKind::Unspecified;

@@ -14,14 +14,15 @@ enum class EDateTimeKind { Unspecified, Utc, Local };
 // 100 ns since 0001-01-01 00:00:00, with the kind of time it is.
 class DateTime {
  public:
-  static constexpr std::int64_t MAX_TICKS = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+  static constexpr std::int64_t MAX_TICKS = 3'155'378'975'999'999'999;       // 9999-12-31 23:59:59.9999999
   static constexpr std::int64_t UNIX_EPOCH_TICKS = 621'355'968'000'000'000;  // 1970-01-01
 
   constexpr DateTime() = default;
   static std::optional<DateTime> FromTicks(std::int64_t ticks, EDateTimeKind kind = EDateTimeKind::Unspecified);
   // None for a date or time that does not exist; `subSecondTicks` is 0 to 9 999 999.
   static std::optional<DateTime> FromParts(int year, int month, int day, int hour, int minute, int second,
-                                           EDateTimeKind kind = EDateTimeKind::Unspecified, std::int64_t subSecondTicks = 0);
+                                           EDateTimeKind kind = EDateTimeKind::Unspecified,
+                                           std::int64_t subSecondTicks = 0);
   static DateTime UtcNow();
   static DateTime Now();
 

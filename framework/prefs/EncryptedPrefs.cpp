@@ -99,7 +99,9 @@ std::int64_t EncryptedPrefs::GetLong(std::string_view key, std::int64_t defaultV
   return ParseLong(text).value_or(defaultValue);
 }
 
-void EncryptedPrefs::SetDateTime(std::string_view key, const DateTime& value) { SetString(key, value.ToRoundTripString()); }
+void EncryptedPrefs::SetDateTime(std::string_view key, const DateTime& value) {
+  SetString(key, value.ToRoundTripString());
+}
 
 DateTime EncryptedPrefs::GetDateTime(std::string_view key, const DateTime& defaultValue) {
   std::string text = GetString(key, {});

@@ -277,7 +277,9 @@ std::optional<std::string> SimpleEncryption::DecryptString(std::string_view encr
   return SanitizeUtf8(std::move(*plain));
 }
 
-std::string SimpleEncryption::EncryptInt(int value) { return EncryptString(Int32Text(static_cast<std::uint32_t>(value))); }
+std::string SimpleEncryption::EncryptInt(int value) {
+  return EncryptString(Int32Text(static_cast<std::uint32_t>(value)));
+}
 
 std::optional<int> SimpleEncryption::DecryptInt(std::string_view encryptedString) {
   std::optional<std::uint32_t> bits = DecryptInt32(DecryptBytes(encryptedString));
@@ -285,7 +287,9 @@ std::optional<int> SimpleEncryption::DecryptInt(std::string_view encryptedString
   return static_cast<int>(*bits);
 }
 
-std::string SimpleEncryption::EncryptFloat(float value) { return EncryptString(Int32Text(std::bit_cast<std::uint32_t>(value))); }
+std::string SimpleEncryption::EncryptFloat(float value) {
+  return EncryptString(Int32Text(std::bit_cast<std::uint32_t>(value)));
+}
 
 std::optional<float> SimpleEncryption::DecryptFloat(std::string_view encryptedString) {
   std::optional<std::uint32_t> bits = DecryptInt32(DecryptBytes(encryptedString));

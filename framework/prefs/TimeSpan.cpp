@@ -143,8 +143,9 @@ std::optional<TimeSpan> TimeSpan::Parse(std::string_view text) {
       !AddUnits(total, minutes, TICKS_PER_MINUTE, limit) || !AddUnits(total, seconds, TICKS_PER_SECOND, limit) ||
       !AddUnits(total, fraction, 1, limit))
     return std::nullopt;
-  if (negative) return TimeSpan(total == MAX_MAGNITUDE_NEGATIVE ? std::numeric_limits<std::int64_t>::min()
-                                                                : -static_cast<std::int64_t>(total));
+  if (negative)
+    return TimeSpan(total == MAX_MAGNITUDE_NEGATIVE ? std::numeric_limits<std::int64_t>::min()
+                                                    : -static_cast<std::int64_t>(total));
   return TimeSpan(static_cast<std::int64_t>(total));
 }
 

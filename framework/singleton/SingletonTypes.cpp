@@ -9,7 +9,8 @@
 namespace framework {
 
 void RegisterSingletonTypes() {
-  engine::TypeRegistry::Register<MonoInitializer, HelperInitializeOrder, DefaultConfig, MainThreadDispatcher, Version>();
+  engine::TypeRegistry::Register<MonoInitializer, HelperInitializeOrder, DefaultConfig, MainThreadDispatcher,
+                                 Version>();
 }
 
 }  // namespace framework

@@ -22,11 +22,14 @@ EnvironmentManager::EType EnvironmentManager::TypeOfLevel(int level) {
   return static_cast<EType>((level - 1) % N + 1);
 }
 
-EnvironmentManager::~EnvironmentManager() { framework::LevelManager::OnProgressLevelChanged.Remove(_levelSubscription); }
+EnvironmentManager::~EnvironmentManager() {
+  framework::LevelManager::OnProgressLevelChanged.Remove(_levelSubscription);
+}
 
 void EnvironmentManager::InitCore() {
   SetEnvironmentType(TypeOfLevel(framework::LevelManager::Instance()->GetProgressLevel()));
-  _levelSubscription = framework::LevelManager::OnProgressLevelChanged.Add(this, &EnvironmentManager::HandleProgressLevelChanged);
+  _levelSubscription =
+      framework::LevelManager::OnProgressLevelChanged.Add(this, &EnvironmentManager::HandleProgressLevelChanged);
 }
 
 void EnvironmentManager::HandleProgressLevelChanged(int level) { SetEnvironmentType(TypeOfLevel(level)); }

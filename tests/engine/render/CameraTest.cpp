@@ -44,7 +44,8 @@ TEST_F(CameraTest, ConversionsRoundTripForPerspectiveAndOrthographicCameras) {
         EXPECT_TRUE(Approximately(camera->ViewportToWorldPoint(viewport3), p, 1e-3f));
         EXPECT_TRUE(Approximately(camera->ViewportToScreenPoint(viewport3), screen, 1e-2f));
         // z is the distance in front of the camera along its forward.
-        EXPECT_NEAR(screen.z, Vector3::Dot(p - camera->GetTransform().GetPosition(), camera->GetTransform().Forward()), 1e-3f);
+        EXPECT_NEAR(screen.z, Vector3::Dot(p - camera->GetTransform().GetPosition(), camera->GetTransform().Forward()),
+                    1e-3f);
         // The ray through the point's screen position passes through the point.
         Ray ray = camera->ScreenPointToRay(screen);
         Vector3 closest = ray.GetPoint(Vector3::Dot(p - ray.origin, ray.direction));
@@ -94,11 +95,12 @@ TEST_F(CameraTest, FrustumPlanesKeepWhatIsInViewAndDropWhatIsNot) {
     bool visible;
   };
   const Case cases[] = {
-      {Bounds({0, 0, 10}, {1, 1, 1}), true},    {Bounds({0, 0, -10}, {1, 1, 1}), false},  // behind
-      {Bounds({0, 0, 60}, {1, 1, 1}), false},   {Bounds({0, 0, 50}, {1, 1, 4}), true},    // crosses the far plane
-      {Bounds({30, 0, 10}, {1, 1, 1}), false},  {Bounds({0, 0, 0.1f}, {0.1f, 0.1f, 0.1f}), false},
+      {Bounds({0, 0, 10}, {1, 1, 1}), true},   {Bounds({0, 0, -10}, {1, 1, 1}), false},  // behind
+      {Bounds({0, 0, 60}, {1, 1, 1}), false},  {Bounds({0, 0, 50}, {1, 1, 4}), true},    // crosses the far plane
+      {Bounds({30, 0, 10}, {1, 1, 1}), false}, {Bounds({0, 0, 0.1f}, {0.1f, 0.1f, 0.1f}), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, c.box), c.visible) << c.box.center.x << "," << c.box.center.z;
+  for (const Case& c : cases)
+    EXPECT_EQ(GeometryUtility::TestPlanesAABB(planes, c.box), c.visible) << c.box.center.x << "," << c.box.center.z;
 }
 
 }  // namespace

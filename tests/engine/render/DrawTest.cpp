@@ -1,6 +1,7 @@
 // Pixels drawn by the OpenGL ES back end, offscreen.
 #include <cmath>
 
+#include "RenderFixture.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Light.h"
@@ -10,7 +11,6 @@
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/StandardShaderMode.h"
 #include "engine/ui/Text.h"
-#include "RenderFixture.h"
 
 using namespace engine;
 using testing_render::GpuTest;

@@ -26,8 +26,9 @@ TEST(PrimitiveMeshes, ShapesHaveTheirSizesAndEveryFaceFacesOutwards) {
     EPrimitiveType type;
     Vector3 size;
   };
-  const Shape shapes[] = {{EPrimitiveType::Cube, {1, 1, 1}},     {EPrimitiveType::Sphere, {1, 1, 1}}, {EPrimitiveType::Capsule, {1, 2, 1}},
-                          {EPrimitiveType::Cylinder, {1, 2, 1}}, {EPrimitiveType::Cone, {1, 1, 1}},   {EPrimitiveType::Plane, {10, 0, 10}},
+  const Shape shapes[] = {{EPrimitiveType::Cube, {1, 1, 1}},    {EPrimitiveType::Sphere, {1, 1, 1}},
+                          {EPrimitiveType::Capsule, {1, 2, 1}}, {EPrimitiveType::Cylinder, {1, 2, 1}},
+                          {EPrimitiveType::Cone, {1, 1, 1}},    {EPrimitiveType::Plane, {10, 0, 10}},
                           {EPrimitiveType::Quad, {1, 1, 0}}};
   for (const Shape& s : shapes) {
     auto mesh = PrimitiveMeshes::Create(s.type);
@@ -39,13 +40,17 @@ TEST(PrimitiveMeshes, ShapesHaveTheirSizesAndEveryFaceFacesOutwards) {
     const auto& t = mesh->GetTriangles();
     ASSERT_EQ(n.size(), v.size());
     ASSERT_EQ(t.size() % 3, 0u);
-    Vector3 outward = s.type == EPrimitiveType::Plane ? Vector3::Up() : (s.type == EPrimitiveType::Quad ? Vector3::Back() : Vector3::Zero());
+    Vector3 outward = s.type == EPrimitiveType::Plane
+                          ? Vector3::Up()
+                          : (s.type == EPrimitiveType::Quad ? Vector3::Back() : Vector3::Zero());
     for (std::size_t i = 0; i < t.size(); i += 3) {
-      Vector3 a = v[static_cast<std::size_t>(t[i])], b = v[static_cast<std::size_t>(t[i + 1])], c = v[static_cast<std::size_t>(t[i + 2])];
+      Vector3 a = v[static_cast<std::size_t>(t[i])], b = v[static_cast<std::size_t>(t[i + 1])],
+              c = v[static_cast<std::size_t>(t[i + 2])];
       Vector3 wound = Vector3::Cross(b - a, c - a).Normalized();  // clockwise seen from the front
       Vector3 away = outward == Vector3::Zero() ? ((a + b + c) / 3.0f).Normalized() : outward;
       ASSERT_GT(Vector3::Dot(wound, away), 0.0f) << "triangle " << i / 3;
-      ASSERT_TRUE(Approximately(n[static_cast<std::size_t>(t[i])], wound, 1e-4f)) << "flat normal of triangle " << i / 3;
+      ASSERT_TRUE(Approximately(n[static_cast<std::size_t>(t[i])], wound, 1e-4f))
+          << "flat normal of triangle " << i / 3;
     }
   }
   EXPECT_EQ(PrimitiveMeshes::Shared(EPrimitiveType::Cube), PrimitiveMeshes::Shared(EPrimitiveType::Cube));
@@ -124,7 +129,8 @@ TEST_F(RenderSceneTest, SceneFilesPlaceShapesWithSharedMaterialsAndCopiesShareRe
   EXPECT_EQ(copy->GetComponent<MeshRenderer>()->GetSharedMaterial(), own);
 
   LogCapture log;
-  auto bad = nlohmann::json::parse(R"({"objects": [{"name": "X", "components": [{"type": "MeshFilter", "fields": {"_primitive": "Teapot"}}]}]})");
+  auto bad = nlohmann::json::parse(
+      R"({"objects": [{"name": "X", "components": [{"type": "MeshFilter", "fields": {"_primitive": "Teapot"}}]}]})");
   ASSERT_TRUE(SceneFile::Load(*scene, bad));
   EXPECT_TRUE(log.Contains(ELogLevel::Error, "Teapot"));
   EXPECT_EQ(SceneObject::Find("X")->GetComponent<MeshFilter>()->GetSharedMesh(), nullptr);

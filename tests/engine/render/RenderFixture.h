@@ -41,7 +41,8 @@ class GpuTest : public ::testing::Test {
   }
 
   // A camera at `position` looking along +z with a solid background.
-  static engine::Camera* MakeCamera(engine::Vector3 position = {0, 0, -5}, engine::Color background = engine::Color::Black()) {
+  static engine::Camera* MakeCamera(engine::Vector3 position = {0, 0, -5},
+                                    engine::Color background = engine::Color::Black()) {
     auto* o = engine::SceneObject::Create("Camera");
     o->SetTag(engine::Camera::MAIN_CAMERA_TAG);
     o->GetTransform().SetPosition(position);
@@ -84,9 +85,9 @@ class GpuTest : public ::testing::Test {
 inline ::testing::AssertionResult Near(engine::Color32 actual, engine::Color32 expected, int tolerance = 2) {
   auto off = [&](int a, int b) { return a - b > tolerance || b - a > tolerance; };
   if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
-    return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ") is not ("
-                                         << int(expected.r) << ", " << int(expected.g) << ", " << int(expected.b) << ") within "
-                                         << tolerance;
+    return ::testing::AssertionFailure() << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+                                         << ") is not (" << int(expected.r) << ", " << int(expected.g) << ", "
+                                         << int(expected.b) << ") within " << tolerance;
   return ::testing::AssertionSuccess();
 }
 

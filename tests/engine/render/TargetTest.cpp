@@ -20,7 +20,8 @@ using testing_render::Near;
 namespace {
 
 std::filesystem::path TempDir(const char* name) {
-  auto dir = std::filesystem::temp_directory_path() / (std::string("hn-render-") + name + "-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / (std::string("hn-render-") + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -90,9 +91,11 @@ TEST_F(GpuTest, AScreenCaptureLandsAtTheEndOfTheFrameAsAPngOfTheFrame) {
   Graphics::Device().ReadPixels(0, 0, image->width, image->height, screen.data());
   int differing = 0;
   for (std::size_t i = 0; i < screen.size(); ++i)
-    differing += !(screen[i].r == image->pixels[i].r && screen[i].g == image->pixels[i].g && screen[i].b == image->pixels[i].b);
+    differing +=
+        !(screen[i].r == image->pixels[i].r && screen[i].g == image->pixels[i].g && screen[i].b == image->pixels[i].b);
   EXPECT_EQ(differing, 0);
-  EXPECT_TRUE(Near(image->pixels[static_cast<std::size_t>(image->height / 2 * image->width + image->width / 2)], {255, 0, 0}));
+  EXPECT_TRUE(
+      Near(image->pixels[static_cast<std::size_t>(image->height / 2 * image->width + image->width / 2)], {255, 0, 0}));
   EXPECT_TRUE(Near(image->pixels[0], {51, 102, 153}));
   ::unsetenv(Platform::UserDataVariable().c_str());
   std::filesystem::remove_all(dir);

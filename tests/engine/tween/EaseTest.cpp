@@ -2,8 +2,8 @@
 
 #include "engine/tween/Ease.h"
 
-using engine::EASE_COUNT;
 using engine::Ease;
+using engine::EASE_COUNT;
 using engine::EEase;
 
 namespace {
@@ -44,10 +44,10 @@ TEST(Ease, KnownValues) {
     float expected;
   };
   const Case cases[] = {
-      {EEase::Linear, 0.3f, 0.3f},     {EEase::InQuad, 0.5f, 0.25f},       {EEase::OutQuad, 0.5f, 0.75f},
-      {EEase::OutQuad, 0.25f, 0.4375f}, {EEase::InCubic, 0.5f, 0.125f},     {EEase::InQuart, 0.5f, 0.0625f},
-      {EEase::InQuint, 0.5f, 0.03125f}, {EEase::InOutSine, 0.5f, 0.5f},     {EEase::OutSine, 1.0f / 3.0f, 0.5f},
-      {EEase::InExpo, 0.5f, 0.03125f},  {EEase::OutCirc, 1.0f, 1.0f},       {EEase::InBack, 0.5f, -0.0876975f},
+      {EEase::Linear, 0.3f, 0.3f},         {EEase::InQuad, 0.5f, 0.25f},   {EEase::OutQuad, 0.5f, 0.75f},
+      {EEase::OutQuad, 0.25f, 0.4375f},    {EEase::InCubic, 0.5f, 0.125f}, {EEase::InQuart, 0.5f, 0.0625f},
+      {EEase::InQuint, 0.5f, 0.03125f},    {EEase::InOutSine, 0.5f, 0.5f}, {EEase::OutSine, 1.0f / 3.0f, 0.5f},
+      {EEase::InExpo, 0.5f, 0.03125f},     {EEase::OutCirc, 1.0f, 1.0f},   {EEase::InBack, 0.5f, -0.0876975f},
       {EEase::OutBounce, 0.5f, 0.765625f},
   };
   for (const Case& c : cases) {

@@ -23,16 +23,16 @@ TEST_F(SequenceTimeline, AppendJoinInsertIntervalsAndCallbacksLandWhereTheySay) 
   int completions = 0;
   float callbackTime = -1.0f;
   Sequence s = TweenEngine::CreateSequence();
-  s.Append(Linear(a, 1, 1.0f))        // [0, 1]
-      .Join(Linear(b, 1, 0.5f))       // [0, 0.5]
-      .AppendInterval(0.5f)           // nothing in [1, 1.5]
-      .AppendCallback([&] {           // at 1.5
+  s.Append(Linear(a, 1, 1.0f))   // [0, 1]
+      .Join(Linear(b, 1, 0.5f))  // [0, 0.5]
+      .AppendInterval(0.5f)      // nothing in [1, 1.5]
+      .AppendCallback([&] {      // at 1.5
         ++callbacks;
         callbackTime = s.Elapsed();
       })
-      .Append(Linear(c, 1, 0.5f))     // [1.5, 2]
+      .Append(Linear(c, 1, 0.5f))         // [1.5, 2]
       .Insert(0.25f, Linear(d, 1, 0.5f))  // [0.25, 0.75]
-      .PrependInterval(0.5f);         // everything half a second later
+      .PrependInterval(0.5f);             // everything half a second later
   s.OnComplete([&] { ++completions; });
   EXPECT_FLOAT_EQ(s.Duration(), 2.5f);
 
@@ -40,16 +40,16 @@ TEST_F(SequenceTimeline, AppendJoinInsertIntervalsAndCallbacksLandWhereTheySay) 
     float a, b, c, d;
   };
   const Row rows[] = {
-      {0, 0, 0, 0},        // 0.25
-      {0, 0, 0, 0},        // 0.5: a and b start here
-      {0.25f, 0.5f, 0, 0}, // 0.75: so does d
-      {0.5f, 1, 0, 0.5f},  // 1.0
-      {0.75f, 1, 0, 1},    // 1.25
-      {1, 1, 0, 1},        // 1.5
-      {1, 1, 0, 1},        // 1.75
-      {1, 1, 0, 1},        // 2.0: the callback, c starts
-      {1, 1, 0.5f, 1},     // 2.25
-      {1, 1, 1, 1},        // 2.5: done
+      {0, 0, 0, 0},         // 0.25
+      {0, 0, 0, 0},         // 0.5: a and b start here
+      {0.25f, 0.5f, 0, 0},  // 0.75: so does d
+      {0.5f, 1, 0, 0.5f},   // 1.0
+      {0.75f, 1, 0, 1},     // 1.25
+      {1, 1, 0, 1},         // 1.5
+      {1, 1, 0, 1},         // 1.75
+      {1, 1, 0, 1},         // 2.0: the callback, c starts
+      {1, 1, 0.5f, 1},      // 2.25
+      {1, 1, 1, 1},         // 2.5: done
   };
   for (int i = 0; i < 10; ++i) {
     Step(0.25f);
@@ -73,8 +73,9 @@ TEST_F(SequenceTimeline, AnAppendedTweenStartsFromWhereThePreviousOneEnded) {
   std::vector<std::string> log;
   TweenedFloat x;
   Sequence s = TweenEngine::CreateSequence();
-  s.Append(Linear(x, 5, 1.0f).OnComplete([&] { log.push_back("first complete"); }))
-      .Append(Linear(x, 8, 1.0f).OnUpdate([&] { log.push_back("second at " + std::to_string(x.value)); }));
+  s.Append(Linear(x, 5, 1.0f).OnComplete([&] {
+     log.push_back("first complete");
+   })).Append(Linear(x, 8, 1.0f).OnUpdate([&] { log.push_back("second at " + std::to_string(x.value)); }));
   Step(1.5f);
   EXPECT_FLOAT_EQ(x.value, 6.5f);
 

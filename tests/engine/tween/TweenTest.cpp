@@ -283,9 +283,9 @@ TEST_F(TweenControl, KillByTargetKillAllAndLinks) {
   bool alive = true;
   bool killCallbackRan = false;
   TweenedFloat linked;
-  Tween t = TweenEngine::To(linked.Getter(), linked.Setter(), 1.0f, 1.0f)
-                .SetLink([&] { return alive; })
-                .OnKill([&] { killCallbackRan = true; });
+  Tween t = TweenEngine::To(linked.Getter(), linked.Setter(), 1.0f, 1.0f).SetLink([&] { return alive; }).OnKill([&] {
+    killCallbackRan = true;
+  });
   Step(0.25f);
   EXPECT_EQ(linked.writes, 1);
   alive = false;  // its object is gone: the tween must not touch it again
@@ -326,9 +326,9 @@ TEST_F(TweenCallbacks, KillingAndStartingTweensFromCallbacksDuringAnUpdate) {
   int dKills = 0;
 
   TweenedFloat ax;
-  Tween a = TweenEngine::To(ax.Getter(), ax.Setter(), 1.0f, 0.5f)
-                .OnUpdate([&] { b.Kill(); })
-                .OnComplete([&] { c = TweenEngine::To(cx.Getter(), cx.Setter(), 1.0f, 1.0f).SetEase(EEase::Linear); });
+  Tween a = TweenEngine::To(ax.Getter(), ax.Setter(), 1.0f, 0.5f).OnUpdate([&] { b.Kill(); }).OnComplete([&] {
+    c = TweenEngine::To(cx.Getter(), cx.Setter(), 1.0f, 1.0f).SetEase(EEase::Linear);
+  });
   b = TweenEngine::To(bx.Getter(), bx.Setter(), 1.0f, 1.0f);
   Tween d = TweenEngine::To(dx.Getter(), dx.Setter(), 1.0f, 1.0f);
   d.OnUpdate([&] { d.Kill(); }).OnComplete([&] { ++dCompletions; }).OnKill([&] { ++dKills; });

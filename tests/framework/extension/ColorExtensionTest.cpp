@@ -46,14 +46,15 @@ TEST(ColorExtensionTest, HexToColorReadsSixOrEightDigits) {
       {"00FF00", 255, Color(0, 1, 0, 1)},
       {"00FF00", 0, Color(0, 1, 0, 0)},
       {"#0aabcd", 51, Color(10 / 255.0f, 171 / 255.0f, 205 / 255.0f, 0.2f)},
-      {"0000FF8", 255, Color(0, 0, 1, 1)},      // seven digits: no alpha byte
-      {"0000FF80FF", 255, Color(0, 0, 1, 1)},   // ten digits: no alpha byte either
+      {"0000FF8", 255, Color(0, 0, 1, 1)},     // seven digits: no alpha byte
+      {"0000FF80FF", 255, Color(0, 0, 1, 1)},  // ten digits: no alpha byte either
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     ExpectColor(ColorExtension::HexToColor(c.text, static_cast<std::uint8_t>(c.defaultAlpha)), c.expected);
   }
-  EXPECT_EQ(ColorExtension::HexToColor(ColorExtension::Hex(Color(1, 0, 0, 128 / 255.0f))), Color(1, 0, 0, 128 / 255.0f));
+  EXPECT_EQ(ColorExtension::HexToColor(ColorExtension::Hex(Color(1, 0, 0, 128 / 255.0f))),
+            Color(1, 0, 0, 128 / 255.0f));
 }
 
 TEST(ColorExtensionTest, HexToColorOfABadTextLogsAndGivesBlack) {

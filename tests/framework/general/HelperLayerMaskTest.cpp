@@ -41,10 +41,11 @@ TEST(HelperLayerMaskTest, ContainReadsTheLayersBit) {
     bool expected;
   };
   const Case cases[] = {
-      {264, 8, true},  {264, 3, true},  {264, 35, true}, {264, 4, false},
-      {-1, 31, true},  {0, 0, false},   {-2, 0, false},  {-2, 1, true},
+      {264, 8, true}, {264, 3, true}, {264, 35, true}, {264, 4, false},
+      {-1, 31, true}, {0, 0, false},  {-2, 0, false},  {-2, 1, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(HelperLayerMask::Contain(c.mask, c.layer), c.expected) << c.mask << " " << c.layer;
+  for (const Case& c : cases)
+    EXPECT_EQ(HelperLayerMask::Contain(c.mask, c.layer), c.expected) << c.mask << " " << c.layer;
 }
 
 }  // namespace

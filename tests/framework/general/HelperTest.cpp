@@ -19,10 +19,11 @@ struct AngleCase {
 
 TEST(HelperTest, NormalizeAngleKeepsTheEndsAndForcesPositiveOnRequest) {
   const AngleCase cases[] = {
-      {190, false, -170},  {-190, false, 170},  {540, false, 180},   {-540, false, -180}, {-540, true, 180},
-      {725, false, 5},     {-10, false, -10},   {-10, true, 350},    {360, false, 0},     {-180, false, -180},
-      {-180, true, 180},   {180, true, 180},    {180, false, 180},   {-0.5f, true, 359.5f}, {0, true, 0},
-      {-360, true, 0},     {179.5f, false, 179.5f}, {-720.25f, false, -0.25f},
+      {190, false, -170},      {-190, false, 170},        {540, false, 180}, {-540, false, -180},
+      {-540, true, 180},       {725, false, 5},           {-10, false, -10}, {-10, true, 350},
+      {360, false, 0},         {-180, false, -180},       {-180, true, 180}, {180, true, 180},
+      {180, false, 180},       {-0.5f, true, 359.5f},     {0, true, 0},      {-360, true, 0},
+      {179.5f, false, 179.5f}, {-720.25f, false, -0.25f},
   };
   for (const AngleCase& c : cases) {
     EXPECT_FLOAT_EQ(Helper::NormalizeAngle(c.angle, c.forcePositive), c.expected)
@@ -40,12 +41,8 @@ TEST(HelperTest, ScaleToFitSizeTakesTheTighterBoundAndLeavesNonPositiveBoundsFre
     float width, height, boundWidth, boundHeight, expected;
   };
   const Case cases[] = {
-      {100, 50, 200, 200, 2.0f},
-      {100, 50, 0, 25, 0.5f},
-      {100, 50, 50, -1, 0.5f},
-      {100, 50, 400, 100, 2.0f},
-      {100, 50, 0, 0, 3.4028235e38f},
-      {100, 50, -5, -5, 3.4028235e38f},
+      {100, 50, 200, 200, 2.0f}, {100, 50, 0, 25, 0.5f},         {100, 50, 50, -1, 0.5f},
+      {100, 50, 400, 100, 2.0f}, {100, 50, 0, 0, 3.4028235e38f}, {100, 50, -5, -5, 3.4028235e38f},
   };
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(Helper::ScaleToFitSize(c.width, c.height, c.boundWidth, c.boundHeight), c.expected)

@@ -33,10 +33,18 @@ void ExpectWallsConsistent(const MazeDataGenerator& maze) {
       ASSERT_EQ(cell.Row, i);
       ASSERT_EQ(cell.Column, j);
       ASSERT_EQ(cell.Index, maze.GetColumn() * i + j);
-      if (i == 0) { ASSERT_TRUE(cell.WallTop); }
-      if (j == 0) { ASSERT_TRUE(cell.WallLeft); }
-      if (i == maze.GetRow() - 1) { ASSERT_TRUE(cell.WallBottom); }
-      if (j == maze.GetColumn() - 1) { ASSERT_TRUE(cell.WallRight); }
+      if (i == 0) {
+        ASSERT_TRUE(cell.WallTop);
+      }
+      if (j == 0) {
+        ASSERT_TRUE(cell.WallLeft);
+      }
+      if (i == maze.GetRow() - 1) {
+        ASSERT_TRUE(cell.WallBottom);
+      }
+      if (j == maze.GetColumn() - 1) {
+        ASSERT_TRUE(cell.WallRight);
+      }
       if (j + 1 < maze.GetColumn()) {
         ASSERT_EQ(cell.WallRight, maze.GetCell(i, j + 1).WallLeft) << i << "," << j;
       }
@@ -60,19 +68,24 @@ void ExpectWalkablePath(const std::vector<Data>& path, Vector2Int source, Vector
     const Data& b = path[k];
     int dr = b.Row - a.Row;
     int dc = b.Column - a.Column;
-    if (dr == -1 && dc == 0) EXPECT_TRUE(!a.WallTop && !b.WallBottom);
-    else if (dr == 1 && dc == 0) EXPECT_TRUE(!a.WallBottom && !b.WallTop);
-    else if (dr == 0 && dc == 1) EXPECT_TRUE(!a.WallRight && !b.WallLeft);
-    else if (dr == 0 && dc == -1) EXPECT_TRUE(!a.WallLeft && !b.WallRight);
-    else ADD_FAILURE() << "step " << k << " is not to a neighbour";
+    if (dr == -1 && dc == 0)
+      EXPECT_TRUE(!a.WallTop && !b.WallBottom);
+    else if (dr == 1 && dc == 0)
+      EXPECT_TRUE(!a.WallBottom && !b.WallTop);
+    else if (dr == 0 && dc == 1)
+      EXPECT_TRUE(!a.WallRight && !b.WallLeft);
+    else if (dr == 0 && dc == -1)
+      EXPECT_TRUE(!a.WallLeft && !b.WallRight);
+    else
+      ADD_FAILURE() << "step " << k << " is not to a neighbour";
   }
 }
 
 std::uint64_t Hash(const MazeDataGenerator& maze) {
   std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the four walls of every cell
   for (const Data& cell : maze.GetCells()) {
-    unsigned walls = (cell.WallTop ? 1u : 0u) | (cell.WallRight ? 2u : 0u) | (cell.WallBottom ? 4u : 0u) |
-                     (cell.WallLeft ? 8u : 0u);
+    unsigned walls =
+        (cell.WallTop ? 1u : 0u) | (cell.WallRight ? 2u : 0u) | (cell.WallBottom ? 4u : 0u) | (cell.WallLeft ? 8u : 0u);
     h = (h ^ walls) * 1099511628211ull;
   }
   return h;
@@ -86,9 +99,9 @@ TEST(MazeDataGenerator, ExtractPointTable) {
     Vector2Int cell;
   };
   const Case cases[] = {
-      {EPoint::TopLeft, {0, 0}},      {EPoint::TopCenter, {0, 2}},    {EPoint::TopRight, {0, 3}},
-      {EPoint::MiddleLeft, {2, 0}},   {EPoint::MiddleCenter, {2, 2}}, {EPoint::MiddleRight, {2, 3}},
-      {EPoint::BottomLeft, {4, 0}},   {EPoint::BottomCenter, {4, 2}}, {EPoint::BottomRight, {4, 3}},
+      {EPoint::TopLeft, {0, 0}},         {EPoint::TopCenter, {0, 2}},    {EPoint::TopRight, {0, 3}},
+      {EPoint::MiddleLeft, {2, 0}},      {EPoint::MiddleCenter, {2, 2}}, {EPoint::MiddleRight, {2, 3}},
+      {EPoint::BottomLeft, {4, 0}},      {EPoint::BottomCenter, {4, 2}}, {EPoint::BottomRight, {4, 3}},
       {static_cast<EPoint>(42), {0, 0}},
   };
   for (const Case& c : cases) {
@@ -123,8 +136,11 @@ TEST(MazeDataGenerator, ConnectsEveryDestinationWithConsistentWallsAndNoLoop) {
       {1, 9, EPoint::TopLeft, {EPoint::TopRight}, 2},
       {9, 1, EPoint::BottomCenter, {EPoint::TopCenter}, 3},
       {12, 7, EPoint::TopLeft, {EPoint::BottomRight}, 4},
-      {20, 20, EPoint::MiddleCenter,
-       {EPoint::TopLeft, EPoint::TopRight, EPoint::BottomLeft, EPoint::BottomRight, EPoint::TopLeft}, 5},
+      {20,
+       20,
+       EPoint::MiddleCenter,
+       {EPoint::TopLeft, EPoint::TopRight, EPoint::BottomLeft, EPoint::BottomRight, EPoint::TopLeft},
+       5},
       {31, 17, EPoint::BottomRight, {EPoint::MiddleLeft, EPoint::TopCenter}, 6},
   };
   for (const Case& c : cases) {

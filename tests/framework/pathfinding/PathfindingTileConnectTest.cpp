@@ -101,13 +101,7 @@ TEST(PathfindingTileConnect, TurnCountsOfTypicalConnections) {
       {"L", {"S...", "...D"}, 1, 5},
       {"around an obstacle", {"S.#.D", "....."}, 2, 7},
       // The staircase straight down to D is 6 cells long with 4 turns; the way round is longer.
-      {"a longer path with fewer turns beats a shorter one",
-       {"......",
-        ".S.###",
-        ".#..##",
-        ".##.D.",
-        "......"},
-       3, 10},
+      {"a longer path with fewer turns beats a shorter one", {"......", ".S.###", ".#..##", ".##.D.", "......"}, 3, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,8 +160,8 @@ TEST(PathfindingTileConnect, TilesCarryTheChosenRunOrTheLastInFastMode) {
   EXPECT_EQ(FollowParents(board.tiles(board.dest.x, board.dest.y)), fast);
   for (std::size_t k = 0; k + 1 < fast.size(); ++k) {
     const ITile* next = fast[k + 1];
-    EXPECT_EQ(fast[k]->GetDirection(), PathfindingTileConnect::CalculateDirection(next->GetRow(), next->GetColumn(),
-                                                                                  fast[k]->GetRow(), fast[k]->GetColumn()));
+    EXPECT_EQ(fast[k]->GetDirection(), PathfindingTileConnect::CalculateDirection(
+                                           next->GetRow(), next->GetColumn(), fast[k]->GetRow(), fast[k]->GetColumn()));
   }
 }
 

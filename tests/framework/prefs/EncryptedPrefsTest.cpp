@@ -44,7 +44,9 @@ class EncryptedPrefsTest : public ::testing::Test {
 
   // The raw text stored under the plain key `key`.
   std::string Raw(std::string_view key) const { return _store->GetString(EncryptedPrefs::EncryptKey(key)); }
-  void SetRaw(std::string_view key, std::string_view value) { _store->SetString(EncryptedPrefs::EncryptKey(key), value); }
+  void SetRaw(std::string_view key, std::string_view value) {
+    _store->SetString(EncryptedPrefs::EncryptKey(key), value);
+  }
 
   engine::MemoryPrefsStore* _store = nullptr;
   std::unique_ptr<engine::IPrefsStore> _previous;
@@ -65,7 +67,9 @@ TEST_F(EncryptedPrefsTest, StoredFormsOfKeysAndValues) {
       {"float", [](std::string_view k) { EncryptedPrefs::SetFloat(k, 0.5f); }, "ABC-", 24},
       {"15 bytes", [](std::string_view k) { EncryptedPrefs::SetString(k, "fifteen bytes!!"); }, "GHI-", 24},
       {"16 bytes", [](std::string_view k) { EncryptedPrefs::SetString(k, "sixteen bytes!!!"); }, "GHI-", 44},
-      {"16 UTF-8 bytes", [](std::string_view k) { EncryptedPrefs::SetString(k, "h\xC3\xA9h\xC3\xA9h\xC3\xA9h\xC3\xA9hoho"); }, "GHI-", 44},
+      {"16 UTF-8 bytes",
+       [](std::string_view k) { EncryptedPrefs::SetString(k, "h\xC3\xA9h\xC3\xA9h\xC3\xA9h\xC3\xA9hoho"); }, "GHI-",
+       44},
       {"long", [](std::string_view k) { EncryptedPrefs::SetLong(k, 1234567890123); }, "GHI-", 24},
   };
   for (const Case& c : cases) {
@@ -165,11 +169,11 @@ TEST_F(EncryptedPrefsTest, HandEditedValuesGiveTheDefaultAndAreLogged) {
   std::string changed = stored;
   changed[stored.size() - 3] = changed[stored.size() - 3] == 'A' ? 'B' : 'A';
   const std::string edits[] = {
-      changed,                                // a character of the cipher text
-      stored.substr(0, stored.size() - 4),    // shortened
+      changed,                                       // a character of the cipher text
+      stored.substr(0, stored.size() - 4),           // shortened
       "DEF-" + std::string("*") + stored.substr(5),  // not Base64 any more
-      "DE",                                   // too short to hold a prefix
-      "DEF-",                                 // a prefix and nothing
+      "DE",                                          // too short to hold a prefix
+      "DEF-",                                        // a prefix and nothing
   };
   for (const std::string& edit : edits) {
     SetRaw("score", edit);

@@ -144,10 +144,10 @@ TEST(SimpleEncryption, DecryptedBytesThatAreNotUtf8BecomeReplacementCharacters) 
       {"ok \xE2\x9C\x93", "ok \xE2\x9C\x93"},
       {"\xFF", R},
       {"a\xC3(", "a" + R + "("},
-      {"\xE2\x82", R},                 // cut short: one replacement
-      {"\xF0\x9F\x98!", R + "!"},      // cut short four-byte sequence
-      {"\xED\xA0\x80", R + R + R},     // an encoded surrogate
-      {"\xC0\xAF", R + R},             // overlong
+      {"\xE2\x82", R},                      // cut short: one replacement
+      {"\xF0\x9F\x98!", R + "!"},           // cut short four-byte sequence
+      {"\xED\xA0\x80", R + R + R},          // an encoded surrogate
+      {"\xC0\xAF", R + R},                  // overlong
       {"\xF4\x90\x80\x80", R + R + R + R},  // beyond U+10FFFF
   };
   for (const Case& c : cases)
@@ -164,7 +164,8 @@ TEST(SimpleEncryption, WorksFromSeveralThreadsAtOnce) {
       for (int round = 0; round < 20; ++round) {
         for (int i = 0; i < 200; ++i) {
           std::string plain = "text " + std::to_string(i);
-          if (SimpleEncryption::EncryptString(plain) != expected[i] || SimpleEncryption::DecryptString(expected[i]) != plain)
+          if (SimpleEncryption::EncryptString(plain) != expected[i] ||
+              SimpleEncryption::DecryptString(expected[i]) != plain)
             ++mismatches[t];
         }
       }

@@ -108,7 +108,8 @@ TEST(DateTime, PartsAndCalendar) {
   EXPECT_EQ(d.Second(), 30);
   EXPECT_EQ(d.Millisecond(), 123);
   EXPECT_EQ(DateTime::FromParts(1970, 1, 1, 0, 0, 0)->Ticks(), DateTime::UNIX_EPOCH_TICKS);
-  EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59, EDateTimeKind::Unspecified, S - 1)->Ticks(), DateTime::MAX_TICKS);
+  EXPECT_EQ(DateTime::FromParts(9999, 12, 31, 23, 59, 59, EDateTimeKind::Unspecified, S - 1)->Ticks(),
+            DateTime::MAX_TICKS);
   EXPECT_EQ(DateTime::FromParts(2023, 2, 29, 0, 0, 0), std::nullopt);
   EXPECT_EQ(DateTime::FromParts(2024, 13, 1, 0, 0, 0), std::nullopt);
   EXPECT_EQ(DateTime::FromParts(2024, 1, 0, 0, 0, 0), std::nullopt);
@@ -137,10 +138,11 @@ TEST(DateTime, RoundTripFormOfEachKind) {
 }
 
 TEST(DateTime, ParsesOnlyTheExactForm) {
-  for (const char* text : {"2024-02-30T00:00:00.0000000Z", "2024-02-29T13:45:30.123456Z", "2024-02-29 13:45:30.1234567Z",
-                           "2024-02-29T24:00:00.0000000", "2024-02-29T13:45:30.1234567z", "2024-02-29T13:45:30.1234567Z ",
-                           "2024-02-29T13:45:30.1234567+15:00", "2024-02-29T13:45:30.1234567+0100",
-                           "0000-01-01T00:00:00.0000000", "2024-2-29T13:45:30.1234567Z", "", "yesterday"})
+  for (const char* text :
+       {"2024-02-30T00:00:00.0000000Z", "2024-02-29T13:45:30.123456Z", "2024-02-29 13:45:30.1234567Z",
+        "2024-02-29T24:00:00.0000000", "2024-02-29T13:45:30.1234567z", "2024-02-29T13:45:30.1234567Z ",
+        "2024-02-29T13:45:30.1234567+15:00", "2024-02-29T13:45:30.1234567+0100", "0000-01-01T00:00:00.0000000",
+        "2024-2-29T13:45:30.1234567Z", "", "yesterday"})
     EXPECT_EQ(DateTime::ParseRoundTrip(text), std::nullopt) << text;
 }
 

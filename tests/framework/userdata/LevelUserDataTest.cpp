@@ -51,7 +51,8 @@ TEST_F(LevelUserDataTest, WinsRecordLevelsUnlockTheNextAndKeepTheBestStars) {
 }
 
 TEST_F(LevelUserDataTest, LoadSortsRecordsAndSurvivesABrokenText) {
-  EncryptedPrefs::SetString(LevelUserData::DATAS_KEY, R"([{"Level":3,"Star":1},{"Level":1,"Star":3},{"Level":2,"Star":0}])");
+  EncryptedPrefs::SetString(LevelUserData::DATAS_KEY,
+                            R"([{"Level":3,"Star":1},{"Level":1,"Star":3},{"Level":2,"Star":0}])");
   data.Load();
   EXPECT_EQ(data.GetHighestLevel(), 3);
   EXPECT_EQ(data.GetTotalStar(), 4);
