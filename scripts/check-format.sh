@@ -8,8 +8,10 @@ if [ "${1:-}" = "--fix" ]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-if ! clang-format --dry-run --Werror "${files[@]}" 2>/tmp/hn-format.log; then
-  grep -o '^[^:]*:[0-9]*' /tmp/hn-format.log | sort -u | head -20
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! clang-format --dry-run --Werror "${files[@]}" 2>"$log"; then
+  grep -o '^[^: ]*:[0-9]*' "$log" | sort -u | head -20
   echo "format: the files above differ from clang-format's output; run scripts/check-format.sh --fix"
   exit 1
 fi
