@@ -205,7 +205,7 @@ void Screens(Builder& b, game::MainGameManager& manager) {
 
   // NEXT leads to the home screen of the level just unlocked, in its arena (a begin from the
   // complete screen would play the same level number again).
-  if (SceneObject* next = panel("CompletePanel/Panel/Face/NextButton")) {
+  if (SceneObject* next = panel("CompletePanel/Panel/Face/NextButton/Face")) {  // the face holds the button
     if (auto* begin = next->GetComponent<framework::LevelBeginButton>()) engine::DestroyImmediate(begin);
     engine::SceneFile::LoadFields(*next->AddComponent<framework::LevelHomeButton>(), {{"_delay", 1.0}});
   }

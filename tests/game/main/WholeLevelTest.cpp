@@ -88,10 +88,16 @@ TEST_F(WholeLevelTest, ALevelPlayedFromTouchesIsWonAndTheNextOneUnlocked) {
   EXPECT_EQ(Level()->GetProgressScore(), pairs * manager->GetDifficult().ScoreMultiplier);
   EXPECT_EQ(Level()->GetHighestLevel(), 2) << "the next level is unlocked";
 
-  // NEXT goes to the home screen of the next level, in its own arena.
+  // NEXT, tapped where the complete screen shows it, goes to the home screen of the next level, in
+  // its own arena, with the gunslinger back on his feet.
   Seconds(1.2f);
-  Level()->Home();
+  Down({270, 350});
+  Frames(1);
+  Up();
+  Seconds(1.2f);  // NEXT waits its delay before it goes
   Frames(3);
+  EXPECT_EQ(State(), ELevelState::Home);
+  EXPECT_EQ(cowboy->GetState(), game::Cowboy::EState::Idle);
   EXPECT_EQ(Level()->GetProgressLevel(), 2);
   EXPECT_EQ(game::EnvironmentManager::Instance()->GetEnvironmentType(),
             game::EnvironmentManager::EType::Environment_01);
