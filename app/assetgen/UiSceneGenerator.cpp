@@ -69,19 +69,15 @@ using engine::Text;
 using engine::Vector2;
 
 // The palette: sun-bleached parchment, saddle browns, brick red, cactus green, desert gold.
-Color Hex(unsigned v, float a = 1.0f) {
-  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(v & 0xFF) / 255.0f, a};
-}
-const Color PARCHMENT = Hex(0xF7E4B8);
-const Color INK = Hex(0x4A2814);
-const Color RIM = Hex(0x3B1F0E);
-const Color RED = Hex(0xC2452D);
-const Color GREEN = Hex(0x6AAE3A);
-const Color ORANGE = Hex(0xE98B2A);
-const Color TEAL = Hex(0x2F8FA3);
-const Color GOLD = Hex(0xF6C343);
-const Color CREAM = Hex(0xFFF6DF);
+const Color PARCHMENT = Color::FromRgb(0xF7E4B8);
+const Color INK = Color::FromRgb(0x4A2814);
+const Color RIM = Color::FromRgb(0x3B1F0E);
+const Color RED = Color::FromRgb(0xC2452D);
+const Color GREEN = Color::FromRgb(0x6AAE3A);
+const Color ORANGE = Color::FromRgb(0xE98B2A);
+const Color TEAL = Color::FromRgb(0x2F8FA3);
+const Color GOLD = Color::FromRgb(0xF6C343);
+const Color CREAM = Color::FromRgb(0xFFF6DF);
 
 // Objects are made under an inactive root, so nothing runs while the screens are assembled.
 SceneObject* Node(const char* name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
@@ -126,21 +122,21 @@ engine::Button* MakeButton(SceneObject*& out, const char* name, SceneObject* par
                            Color color, const char* label, const char* icon = nullptr, int fontSize = 64) {
   // The shadow is drawn first, under the face that carries the button.
   SceneObject* holder = Centered(name, parent, position, size);
-  Picture(Centered("Shadow", holder, {0, -14}, size + Vector2{40, 40}), "ui/shadow", Hex(0x000000, 0.45f),
+  Picture(Centered("Shadow", holder, {0, -14}, size + Vector2{40, 40}), "ui/shadow", Color::FromRgb(0x000000, 0.45f),
           Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
   Picture(o, "ui/button", color, Image::EType::Sliced, true);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
-  colors.pressedColor = Hex(0xC8C0B0);
-  colors.disabledColor = Hex(0xA09890, 0.75f);
+  colors.pressedColor = Color::FromRgb(0xC8C0B0);
+  colors.disabledColor = Color::FromRgb(0xA09890, 0.75f);
   button->SetColors(colors);
   float iconSize = size.y * 0.62f;
   float textOffset = icon ? iconSize * 0.45f : 0.0f;
   if (icon) Picture(Centered("Icon", o, {-size.x / 2 + iconSize * 0.5f + 34, 6}, {iconSize, iconSize}), icon, CREAM);
   Label(Centered("Label", o, {textOffset, 6}, {size.x - 40 - textOffset * 2, size.y}), label, fontSize, CREAM,
         Text::EAnchor::MiddleCenter, 7.0f)
-      ->SetShadow(Hex(0x2A1408, 0.5f), {0, -5});
+      ->SetShadow(Color::FromRgb(0x2A1408, 0.5f), {0, -5});
   out = o;
   return button;
 }
@@ -148,13 +144,13 @@ engine::Button* MakeButton(SceneObject*& out, const char* name, SceneObject* par
 engine::Button* RoundButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
                             float size, Color color, const char* icon) {
   SceneObject* holder = Node(name, parent, anchor, anchor, position, {size, size});
-  Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+  Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
           Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
   Picture(o, "ui/circle", color, Image::EType::Simple, true);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
-  colors.pressedColor = Hex(0xC8C0B0);
+  colors.pressedColor = Color::FromRgb(0xC8C0B0);
   button->SetColors(colors);
   Picture(Centered("Icon", o, {0, 4}, {size * 0.6f, size * 0.6f}), icon, CREAM);
   out = o;
@@ -164,14 +160,14 @@ engine::Button* RoundButton(SceneObject*& out, const char* name, SceneObject* pa
 // A parchment panel with a red ribbon carrying its title.
 SceneObject* Panel(const char* name, SceneObject* parent, Vector2 size, const char* title, Vector2 position = {0, 0}) {
   SceneObject* holder = Centered(name, parent, position, size);
-  Picture(Centered("Shadow", holder, {0, -24}, size + Vector2{90, 90}), "ui/shadow", Hex(0x000000, 0.5f),
+  Picture(Centered("Shadow", holder, {0, -24}, size + Vector2{90, 90}), "ui/shadow", Color::FromRgb(0x000000, 0.5f),
           Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
   Picture(o, "ui/panel", PARCHMENT, Image::EType::Sliced, true)->SetPixelsPerUnitMultiplier(0.6f);
   SceneObject* ribbon = Node("Ribbon", o, {0.5f, 1}, {0.5f, 1}, {0, -10}, {size.x * 0.86f, 170});
   Picture(ribbon, "ui/button", RED, Image::EType::Sliced);
   Label(Stretch("Title", ribbon), title, 84, CREAM, Text::EAnchor::MiddleCenter, 8.0f)
-      ->SetShadow(Hex(0x2A1408, 0.55f), {0, -6});
+      ->SetShadow(Color::FromRgb(0x2A1408, 0.55f), {0, -6});
   return o;
 }
 
@@ -180,7 +176,7 @@ void Stars(SceneObject* parent, Vector2 position, int lit) {
     float big = i == 1 ? 200.0f : 160.0f;
     SceneObject* s = Centered(("Star" + std::to_string(i)).c_str(), parent,
                               position + Vector2{(static_cast<float>(i) - 1) * 200, i == 1 ? 30.0f : 0.0f}, {big, big});
-    Picture(s, "ui/star", i < lit ? GOLD : Hex(0xB9A88A));
+    Picture(s, "ui/star", i < lit ? GOLD : Color::FromRgb(0xB9A88A));
   }
 }
 
@@ -247,16 +243,16 @@ void AdControls(SceneObject* parent) {
   {
     const float x = -321, size = 130;
     SceneObject* holder = Node("AdBannerToggle", row, {0.5f, 1}, {0.5f, 1}, {x, -70}, {size, size});
-    Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+    Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
             Image::EType::Sliced);
     SceneObject* face = Stretch("Face", holder);
     Picture(face, "ui/circle", TEAL, Image::EType::Simple, true);
-    Picture(Centered("Strip", face, {0, 0}, {78, 34}), "ui/white", Hex(0x1E3A40, 0.8f));
+    Picture(Centered("Strip", face, {0, 0}, {78, 34}), "ui/white", Color::FromRgb(0x1E3A40, 0.8f));
     Image* lit = Picture(Centered("On", face, {0, 0}, {70, 26}), "ui/white", GOLD);
     auto* toggle = face->AddComponent<engine::Toggle>();
     engine::ColorBlock colors;
-    colors.pressedColor = Hex(0xC8C0B0);
-    colors.disabledColor = Hex(0xA09890, 0.6f);
+    colors.pressedColor = Color::FromRgb(0xC8C0B0);
+    colors.disabledColor = Color::FromRgb(0xA09890, 0.6f);
     toggle->SetColors(colors);
     toggle->SetGraphic(lit);
     toggle->SetIsOnWithoutNotify(true);
@@ -273,7 +269,7 @@ void AdControls(SceneObject* parent) {
   adButton(interstitial, interstitial->AddComponent<framework::AdvertiseInterstitialButton>(), "ui/star");
   SceneObject* video = slot("AdVideoButton", 107, GREEN, "ui/video", "VIDEO");
   adButton(video, video->AddComponent<framework::AdvertiseVideoButton>(), "ui/video");
-  slot("AdResetConsentButton", 321, Hex(0x8A6A50), "ui/gear", "PRIVACY")
+  slot("AdResetConsentButton", 321, Color::FromRgb(0x8A6A50), "ui/gear", "PRIVACY")
       ->AddComponent<framework::AdvertiseResetUMPButton>();
 }
 
@@ -292,14 +288,14 @@ nlohmann::json Handles(const std::vector<const engine::Object*>& objects) {
 engine::Button* FanButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
                           float size, Color color, const char* icon, Image*& iconImage) {
   SceneObject* o = Node(name, parent, anchor, anchor, position, {size, size});
-  Picture(Centered("Shadow", o, {0, -10}, {size + 30, size + 30}), "ui/shadow", Hex(0x000000, 0.4f),
+  Picture(Centered("Shadow", o, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
           Image::EType::Sliced);
   Image* face = Picture(Stretch("Face", o), "ui/circle", color, Image::EType::Simple, true);
   iconImage = Picture(Centered("Icon", o, {0, 4}, {size * 0.6f, size * 0.6f}), icon, CREAM);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
-  colors.pressedColor = Hex(0xC8C0B0);
-  colors.disabledColor = Hex(0xE0D8C8, 0.85f);
+  colors.pressedColor = Color::FromRgb(0xC8C0B0);
+  colors.disabledColor = Color::FromRgb(0xE0D8C8, 0.85f);
   button->SetColors(colors);
   button->SetTargetGraphic(face);
   out = o;
@@ -312,7 +308,7 @@ engine::Button* FanButton(SceneObject*& out, const char* name, SceneObject* pare
 template <typename T>
 void SettingRow(SceneObject* panel, const char* name, const char* label, const char* icon, float y) {
   SceneObject* row = Centered(name, panel, {0, y}, {740, 150});
-  Picture(row, "ui/panel", Hex(0x3B1F0E, 0.10f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.2f);
+  Picture(row, "ui/panel", Color::FromRgb(0x3B1F0E, 0.10f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.2f);
   Picture(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {80, 0}, {96, 96}), icon, INK);
   Label(Node("Label", row, {0, 0}, {1, 1}, {150, 0}, {-150, 0}, {0, 0.5f}), label, 60, INK, Text::EAnchor::MiddleLeft);
   SceneObject* track = Node("Switch", row, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {200, 100});
@@ -396,7 +392,7 @@ void BuildSettings(SceneObject* home) {
 
   // The panel, over the home screen while open.
   SceneObject* settings = Stretch("SettingsPanel", home);
-  Picture(Node("Dim", settings, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f),
+  Picture(Node("Dim", settings, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
           Image::EType::Simple, true);
   SceneObject* panel = Panel("Panel", settings, {900, 1360}, "SETTINGS", {0, 20});
   SettingRow<framework::AudioMusicToggle>(panel, "MusicRow", "MUSIC", "ui/music", 390);
@@ -404,7 +400,7 @@ void BuildSettings(SceneObject* home) {
   SettingRow<framework::VibrateToggle>(panel, "VibrationRow", "VIBRATION", "ui/vibrate", 50);
   // The ad controls of the settings: the banner allowed or not, and the consent asked again.
   SettingRow<framework::AdvertiseBannerToggle>(panel, "BannerRow", "AD BANNER", "ui/dots", -120);
-  MakeButton(tmp, "PrivacyButton", panel, {0, -300}, {600, 140}, Hex(0x8A6A50), "PRIVACY", "ui/gear", 50);
+  MakeButton(tmp, "PrivacyButton", panel, {0, -300}, {600, 140}, Color::FromRgb(0x8A6A50), "PRIVACY", "ui/gear", 50);
   tmp->AddComponent<framework::AdvertiseResetUMPButton>();
   MakeButton(tmp, "TutorialButton", panel, {0, -470}, {600, 150}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
   tmp->AddComponent<framework::LevelTutorialButton>();
@@ -421,8 +417,8 @@ SceneObject* PopupFrame(const char* name, SceneObject* parent, Vector2 size, Tex
                         SceneObject*& panel) {
   SceneObject* popup = Stretch(name, parent);
   popup->AddComponent<engine::CanvasGroup>();
-  Picture(Node("Dim", popup, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f), Image::EType::Simple,
-          true);
+  Picture(Node("Dim", popup, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
+          Image::EType::Simple, true);
   panel = Panel("Panel", popup, size, "TITLE", {0, 40});
   title = panel->GetTransform().Find("Ribbon/Title")->GetSceneObject().GetComponent<Text>();
   title->SetFontSize(72);
@@ -475,11 +471,12 @@ void BuildPopups(SceneObject* canvas) {
   // The wait sign: a cloud and a caption whose letters glow in turn.
   SceneObject* wait = Stretch("PopupWait", templates);
   wait->AddComponent<engine::CanvasGroup>();
-  Picture(Node("Dim", wait, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.7f), Image::EType::Simple,
-          true);
+  Picture(Node("Dim", wait, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.7f),
+          Image::EType::Simple, true);
   SceneObject* card = Centered("Card", wait, {0, 40}, {640, 460});
-  Picture(Centered("Shadow", card, {0, -20}, {720, 540}), "ui/shadow", Hex(0x000000, 0.5f), Image::EType::Sliced);
-  Picture(Stretch("Face", card), "ui/panel", Hex(0x3B1F0E, 0.92f), Image::EType::Sliced);
+  Picture(Centered("Shadow", card, {0, -20}, {720, 540}), "ui/shadow", Color::FromRgb(0x000000, 0.5f),
+          Image::EType::Sliced);
+  Picture(Stretch("Face", card), "ui/panel", Color::FromRgb(0x3B1F0E, 0.92f), Image::EType::Sliced);
   Picture(Centered("Cloud", card, {0, 70}, {200, 200}), "ui/cloud", CREAM);
   Text* caption = Label(Centered("Caption", card, {0, -120}, {560, 100}), "PLEASE WAIT", 64, CREAM,
                         Text::EAnchor::MiddleCenter, 5.0f);
@@ -507,12 +504,12 @@ void BuildScreens(SceneObject* canvas) {
     SceneObject* title = Node("Title", home, {0.5f, 1}, {0.5f, 1}, {0, -360}, {1000, 420});
     Label(Centered("Sun", title, {0, 40}, {900, 300}), "", 10, CREAM);
     Label(Node("High", title, {0, 0.5f}, {1, 1}, {0, 0}, {0, 0}), "HIGH", 210, GOLD, Text::EAnchor::MiddleCenter, 16.0f)
-        ->SetShadow(Hex(0x2A1408, 0.6f), {0, -14});
+        ->SetShadow(Color::FromRgb(0x2A1408, 0.6f), {0, -14});
     Label(Node("Noon", title, {0, 0}, {1, 0.5f}, {0, 10}, {0, 0}), "NOON", 210, CREAM, Text::EAnchor::MiddleCenter,
           16.0f)
-        ->SetShadow(Hex(0x2A1408, 0.6f), {0, -14});
+        ->SetShadow(Color::FromRgb(0x2A1408, 0.6f), {0, -14});
     SceneObject* info = Centered("Info", home, {0, 180}, {700, 250});
-    Picture(info, "ui/panel", Hex(0x3B1F0E, 0.55f), Image::EType::Sliced);
+    Picture(info, "ui/panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced);
     auto* bar = info->AddComponent<framework::LevelProgressBar>();
     Text* levelText = Label(Node("Level", info, {0, 0.5f}, {1, 1}, {0, -8}, {0, 0}), "LEVEL 1", 76, CREAM,
                             Text::EAnchor::MiddleCenter, 6.0f);
@@ -534,7 +531,7 @@ void BuildScreens(SceneObject* canvas) {
   {
     SceneObject* tutorial = Stretch("TutorialPanel", safe);
     SceneObject* caption = Node("Caption", tutorial, {0.5f, 1}, {0.5f, 1}, {0, -360}, {940, 300});
-    Picture(caption, "ui/panel", Hex(0x3B1F0E, 0.7f), Image::EType::Sliced);
+    Picture(caption, "ui/panel", Color::FromRgb(0x3B1F0E, 0.7f), Image::EType::Sliced);
     Label(Stretch("Text", caption), "TOUCH TO DRAW\nDRAG TO AIM, LIFT TO SHOOT", 62, CREAM, Text::EAnchor::MiddleCenter,
           5.0f)
         ->SetLineSpacing(1.15f);
@@ -548,7 +545,7 @@ void BuildScreens(SceneObject* canvas) {
     RoundButton(tmp, "PauseButton", play, {0, 1}, {120, -150}, 170, ORANGE, "ui/pause");
     tmp->AddComponent<framework::LevelPauseButton>();
     SceneObject* top = Node("Progress", play, {0.5f, 1}, {0.5f, 1}, {60, -170}, {620, 70});
-    Picture(top, "ui/bar", Hex(0x3B1F0E, 0.85f), Image::EType::Sliced);
+    Picture(top, "ui/bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced);
     SceneObject* fill = Node("Fill", top, {0, 0}, {1, 1}, {0, 0}, {-16, -16});
     auto* bar = fill->AddComponent<framework::SlicedFilledImage>();
     bar->SetSprite("ui/bar_fill");
@@ -577,7 +574,7 @@ void BuildScreens(SceneObject* canvas) {
   // Pause: the view dims under a panel with resume and home.
   {
     SceneObject* pause = Stretch("PausePanel", safe);
-    Picture(Node("Dim", pause, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.6f),
+    Picture(Node("Dim", pause, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", pause, {840, 760}, "PAUSED", {0, 60});
     MakeButton(tmp, "ResumeButton", panel, {0, 60}, {600, 190}, GREEN, "RESUME", "ui/play", 72);
@@ -606,15 +603,15 @@ void BuildScreens(SceneObject* canvas) {
   // GameOver0: the continue offer with its countdown, the video button and no-thanks.
   {
     SceneObject* over = Stretch("GameOver0Panel", safe);
-    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.45f),
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.45f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", over, {900, 1120}, "CONTINUE?", {0, 40});
     SceneObject* clock = Centered("Countdown", panel, {0, 200}, {330, 330});
-    Picture(clock, "ui/circle", Hex(0x3B1F0E, 0.8f));
+    Picture(clock, "ui/circle", Color::FromRgb(0x3B1F0E, 0.8f));
     Image* ring = Picture(Centered("Ring", clock, {0, 3}, {300, 300}), "ui/circle", GOLD, Image::EType::Filled);
     ring->SetFillMethod(Image::EFillMethod::Radial360);
     ring->SetFillOrigin(2);
-    Picture(Centered("Face", clock, {0, 3}, {240, 240}), "ui/circle", Hex(0x5A3018));
+    Picture(Centered("Face", clock, {0, 3}, {240, 240}), "ui/circle", Color::FromRgb(0x5A3018));
     Text* count =
         Label(Centered("Count", clock, {0, 8}, {240, 240}), "5", 140, CREAM, Text::EAnchor::MiddleCenter, 8.0f);
     engine::Button* watch =
@@ -623,11 +620,12 @@ void BuildScreens(SceneObject* canvas) {
     auto* watchAds = tmp->AddComponent<framework::LevelWatchAdsButton>();
     engine::SceneFile::LoadFields(*watchAds, {{"_format", "{0}"}});
     SceneObject* noThanks = Centered("NoThanksButton", panel, {0, -330}, {520, 120});
-    Picture(noThanks, "ui/white", Hex(0xFFFFFF, 0.0f), Image::EType::Simple, true);
+    Picture(noThanks, "ui/white", Color::FromRgb(0xFFFFFF, 0.0f), Image::EType::Simple, true);
     noThanks->AddComponent<engine::Button>();
-    Label(Stretch("Label", noThanks), "NO THANKS", 56, Hex(0x7A5A40));
+    Label(Stretch("Label", noThanks), "NO THANKS", 56, Color::FromRgb(0x7A5A40));
     noThanks->AddComponent<framework::LevelCancelToWatchAdsButton>();
-    Label(Centered("Hint", panel, {0, -440}, {760, 70}), "WATCH A VIDEO TO KEEP YOUR PROGRESS", 34, Hex(0x7A5A40));
+    Label(Centered("Hint", panel, {0, -440}, {760, 70}), "WATCH A VIDEO TO KEEP YOUR PROGRESS", 34,
+          Color::FromRgb(0x7A5A40));
     SetRef(*watchAds, "_percentImage", ring);
     SetRef(*watchAds, "_countDownText", count);
     SetRef(*watchAds, "_videoImage", tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>());
@@ -635,19 +633,19 @@ void BuildScreens(SceneObject* canvas) {
   // WatchAds: the rewarded video plays (the local ad network draws its own screen).
   {
     SceneObject* ad = Stretch("WatchAdsPanel", safe);
-    Picture(Node("Backdrop", ad, {0, 0}, {1, 1}, {0, 0}, {600, 600}), "ui/white", Hex(0x120A05, 0.92f),
+    Picture(Node("Backdrop", ad, {0, 0}, {1, 1}, {0, 0}, {600, 600}), "ui/white", Color::FromRgb(0x120A05, 0.92f),
             Image::EType::Simple, true);
     Picture(Centered("Video", ad, {0, 120}, {300, 300}), "ui/video", CREAM);
     Label(Centered("Text", ad, {0, -120}, {900, 120}), "REWARDED VIDEO", 72, CREAM, Text::EAnchor::MiddleCenter, 5.0f);
-    Label(Centered("Sub", ad, {0, -230}, {900, 80}), "YOUR CONTINUE IS ON ITS WAY", 40, Hex(0xC8B090));
+    Label(Centered("Sub", ad, {0, -230}, {900, 80}), "YOUR CONTINUE IS ON ITS WAY", 40, Color::FromRgb(0xC8B090));
   }
   // GameOver1: lost for good.
   {
     SceneObject* over = Stretch("GameOver1Panel", safe);
-    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Hex(0x1E0F06, 0.45f),
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.45f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", over, {900, 1000}, "GAME OVER", {0, 40});
-    Picture(Centered("Skull", panel, {0, 180}, {220, 220}), "ui/heart", Hex(0x8A7560));
+    Picture(Centered("Skull", panel, {0, 180}, {220, 220}), "ui/heart", Color::FromRgb(0x8A7560));
     Label(Centered("Percent", panel, {0, 10}, {760, 90}), "0% CLEARED", 64, INK)
         ->GetSceneObject()
         .AddComponent<framework::LevelProgressPercentText>();

@@ -61,17 +61,13 @@ using engine::SceneObject;
 using engine::Text;
 using engine::Vector2;
 
-Color Hex(unsigned v, float a = 1.0f) {
-  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(v & 0xFF) / 255.0f, a};
-}
-const Color INK = Hex(0x4A2814);
-const Color CREAM = Hex(0xFFF6DF);
-const Color GREEN = Hex(0x6AAE3A);
-const Color ORANGE = Hex(0xE98B2A);
-const Color TEAL = Hex(0x2F8FA3);
-const Color RED = Hex(0xC2452D);
-const Color GOLD = Hex(0xF6C343);
+const Color INK = Color::FromRgb(0x4A2814);
+const Color CREAM = Color::FromRgb(0xFFF6DF);
+const Color GREEN = Color::FromRgb(0x6AAE3A);
+const Color ORANGE = Color::FromRgb(0xE98B2A);
+const Color TEAL = Color::FromRgb(0x2F8FA3);
+const Color RED = Color::FromRgb(0xC2452D);
+const Color GOLD = Color::FromRgb(0xF6C343);
 
 nlohmann::json Handle(const engine::Object* o) {
   return {{"handle", {o->GetHandle().index, o->GetHandle().generation}}};
@@ -104,13 +100,13 @@ Text* Label(SceneObject* o, const char* text, int size, Color color, float outli
   t->SetFontSize(size);
   t->SetColor(color);
   t->SetAlignment(Text::EAnchor::MiddleCenter);
-  if (outline > 0) t->SetOutline(Hex(0x3B1F0E), outline);
+  if (outline > 0) t->SetOutline(Color::FromRgb(0x3B1F0E), outline);
   return t;
 }
 // A card of the page with its caption.
 SceneObject* Card(const char* name, SceneObject* parent, Vector2 position, Vector2 size, const char* caption) {
   SceneObject* card = At(name, parent, position, size);
-  Picture(card, "ui/panel", Hex(0x3B1F0E, 0.55f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(0.8f);
+  Picture(card, "ui/panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(0.8f);
   Label(Node("Caption", card, {0.5f, 1}, {0, -46}, {size.x - 40, 60}), caption, 40, GOLD, 4.0f);
   return card;
 }
@@ -163,7 +159,7 @@ void BuildUiGallery(engine::Scene& scene) {
   eye->SetTag(engine::Camera::MAIN_CAMERA_TAG);
   auto* camera = eye->AddComponent<engine::Camera>();
   camera->SetClearFlags(engine::ECameraClearFlags::SolidColor);
-  camera->SetBackgroundColor(Hex(0xE9A866));
+  camera->SetBackgroundColor(Color::FromRgb(0xE9A866));
   // The audio manager for the click button; no music.
   auto* audio = SceneObject::Create("AudioManager", scene);
   audio->SetActive(false);
@@ -228,7 +224,7 @@ void BuildUiGallery(engine::Scene& scene) {
   // Hold, slider, flip-book.
   SceneObject* hold = Card("Hold", root, {-255, 90}, {490, 420}, "HOLD 2 SECONDS");
   SceneObject* holdButton = At("HoldButton", hold, {0, -30}, {230, 230});
-  Picture(holdButton, "ui/circle", Hex(0x5A3018), Image::EType::Simple, true);
+  Picture(holdButton, "ui/circle", Color::FromRgb(0x5A3018), Image::EType::Simple, true);
   Image* ring = Picture(At("Ring", holdButton, {0, 3}, {210, 210}), "ui/circle", GOLD, Image::EType::Filled);
   ring->SetFillOrigin(2);
   ring->SetFillAmount(0);
@@ -242,7 +238,7 @@ void BuildUiGallery(engine::Scene& scene) {
 
   SceneObject* more = Card("More", root, {255, 90}, {490, 420}, "SLIDER, FLIP-BOOK");
   SceneObject* slider = At("Slider", more, {0, 40}, {380, 60});
-  Picture(slider, "ui/bar", Hex(0x3B1F0E, 0.85f), Image::EType::Sliced, true);
+  Picture(slider, "ui/bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced, true);
   SceneObject* fill = At("Fill", slider, {0, 0}, {0, 0});
   auto* fillRect = fill->GetComponent<engine::RectTransform>();
   fillRect->SetAnchorMin({0, 0});
@@ -268,7 +264,7 @@ void BuildUiGallery(engine::Scene& scene) {
   // Drag inside a frame, and an invisible tap zone.
   SceneObject* drag = Card("Drag", root, {-255, -360}, {490, 420}, "DRAG IN THE FRAME");
   SceneObject* frame = At("Frame", drag, {0, -30}, {400, 260});
-  Picture(frame, "ui/panel", Hex(0xFFF6DF, 0.25f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.4f);
+  Picture(frame, "ui/panel", Color::FromRgb(0xFFF6DF, 0.25f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.4f);
   SceneObject* star = At("Star", frame, {0, 0}, {120, 120});
   Picture(star, "ui/star", GOLD, Image::EType::Simple, true);
   engine::SceneFile::LoadFields(*star->AddComponent<framework::UIDraggable>(),
@@ -289,7 +285,7 @@ void BuildUiGallery(engine::Scene& scene) {
   gallery->_status = engine::Ref<Text>(status);
   // The footer sits higher on taller screens.
   SceneObject* footer = Node("Footer", root, {0.5f, 0}, {0, 60}, {1000, 60});
-  Label(footer, "TAP, HOLD AND DRAG", 34, Hex(0x5A3018));
+  Label(footer, "TAP, HOLD AND DRAG", 34, Color::FromRgb(0x5A3018));
   engine::SceneFile::LoadFields(*footer->AddComponent<framework::UIPositionByAspect>(), {{"_position21", {0, 90}},
                                                                                          {"_position169", {0, 50}},
                                                                                          {"_position53", {0, 40}},

@@ -35,24 +35,19 @@ constexpr const char* ROUND = "gamesservices/round";
 constexpr int ROUND_SIZE = 64;
 constexpr float ROUND_RADIUS = 26.0f;
 
-Color Hex(unsigned v, float a = 1.0f) {
-  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(v & 0xFF) / 255.0f, a};
-}
-
 // The platform's look: a dark slate sheet, light text, the player's row in amber.
-const Color BACKDROP = Hex(0x05070C, 0.78f);
-const Color SHEET = Hex(0x1B2130);
-const Color HEADER = Hex(0x262E41);
-const Color TITLE = Hex(0xF4F6FA);
-const Color MUTED = Hex(0x8E97AB);
-const Color ROW_EVEN = Hex(0x222A3A);
-const Color ROW_ODD = Hex(0x1E2533);
-const Color OWN_ROW = Hex(0xF2B33D);
-const Color OWN_TEXT = Hex(0x1B2130);
-const Color ROW_TEXT = Hex(0xE4E8F0);
-const Color CLOSE = Hex(0x3C7BEA);
-const Color MEDALS[] = {Hex(0xF5C542), Hex(0xC9D1DC), Hex(0xD89255)};
+const Color BACKDROP = Color::FromRgb(0x05070C, 0.78f);
+const Color SHEET = Color::FromRgb(0x1B2130);
+const Color HEADER = Color::FromRgb(0x262E41);
+const Color TITLE = Color::FromRgb(0xF4F6FA);
+const Color MUTED = Color::FromRgb(0x8E97AB);
+const Color ROW_EVEN = Color::FromRgb(0x222A3A);
+const Color ROW_ODD = Color::FromRgb(0x1E2533);
+const Color OWN_ROW = Color::FromRgb(0xF2B33D);
+const Color OWN_TEXT = Color::FromRgb(0x1B2130);
+const Color ROW_TEXT = Color::FromRgb(0xE4E8F0);
+const Color CLOSE = Color::FromRgb(0x3C7BEA);
+const Color MEDALS[] = {Color::FromRgb(0xF5C542), Color::FromRgb(0xC9D1DC), Color::FromRgb(0xD89255)};
 
 // A white rounded square, sliced so that its corners keep their size: the sheet, rows and button.
 void RegisterAtlas() {

@@ -49,10 +49,6 @@ float Polygon(P p, const P* pts, int n) {
   return inside ? -d : d;
 }
 
-Color Hex(unsigned v) {
-  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(v & 0xFF) / 255.0f, 1.0f};
-}
 Color Mix(Color a, Color b, float t) {
   t = Clamp01(t);
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1.0f};
@@ -68,36 +64,36 @@ struct Palette {
 };
 
 const std::array<Palette, LocalAdCreative::PALETTE_COUNT> PALETTES{{
-    {Hex(0x3E8EDE),
-     Hex(0xCBE8F6),
-     Hex(0xFFF4C2),
-     Hex(0xB8876A),
-     Hex(0xA0583A),
-     Hex(0xE9C27F),
-     Hex(0xC99A5B),
-     Hex(0xFFFFFF),
+    {Color::FromRgb(0x3E8EDE),
+     Color::FromRgb(0xCBE8F6),
+     Color::FromRgb(0xFFF4C2),
+     Color::FromRgb(0xB8876A),
+     Color::FromRgb(0xA0583A),
+     Color::FromRgb(0xE9C27F),
+     Color::FromRgb(0xC99A5B),
+     Color::FromRgb(0xFFFFFF),
      {0.78f, 0.84f},
      0.07f,
      false},
-    {Hex(0x4B2366),
-     Hex(0xF6A848),
-     Hex(0xFFD36B),
-     Hex(0x9C4A4E),
-     Hex(0x6E2F2C),
-     Hex(0xD98C4E),
-     Hex(0xA9603A),
-     Hex(0xFFE0A0),
+    {Color::FromRgb(0x4B2366),
+     Color::FromRgb(0xF6A848),
+     Color::FromRgb(0xFFD36B),
+     Color::FromRgb(0x9C4A4E),
+     Color::FromRgb(0x6E2F2C),
+     Color::FromRgb(0xD98C4E),
+     Color::FromRgb(0xA9603A),
+     Color::FromRgb(0xFFE0A0),
      {0.5f, 0.36f},
      0.16f,
      false},
-    {Hex(0x141842),
-     Hex(0x8C4F7E),
-     Hex(0xF3EBD0),
-     Hex(0x4E3050),
-     Hex(0x2E1C34),
-     Hex(0x6B4A5A),
-     Hex(0x4A3040),
-     Hex(0xC8A8FF),
+    {Color::FromRgb(0x141842),
+     Color::FromRgb(0x8C4F7E),
+     Color::FromRgb(0xF3EBD0),
+     Color::FromRgb(0x4E3050),
+     Color::FromRgb(0x2E1C34),
+     Color::FromRgb(0x6B4A5A),
+     Color::FromRgb(0x4A3040),
+     Color::FromRgb(0xC8A8FF),
      {0.22f, 0.8f},
      0.06f,
      true},
@@ -112,7 +108,7 @@ struct Draws {
   }
 };
 
-const Color RIM = Hex(0x2A1408);
+const Color RIM = Color::FromRgb(0x2A1408);
 
 // The product in its own unit square (-0.5 .. 0.5 around its centre, y up); `px` is the size of one
 // unit in pixels, for the edges.
@@ -127,63 +123,65 @@ Color Hero(LocalAdCreative::EProduct product, P q, float px, Color base, const L
     case E::Bottle: {
       float body =
           std::min(RoundBox(q, {0, -0.18f}, {0.2f, 0.3f}, 0.12f), RoundBox(q, {0, 0.24f}, {0.075f, 0.2f}, 0.04f));
-      shape(body, Hex(0x7A3B12));
-      Over(c, Hex(0xA85A22), RoundBox(q, {-0.09f, -0.12f}, {0.035f, 0.22f}, 0.03f) * px, 0.7f);  // the glass's shine
-      shape(RoundBox(q, {0, -0.16f}, {0.205f, 0.12f}, 0.02f), Hex(0xF7E8C4));
+      shape(body, Color::FromRgb(0x7A3B12));
+      Over(c, Color::FromRgb(0xA85A22), RoundBox(q, {-0.09f, -0.12f}, {0.035f, 0.22f}, 0.03f) * px,
+           0.7f);  // the glass's shine
+      shape(RoundBox(q, {0, -0.16f}, {0.205f, 0.12f}, 0.02f), Color::FromRgb(0xF7E8C4));
       Over(c, creative.accent, RoundBox(q, {0, -0.16f}, {0.205f, 0.035f}, 0.0f) * px);
-      shape(RoundBox(q, {0, 0.45f}, {0.09f, 0.04f}, 0.02f), Hex(0xC2452D));
+      shape(RoundBox(q, {0, 0.45f}, {0.09f, 0.04f}, 0.02f), Color::FromRgb(0xC2452D));
       break;
     }
     case E::Can: {
-      shape(RoundBox(q, {0, -0.05f}, {0.27f, 0.36f}, 0.05f), Hex(0xB9BCC2));
+      shape(RoundBox(q, {0, -0.05f}, {0.27f, 0.36f}, 0.05f), Color::FromRgb(0xB9BCC2));
       shape(RoundBox(q, {0, -0.05f}, {0.275f, 0.24f}, 0.01f), creative.accent);
-      shape(Ellipse(q, {0, -0.05f}, {0.17f, 0.13f}), Hex(0xF7E8C4));
+      shape(Ellipse(q, {0, -0.05f}, {0.17f, 0.13f}), Color::FromRgb(0xF7E8C4));
       for (int i = 0; i < 3; ++i)
-        Over(c, Hex(0x7A3B12), Circle(q, {-0.06f + 0.06f * static_cast<float>(i), -0.06f}, 0.035f) * px);
-      Over(c, Hex(0x8C9096), RoundBox(q, {0, 0.27f}, {0.25f, 0.012f}, 0.0f) * px);
+        Over(c, Color::FromRgb(0x7A3B12), Circle(q, {-0.06f + 0.06f * static_cast<float>(i), -0.06f}, 0.035f) * px);
+      Over(c, Color::FromRgb(0x8C9096), RoundBox(q, {0, 0.27f}, {0.25f, 0.012f}, 0.0f) * px);
       break;
     }
     case E::Boot: {
       const P boot[] = {{-0.2f, 0.45f},  {0.1f, 0.45f},    {0.12f, -0.12f}, {0.38f, -0.22f},
                         {0.45f, -0.38f}, {-0.12f, -0.38f}, {-0.22f, -0.25f}};
-      shape(Polygon(q, boot, 7), Hex(0x8B4A24));
-      shape(RoundBox(q, {-0.17f, -0.4f}, {0.07f, 0.05f}, 0.01f), Hex(0x4A2814));
-      Over(c, Hex(0xE0B070), (Segment(q, {-0.14f, 0.3f}, {-0.1f, -0.05f}) - 0.008f) * px);
-      Over(c, Hex(0xE0B070), (Segment(q, {0.0f, 0.3f}, {0.03f, -0.1f}) - 0.008f) * px);
+      shape(Polygon(q, boot, 7), Color::FromRgb(0x8B4A24));
+      shape(RoundBox(q, {-0.17f, -0.4f}, {0.07f, 0.05f}, 0.01f), Color::FromRgb(0x4A2814));
+      Over(c, Color::FromRgb(0xE0B070), (Segment(q, {-0.14f, 0.3f}, {-0.1f, -0.05f}) - 0.008f) * px);
+      Over(c, Color::FromRgb(0xE0B070), (Segment(q, {0.0f, 0.3f}, {0.03f, -0.1f}) - 0.008f) * px);
       float spur = std::fabs(Circle(q, {-0.33f, -0.3f}, 0.07f)) - 0.02f;
-      shape(spur, Hex(0xD9D9DE));
+      shape(spur, Color::FromRgb(0xD9D9DE));
       break;
     }
     case E::Hat: {
-      shape(Ellipse(q, {0, -0.18f}, {0.5f, 0.11f}), Hex(0x9A6A3A));
+      shape(Ellipse(q, {0, -0.18f}, {0.5f, 0.11f}), Color::FromRgb(0x9A6A3A));
       float crown = std::max(RoundBox(q, {0, 0.06f}, {0.24f, 0.24f}, 0.12f), -Ellipse(q, {0, 0.32f}, {0.09f, 0.06f}));
-      shape(crown, Hex(0xA8743F));
-      Over(c, Hex(0x3B1F0E), RoundBox(q, {0, -0.08f}, {0.245f, 0.045f}, 0.0f) * px);
+      shape(crown, Color::FromRgb(0xA8743F));
+      Over(c, Color::FromRgb(0x3B1F0E), RoundBox(q, {0, -0.08f}, {0.245f, 0.045f}, 0.0f) * px);
       Over(c, creative.accent, Circle(q, {0.13f, -0.08f}, 0.03f) * px);
       break;
     }
     case E::CoffeePot: {
       float handle = std::fabs(Circle(q, {-0.3f, -0.02f}, 0.16f)) - 0.04f;
-      shape(handle, Hex(0x2F6FA3));
+      shape(handle, Color::FromRgb(0x2F6FA3));
       const P spout[] = {{0.18f, -0.1f}, {0.44f, 0.22f}, {0.38f, 0.26f}, {0.16f, 0.08f}};
-      shape(Polygon(q, spout, 4), Hex(0x2F6FA3));
+      shape(Polygon(q, spout, 4), Color::FromRgb(0x2F6FA3));
       const P body[] = {{-0.28f, -0.42f}, {0.28f, -0.42f}, {0.18f, 0.24f}, {-0.18f, 0.24f}};
-      shape(Polygon(q, body, 4), Hex(0x2F6FA3));
+      shape(Polygon(q, body, 4), Color::FromRgb(0x2F6FA3));
       for (int i = 0; i < 9; ++i) {
         float a = static_cast<float>(i) * 2.4f;
-        Over(c, Hex(0xEAF2F8), Circle(q, {0.16f * std::cos(a), -0.12f + 0.22f * std::sin(a * 1.7f)}, 0.018f) * px);
+        Over(c, Color::FromRgb(0xEAF2F8),
+             Circle(q, {0.16f * std::cos(a), -0.12f + 0.22f * std::sin(a * 1.7f)}, 0.018f) * px);
       }
-      shape(Ellipse(q, {0, 0.27f}, {0.2f, 0.05f}), Hex(0x245A86));
-      shape(Circle(q, {0, 0.34f}, 0.05f), Hex(0x1B1B1B));
+      shape(Ellipse(q, {0, 0.27f}, {0.2f, 0.05f}), Color::FromRgb(0x245A86));
+      shape(Circle(q, {0, 0.34f}, 0.05f), Color::FromRgb(0x1B1B1B));
       break;
     }
     case E::Horseshoe: {
       float ring = std::fabs(Circle(q, {0, 0.02f}, 0.34f)) - 0.1f;
       float shoe = std::max(ring, -RoundBox(q, {0, -0.3f}, {0.2f, 0.2f}, 0.0f));
-      shape(shoe, Hex(0xD9A93B));
+      shape(shoe, Color::FromRgb(0xD9A93B));
       for (int i = 0; i < 6; ++i) {
         float a = (-30.0f + 48.0f * static_cast<float>(i)) * PI / 180.0f;
-        Over(c, Hex(0x5A3A10), Circle(q, P{std::cos(a), std::sin(a)} * 0.34f + P{0, 0.02f}, 0.025f) * px);
+        Over(c, Color::FromRgb(0x5A3A10), Circle(q, P{std::cos(a), std::sin(a)} * 0.34f + P{0, 0.02f}, 0.025f) * px);
       }
       break;
     }
@@ -196,18 +194,18 @@ Color Hero(LocalAdCreative::EProduct product, P q, float px, Color base, const L
       }
       float star = Polygon(q, pts, 12);
       for (int i = 0; i < 12; i += 2) star = std::min(star, Circle(q, pts[i], 0.05f));
-      shape(star, Hex(0xE8C24A));
-      shape(Circle(q, {0, 0}, 0.16f), Hex(0xF6DC7A));
-      Over(c, Hex(0x8A6418), (std::fabs(Circle(q, {0, 0}, 0.12f)) - 0.01f) * px);
+      shape(star, Color::FromRgb(0xE8C24A));
+      shape(Circle(q, {0, 0}, 0.16f), Color::FromRgb(0xF6DC7A));
+      Over(c, Color::FromRgb(0x8A6418), (std::fabs(Circle(q, {0, 0}, 0.12f)) - 0.01f) * px);
       break;
     }
     case E::Harmonica: {
-      shape(RoundBox(q, {0, 0}, {0.46f, 0.15f}, 0.04f), Hex(0xC9CCD2));
-      Over(c, Hex(0x9A6A3A), RoundBox(q, {0, -0.02f}, {0.44f, 0.05f}, 0.0f) * px);
+      shape(RoundBox(q, {0, 0}, {0.46f, 0.15f}, 0.04f), Color::FromRgb(0xC9CCD2));
+      Over(c, Color::FromRgb(0x9A6A3A), RoundBox(q, {0, -0.02f}, {0.44f, 0.05f}, 0.0f) * px);
       for (int i = 0; i < 10; ++i)
-        Over(c, Hex(0x2A1408),
+        Over(c, Color::FromRgb(0x2A1408),
              RoundBox(q, {-0.36f + 0.08f * static_cast<float>(i), -0.02f}, {0.022f, 0.028f}, 0.01f) * px);
-      Over(c, Hex(0xF2F4F8), RoundBox(q, {0, 0.1f}, {0.4f, 0.012f}, 0.0f) * px, 0.8f);
+      Over(c, Color::FromRgb(0xF2F4F8), RoundBox(q, {0, 0.1f}, {0.4f, 0.012f}, 0.0f) * px, 0.8f);
       break;
     }
   }
@@ -246,8 +244,8 @@ LocalAdCreative LocalAdCreative::ForPicture(std::uint32_t picture) {
   c.action = p.action;
   c.product = p.product;
   c.palette = static_cast<int>((picture / PRODUCT_COUNT) % PALETTE_COUNT);
-  c.accent = Hex(p.accent);
-  c.ink = c.palette == 0 ? Hex(0x3B1F0E) : Hex(0xFFF6DF);
+  c.accent = Color::FromRgb(p.accent);
+  c.ink = c.palette == 0 ? Color::FromRgb(0x3B1F0E) : Color::FromRgb(0xFFF6DF);
   return c;
 }
 
@@ -307,7 +305,7 @@ std::vector<Color32> LocalAdCreative::Paint(std::uint32_t picture, int width, in
       Color c = Mix(pal.skyHorizon, pal.skyTop, std::pow(t, 0.8f));
       if (pal.stars && p.y > horizon) {
         float n = std::sin(p.x * 12.9898f / s * 40.0f + p.y * 78.233f / s * 40.0f + starSeed) * 43758.5453f;
-        if (n - std::floor(n) > 0.996f) c = Mix(c, Hex(0xFFFFFF), 0.8f * t);
+        if (n - std::floor(n) > 0.996f) c = Mix(c, Color::FromRgb(0xFFFFFF), 0.8f * t);
       }
       // The sunburst around the hero.
       P r = p - heroAt;
@@ -338,7 +336,7 @@ std::vector<Color32> LocalAdCreative::Paint(std::uint32_t picture, int width, in
                       k.size * 0.13f),
              RoundBox(p, {k.x - k.size * 0.2f, k.y + k.size * 0.75f}, {k.size * 0.25f, k.size * 0.1f}, 0),
              RoundBox(p, {k.x + k.size * 0.2f, k.y + k.size * 0.95f}, {k.size * 0.25f, k.size * 0.1f}, 0)});
-        Over(c, Mix(Hex(0x3F6E2C), pal.nearMesa, creative.palette == 2 ? 0.6f : 0.15f), d);
+        Over(c, Mix(Color::FromRgb(0x3F6E2C), pal.nearMesa, creative.palette == 2 ? 0.6f : 0.15f), d);
       }
       // The hero's shadow on the sand, then the hero.
       Over(c, Mix(pal.sandDark, RIM, 0.4f),

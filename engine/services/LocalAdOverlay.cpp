@@ -47,16 +47,12 @@ constexpr int BANNER_WIDTH = 768, BANNER_HEIGHT = 120;
 // The reference layout, as the game's screens have it.
 constexpr float REFERENCE_WIDTH = 1080.0f, REFERENCE_HEIGHT = 1920.0f;
 
-Color Hex(unsigned v, float a = 1.0f) {
-  return {static_cast<float>((v >> 16) & 0xFF) / 255.0f, static_cast<float>((v >> 8) & 0xFF) / 255.0f,
-          static_cast<float>(v & 0xFF) / 255.0f, a};
-}
 // A consent form looks like the network's, not like the game's.
-const Color FORM_TEXT = Hex(0x202124);
-const Color FORM_MUTED = Hex(0x5F6368);
-const Color FORM_BLUE = Hex(0x1A66D2);
-const Color FORM_PALE = Hex(0xE8F0FE);
-const Color AD_YELLOW = Hex(0xF6C343);
+const Color FORM_TEXT = Color::FromRgb(0x202124);
+const Color FORM_MUTED = Color::FromRgb(0x5F6368);
+const Color FORM_BLUE = Color::FromRgb(0x1A66D2);
+const Color FORM_PALE = Color::FromRgb(0xE8F0FE);
+const Color AD_YELLOW = Color::FromRgb(0xF6C343);
 
 float Coverage(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
 float RoundBoxDistance(float x, float y, float half, float r) {
@@ -157,7 +153,7 @@ Button* MakeButton(const char* name, SceneObject* parent, Vector2 anchor, Vector
   Fill(o, "round", face, true, Image::EType::Sliced);
   auto* button = o->AddComponent<Button>();
   ColorBlock colors;
-  colors.pressedColor = Hex(0xC8C8C8);
+  colors.pressedColor = Color::FromRgb(0xC8C8C8);
   button->SetColors(colors);
   Label(Stretch("Label", o), label, fontSize, ink);
   return button;
@@ -250,9 +246,9 @@ void LocalAdOverlay::Build() {
 void LocalAdOverlay::BuildConsent(SceneObject* root) {
   SceneObject* consent = Stretch("Consent", root);
   _consent = consent;
-  Fill(Stretch("Dim", consent), "white", Hex(0x000000, 0.62f), true);
+  Fill(Stretch("Dim", consent), "white", Color::FromRgb(0x000000, 0.62f), true);
   SceneObject* card = Node("Card", consent, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {960, 1360});
-  Fill(card, "round", Hex(0xFFFFFF), true, Image::EType::Sliced);
+  Fill(card, "round", Color::FromRgb(0xFFFFFF), true, Image::EType::Sliced);
   const std::string& product = ProjectSettings::ProductName();
   const std::string app = product.empty() ? std::string("This app") : product;
 
@@ -260,7 +256,7 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
   _consentMain = main;
   SceneObject* icon = Node("Icon", main, {0.5f, 1}, {0.5f, 1}, {0, -110}, {120, 120});
   Fill(icon, "circle", FORM_BLUE, false);
-  Label(Stretch("Letter", icon), app.substr(0, 1), 64, Hex(0xFFFFFF));
+  Label(Stretch("Letter", icon), app.substr(0, 1), 64, Color::FromRgb(0xFFFFFF));
   Label(Node("Title", main, {0, 1}, {1, 1}, {0, -290}, {-120, 180}),
         app + " asks for your consent to use your personal data to:", 50, FORM_TEXT);
   struct Purpose {
@@ -289,12 +285,12 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
         "by this app. You can change your choice later with the game's privacy button.",
         28, FORM_MUTED, Text::EAnchor::UpperLeft)
       ->SetLineSpacing(1.1f);
-  _consentButton =
-      MakeButton("ConsentButton", main, {0.5f, 0}, {0, 370}, {820, 130}, FORM_BLUE, Hex(0xFFFFFF), "Consent", 48);
+  _consentButton = MakeButton("ConsentButton", main, {0.5f, 0}, {0, 370}, {820, 130}, FORM_BLUE,
+                              Color::FromRgb(0xFFFFFF), "Consent", 48);
   _doNotConsentButton = MakeButton("DoNotConsentButton", main, {0.5f, 0}, {0, 220}, {820, 130}, FORM_PALE, FORM_BLUE,
                                    "Do not consent", 48);
-  _manageButton = MakeButton("ManageOptionsButton", main, {0.5f, 0}, {0, 85}, {820, 110}, Hex(0xFFFFFF), FORM_BLUE,
-                             "Manage options", 42);
+  _manageButton = MakeButton("ManageOptionsButton", main, {0.5f, 0}, {0, 85}, {820, 110}, Color::FromRgb(0xFFFFFF),
+                             FORM_BLUE, "Manage options", 42);
   _consentButton->OnClick().Add(this, &LocalAdOverlay::PressConsent);
   _doNotConsentButton->OnClick().Add(this, &LocalAdOverlay::PressDoNotConsent);
   _manageButton->OnClick().Add(this, &LocalAdOverlay::PressManageOptions);
@@ -310,7 +306,7 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
       ->SetLineSpacing(1.1f);
   auto check = [&](const char* name, const char* text, float y) {
     SceneObject* row = Node(name, options, {0, 1}, {1, 1}, {0, y}, {-120, 150});
-    Fill(row, "round", Hex(0xF1F3F4), true, Image::EType::Sliced);
+    Fill(row, "round", Color::FromRgb(0xF1F3F4), true, Image::EType::Sliced);
     Label(Node("Text", row, {0, 0}, {1, 1}, {-40, 0}, {-160, 0}), text, 36, FORM_TEXT, Text::EAnchor::MiddleLeft);
     SceneObject* box = Node("Box", row, {1, 0.5f}, {1, 0.5f}, {-70, 0}, {76, 76});
     Fill(box, "box", FORM_BLUE, true, Image::EType::Sliced);
@@ -326,7 +322,7 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
   _storeToggle->OnValueChanged().Add(this, &LocalAdOverlay::ChangeStoreInformation);
   _personalToggle->OnValueChanged().Add(this, &LocalAdOverlay::ChangePersonalisedAds);
   _confirmButton = MakeButton("ConfirmOptionsButton", options, {0.5f, 0}, {0, 120}, {820, 130}, FORM_BLUE,
-                              Hex(0xFFFFFF), "Confirm choices", 48);
+                              Color::FromRgb(0xFFFFFF), "Confirm choices", 48);
   _confirmButton->OnClick().Add(this, &LocalAdOverlay::PressConfirmOptions);
   consent->SetActive(false);
 }
@@ -334,49 +330,50 @@ void LocalAdOverlay::BuildConsent(SceneObject* root) {
 void LocalAdOverlay::BuildBanner(SceneObject* root) {
   SceneObject* banner = Node("Banner", root, {0, 0}, {1, 0}, {0, 0}, {0, 150}, {0.5f, 0});
   _banner = banner;
-  Fill(banner, "white", Hex(0x2A1408), true);
+  Fill(banner, "white", Color::FromRgb(0x2A1408), true);
   SceneObject* picture = Stretch("Picture", banner);
   auto* p = picture->AddComponent<LocalAdPicture>();
   p->SetRaycastTarget(false);
   _bannerPicture = p;
   SceneObject* badge = Node("Badge", banner, {0, 1}, {0, 1}, {6, -6}, {64, 36}, {0, 1});
   Fill(badge, "round", AD_YELLOW, false, Image::EType::Sliced)->SetPixelsPerUnitMultiplier(2.0f);
-  Label(Stretch("Text", badge), "Ad", 24, Hex(0x202124));
+  Label(Stretch("Text", badge), "Ad", 24, Color::FromRgb(0x202124));
   // The words sit right of the product, the button at the right end.
   SceneObject* words = Node("Words", banner, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  _bannerHeadline = Label(Node("Headline", words, {0, 0.5f}, {1, 1}, {0, 0}, {0, 0}), "", 44, Hex(0xFFFFFF),
+  _bannerHeadline = Label(Node("Headline", words, {0, 0.5f}, {1, 1}, {0, 0}, {0, 0}), "", 44, Color::FromRgb(0xFFFFFF),
                           Text::EAnchor::LowerLeft);
-  _bannerSlogan =
-      Label(Node("Slogan", words, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0}), "", 30, Hex(0xFFFFFF), Text::EAnchor::UpperLeft);
+  _bannerSlogan = Label(Node("Slogan", words, {0, 0}, {1, 0.5f}, {0, 0}, {0, 0}), "", 30, Color::FromRgb(0xFFFFFF),
+                        Text::EAnchor::UpperLeft);
   SceneObject* action = Node("Action", banner, {1, 0.5f}, {1, 0.5f}, {-24, 0}, {230, 84}, {1, 0.5f});
   _bannerActionFace = Fill(action, "round", AD_YELLOW, false, Image::EType::Sliced);
-  _bannerAction = Label(Stretch("Text", action), "", 30, Hex(0xFFFFFF));
+  _bannerAction = Label(Stretch("Text", action), "", 30, Color::FromRgb(0xFFFFFF));
   banner->SetActive(false);
 }
 
 void LocalAdOverlay::BuildFullScreen(SceneObject* root) {
   SceneObject* full = Stretch("FullScreen", root);
   _fullScreen = full;
-  Fill(Stretch("Backdrop", full), "white", Hex(0x121212), true);
+  Fill(Stretch("Backdrop", full), "white", Color::FromRgb(0x121212), true);
   SceneObject* picture = Node("Picture", full, {0, 0.3f}, {1, 1}, {0, -110}, {-60, -220});
   auto* p = picture->AddComponent<LocalAdPicture>();
   p->SetRaycastTarget(false);
   _picture = p;
-  _headline = Label(Node("Headline", full, {0, 0.3f}, {1, 0.3f}, {0, -80}, {-100, 110}), "", 70, Hex(0xFFFFFF));
-  _headline->SetOutline(Hex(0x000000, 0.6f), 4);
-  _slogan = Label(Node("Slogan", full, {0, 0.3f}, {1, 0.3f}, {0, -190}, {-140, 90}), "", 42, Hex(0xCFCFCF));
+  _headline =
+      Label(Node("Headline", full, {0, 0.3f}, {1, 0.3f}, {0, -80}, {-100, 110}), "", 70, Color::FromRgb(0xFFFFFF));
+  _headline->SetOutline(Color::FromRgb(0x000000, 0.6f), 4);
+  _slogan = Label(Node("Slogan", full, {0, 0.3f}, {1, 0.3f}, {0, -190}, {-140, 90}), "", 42, Color::FromRgb(0xCFCFCF));
   SceneObject* action = Node("Action", full, {0.5f, 0}, {0.5f, 0}, {0, 210}, {620, 150});
   _actionFace = Fill(action, "round", AD_YELLOW, true, Image::EType::Sliced);
-  _actionText = Label(Stretch("Text", action), "", 56, Hex(0xFFFFFF));
+  _actionText = Label(Stretch("Text", action), "", 56, Color::FromRgb(0xFFFFFF));
 
   // The top bar: the kind of ad, the countdown, the close button (or its wait).
   SceneObject* badge = Node("Badge", full, {0, 1}, {0, 1}, {40, -50}, {290, 76}, {0, 1});
   Fill(badge, "round", AD_YELLOW, false, Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.5f);
-  _badgeText = Label(Stretch("Text", badge), "Ad", 34, Hex(0x202124));
-  _timerText = Label(Node("Countdown", full, {0, 1}, {1, 1}, {0, -88}, {-640, 90}), "", 44, Hex(0xFFFFFF));
+  _badgeText = Label(Stretch("Text", badge), "Ad", 34, Color::FromRgb(0x202124));
+  _timerText = Label(Node("Countdown", full, {0, 1}, {1, 1}, {0, -88}, {-640, 90}), "", 44, Color::FromRgb(0xFFFFFF));
   SceneObject* progress = Node("Progress", full, {0, 1}, {1, 1}, {0, -160}, {-80, 14});
   _progress = progress;
-  Fill(progress, "white", Hex(0x4A4A4A), false);
+  Fill(progress, "white", Color::FromRgb(0x4A4A4A), false);
   SceneObject* fill = Stretch("Fill", progress);
   Image* bar = Fill(fill, "white", AD_YELLOW, false, Image::EType::Filled);
   bar->SetFillMethod(Image::EFillMethod::Horizontal);
@@ -384,11 +381,11 @@ void LocalAdOverlay::BuildFullScreen(SceneObject* root) {
   _progressFill = bar;
   SceneObject* wait = Node("CloseWait", full, {1, 1}, {1, 1}, {-40, -40}, {110, 110}, {1, 1});
   _waitCircle = wait;
-  Fill(wait, "circle", Hex(0x000000, 0.55f), false);
-  _waitText = Label(Stretch("Text", wait), "", 48, Hex(0xFFFFFF));
+  Fill(wait, "circle", Color::FromRgb(0x000000, 0.55f), false);
+  _waitText = Label(Stretch("Text", wait), "", 48, Color::FromRgb(0xFFFFFF));
   SceneObject* close = Node("CloseButton", full, {1, 1}, {1, 1}, {-40, -40}, {110, 110}, {1, 1});
-  Fill(close, "circle", Hex(0x000000, 0.7f), true);
-  Fill(Stretch("Cross", close, {18, 18}), "close", Hex(0xFFFFFF), false);
+  Fill(close, "circle", Color::FromRgb(0x000000, 0.7f), true);
+  Fill(Stretch("Cross", close, {18, 18}), "close", Color::FromRgb(0xFFFFFF), false);
   _closeButton = close->AddComponent<Button>();
   _closeButton->OnClick().Add(this, &LocalAdOverlay::PressClose);
   full->SetActive(false);
