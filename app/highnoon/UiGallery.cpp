@@ -61,7 +61,6 @@ using engine::SceneObject;
 using engine::Text;
 using engine::Vector2;
 
-const Color INK = Color::FromRgb(0x4A2814);
 const Color CREAM = Color::FromRgb(0xFFF6DF);
 const Color GREEN = Color::FromRgb(0x6AAE3A);
 const Color ORANGE = Color::FromRgb(0xE98B2A);
