@@ -423,10 +423,31 @@ std::uint32_t GlesGraphicsDevice::CreateTexture() {
 
 void GlesGraphicsDevice::UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
                                        const TextureSampling& s) {
+  Upload(texture, width, height, false, pixels, s);
+}
+
+void GlesGraphicsDevice::UpdateAlphaTexture(std::uint32_t texture, int width, int height, const std::uint8_t* alpha,
+                                            const TextureSampling& s) {
+  Upload(texture, width, height, true, alpha, s);
+}
+
+void GlesGraphicsDevice::Upload(std::uint32_t texture, int width, int height, bool alpha, const void* pixels,
+                                const TextureSampling& s) {
   auto it = _textures.find(texture);
   if (it == _textures.end()) return;
   BindTexture(0, it->second);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  if (alpha) {
+    // One red channel, read back as (1, 1, 1, r); its rows are packed.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  }
   GLint mag = s.filter == EFilterMode::Point ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
   if (s.mipmaps) {

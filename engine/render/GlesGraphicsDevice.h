@@ -28,6 +28,8 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::uint32_t CreateTexture() override;
   void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
                      const TextureSampling& sampling) override;
+  void UpdateAlphaTexture(std::uint32_t texture, int width, int height, const std::uint8_t* alpha,
+                          const TextureSampling& sampling) override;
   void DestroyTexture(std::uint32_t texture) override;
   std::uint32_t CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) override;
   std::uint32_t RenderTargetTexture(std::uint32_t target) const override;
@@ -47,6 +49,7 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   void Finish() override;
 
  private:
+  void Upload(std::uint32_t texture, int width, int height, bool alpha, const void* pixels, const TextureSampling& s);
   struct Program;
   struct MeshObject {
     unsigned vao = 0, vbo = 0, ibo = 0;

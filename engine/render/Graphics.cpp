@@ -167,7 +167,10 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
   if (auto* null = dynamic_cast<NullGraphicsDevice*>(&device)) {
     // No GPU: the copy is made on the CPU.
     if (const auto* texture = dynamic_cast<const Texture2D*>(&source)) {
-      null->FillTarget(texture->Width(), texture->Height(), texture->RawPixels().data());
+      if (texture->Format() == ETextureFormat::Alpha8)
+        null->FillTarget(texture->Width(), texture->Height(), texture->GetPixels32().data());
+      else
+        null->FillTarget(texture->Width(), texture->Height(), texture->RawPixels().data());
     } else if (const auto* rt = dynamic_cast<const RenderTexture*>(&source)) {
       std::vector<Color32> pixels = rt->ReadPixels();
       device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);

@@ -41,6 +41,9 @@ class IGraphicsDevice {
   virtual std::uint32_t CreateTexture() = 0;
   virtual void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
                              const TextureSampling& sampling) = 0;
+  // One byte a pixel, sampled as white with that alpha.
+  virtual void UpdateAlphaTexture(std::uint32_t texture, int width, int height, const std::uint8_t* alpha,
+                                  const TextureSampling& sampling) = 0;
   virtual void DestroyTexture(std::uint32_t texture) = 0;
 
   // A colour target of 8-bit RGBA with a depth buffer of `depthBits` (0 for none).

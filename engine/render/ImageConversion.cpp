@@ -106,10 +106,12 @@ std::optional<DecodedImage> ImageConversion::Decode(std::span<const std::uint8_t
 }
 
 std::vector<std::uint8_t> ImageConversion::EncodeToPNG(const Texture2D& t) {
+  if (t.Format() == ETextureFormat::Alpha8) return EncodePng(t.Width(), t.Height(), t.GetPixels32(), 4);
   return EncodePng(t.Width(), t.Height(), t.RawPixels(), t.Format() == ETextureFormat::RGB24 ? 3 : 4);
 }
 
 std::vector<std::uint8_t> ImageConversion::EncodeToJPG(const Texture2D& t, int quality) {
+  if (t.Format() == ETextureFormat::Alpha8) return EncodeJpg(t.Width(), t.Height(), t.GetPixels32(), quality);
   return EncodeJpg(t.Width(), t.Height(), t.RawPixels(), quality);
 }
 

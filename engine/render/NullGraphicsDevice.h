@@ -20,6 +20,7 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   void DestroyMesh(std::uint32_t) override {}
   std::uint32_t CreateTexture() override { return ++_next; }
   void UpdateTexture(std::uint32_t, int, int, const Color32*, const TextureSampling&) override {}
+  void UpdateAlphaTexture(std::uint32_t, int, int, const std::uint8_t*, const TextureSampling&) override {}
   void DestroyTexture(std::uint32_t) override {}
   std::uint32_t CreateRenderTarget(int width, int height, int depthBits, const TextureSampling& sampling) override;
   std::uint32_t RenderTargetTexture(std::uint32_t target) const override { return target; }

@@ -19,8 +19,35 @@ std::size_t Area(int w, int h) {
 Texture2D::Texture2D(int width, int height, ETextureFormat format, bool mipChain)
     : Texture(width > 0 ? width : 1, height > 0 ? height : 1), _format(format), _mipChain(mipChain) {
   _sampling.mipmaps = mipChain;
-  Color32 clear = format == ETextureFormat::RGB24 ? Color32(0, 0, 0, 255) : Color32(0, 0, 0, 0);
-  _pixels.assign(Area(_width, _height), clear);
+  Clear();
+}
+
+void Texture2D::Clear() {
+  _pixels.clear();
+  _alpha.clear();
+  if (_format == ETextureFormat::Alpha8) {
+    _alpha.assign(Area(_width, _height), 0);
+    _alpha.shrink_to_fit();
+    _pixels.shrink_to_fit();
+  } else {
+    _pixels.assign(Area(_width, _height),
+                   _format == ETextureFormat::RGB24 ? Color32(0, 0, 0, 255) : Color32(0, 0, 0, 0));
+    _pixels.shrink_to_fit();
+    _alpha.shrink_to_fit();
+  }
+}
+
+void Texture2D::Put(std::size_t index, Color32 c) {
+  if (_format == ETextureFormat::Alpha8) {
+    _alpha[index] = c.a;
+  } else {
+    if (_format == ETextureFormat::RGB24) c.a = 255;
+    _pixels[index] = c;
+  }
+}
+
+Color32 Texture2D::At(std::size_t index) const {
+  return _format == ETextureFormat::Alpha8 ? Color32(255, 255, 255, _alpha[index]) : _pixels[index];
 }
 
 Texture2D::~Texture2D() { Graphics::ReleaseTexture(_gpu); }
@@ -38,18 +65,24 @@ Color32 Texture2D::Store(Color c) const {
 Color Texture2D::GetPixel(int x, int y) const {
   x = std::clamp(x, 0, _width - 1);
   y = std::clamp(y, 0, _height - 1);
-  return _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)]
-      .ToColor();
+  return At(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)).ToColor();
 }
 
 void Texture2D::SetPixel(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-  _pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x)] = Store(color);
+  Put(static_cast<std::size_t>(y) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x), Store(color));
 }
 
 std::vector<Color> Texture2D::GetPixels() const {
-  std::vector<Color> out(_pixels.size());
-  std::transform(_pixels.begin(), _pixels.end(), out.begin(), [](Color32 c) { return c.ToColor(); });
+  std::vector<Color> out(Area(_width, _height));
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = At(i).ToColor();
+  return out;
+}
+
+std::vector<Color32> Texture2D::GetPixels32() const {
+  if (_format != ETextureFormat::Alpha8) return _pixels;
+  std::vector<Color32> out(_alpha.size());
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = At(i);
   return out;
 }
 
@@ -63,9 +96,9 @@ std::vector<Color> Texture2D::GetPixels(int x, int y, int blockWidth, int blockH
   out.reserve(Area(blockWidth, blockHeight));
   for (int row = 0; row < blockHeight; ++row)
     for (int col = 0; col < blockWidth; ++col)
-      out.push_back(_pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) +
-                            static_cast<std::size_t>(x + col)]
-                        .ToColor());
+      out.push_back(
+          At(static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x + col))
+              .ToColor());
   return out;
 }
 
@@ -81,18 +114,32 @@ void Texture2D::SetPixels(int x, int y, int blockWidth, int blockHeight, std::sp
   std::size_t i = 0;
   for (int row = 0; row < blockHeight; ++row)
     for (int col = 0; col < blockWidth; ++col)
-      _pixels[static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) +
-              static_cast<std::size_t>(x + col)] = Store(colors[i++]);
+      Put(static_cast<std::size_t>(y + row) * static_cast<std::size_t>(_width) + static_cast<std::size_t>(x + col),
+          Store(colors[i++]));
 }
 
 void Texture2D::SetPixels32(std::span<const Color32> colors) {
-  if (colors.size() != _pixels.size()) {
+  if (colors.size() != Area(_width, _height)) {
     Log::Error("Texture2D::SetPixels32: {} colours for a {} x {} texture", colors.size(), _width, _height);
     return;
   }
-  std::copy(colors.begin(), colors.end(), _pixels.begin());
-  if (_format == ETextureFormat::RGB24)
-    for (auto& p : _pixels) p.a = 255;
+  if (_format == ETextureFormat::RGBA32) {
+    std::copy(colors.begin(), colors.end(), _pixels.begin());
+    return;
+  }
+  for (std::size_t i = 0; i < colors.size(); ++i) Put(i, colors[i]);
+}
+
+void Texture2D::SetAlpha(std::span<const std::uint8_t> alpha) {
+  if (alpha.size() != Area(_width, _height)) {
+    Log::Error("Texture2D::SetAlpha: {} values for a {} x {} texture", alpha.size(), _width, _height);
+    return;
+  }
+  if (_format == ETextureFormat::Alpha8) {
+    std::copy(alpha.begin(), alpha.end(), _alpha.begin());
+  } else if (_format == ETextureFormat::RGBA32) {
+    for (std::size_t i = 0; i < alpha.size(); ++i) _pixels[i].a = alpha[i];
+  }
 }
 
 bool Texture2D::Reinitialize(int width, int height) { return Reinitialize(width, height, _format, _mipChain); }
@@ -107,7 +154,7 @@ bool Texture2D::Reinitialize(int width, int height, ETextureFormat format, bool 
   _format = format;
   _mipChain = mipChain;
   _sampling.mipmaps = mipChain;
-  _pixels.assign(Area(width, height), format == ETextureFormat::RGB24 ? Color32(0, 0, 0, 255) : Color32(0, 0, 0, 0));
+  Clear();
   ++_version;
   return true;
 }
@@ -166,10 +213,9 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY, bool recalculateMi
   device.ReadPixels(sx, sy, w, h, block.data());
   for (int row = 0; row < h; ++row)
     for (int col = 0; col < w; ++col) {
-      Color32 c = block[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)];
-      if (_format == ETextureFormat::RGB24) c.a = 255;
-      _pixels[static_cast<std::size_t>(destY + row) * static_cast<std::size_t>(_width) +
-              static_cast<std::size_t>(destX + col)] = c;
+      Put(static_cast<std::size_t>(destY + row) * static_cast<std::size_t>(_width) +
+              static_cast<std::size_t>(destX + col),
+          block[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)]);
     }
 }
 
@@ -184,7 +230,10 @@ std::uint32_t Texture2D::Prepare(IGraphicsDevice& device) const {
     _gpu = {device.CreateTexture(), device.Serial(), 0};
   }
   if (_gpu.version != _version) {
-    device.UpdateTexture(_gpu.id, _width, _height, _pixels.data(), _sampling);
+    if (_format == ETextureFormat::Alpha8)
+      device.UpdateAlphaTexture(_gpu.id, _width, _height, _alpha.data(), _sampling);
+    else
+      device.UpdateTexture(_gpu.id, _width, _height, _pixels.data(), _sampling);
     _gpu.version = _version;
   }
   return _gpu.id;

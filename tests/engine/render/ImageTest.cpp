@@ -40,6 +40,29 @@ TEST(Texture2D, PixelsAreRowsFromTheBottomClampedToEightBits) {
   EXPECT_FALSE(t->Reinitialize(0, 5));
 }
 
+TEST(Texture2D, AnAlpha8TextureKeepsOneByteAPixelAndReadsAsWhite) {
+  auto t = Texture2D::Create(3, 2, ETextureFormat::Alpha8);
+  EXPECT_EQ(t->RawAlpha().size(), 6u);
+  EXPECT_TRUE(t->RawPixels().empty());
+  EXPECT_EQ(t->GetPixel(0, 0), Color(1, 1, 1, 0));
+  t->SetPixel(1, 0, Color(0, 0, 0, 0.5f));
+  t->SetPixels32(std::vector<Color32>(6, Color32(9, 9, 9, 200)));
+  EXPECT_EQ(t->GetPixels32()[4], Color32(255, 255, 255, 200));
+  const std::vector<std::uint8_t> alpha{0, 1, 2, 3, 4, 5};
+  t->SetAlpha(alpha);
+  EXPECT_EQ(t->GetPixel(2, 1), Color32(255, 255, 255, 5).ToColor());
+  LogCapture log;
+  t->SetAlpha(std::vector<std::uint8_t>(5));  // not 6
+  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
+  EXPECT_TRUE(t->RawAlpha() == alpha);
+
+  auto back = Texture2D::Create(1, 1);
+  ASSERT_TRUE(back->LoadImage(t->EncodeToPNG()));
+  EXPECT_EQ(back->GetPixels32()[5], Color32(255, 255, 255, 5));
+  EXPECT_TRUE(t->Reinitialize(4, 4));
+  EXPECT_EQ(t->RawAlpha().size(), 16u);
+}
+
 TEST(ImageConversion, PngAndJpegRoundTripKeepingTheBottomRowFirst) {
   auto t = Texture2D::Create(4, 3);
   for (int y = 0; y < 3; ++y)
