@@ -14,6 +14,7 @@
 #include "app/assetgen/UiAtlasGenerator.h"
 #include "app/assetgen/UiSceneGenerator.h"
 #include "engine/core/ProjectSettings.h"
+#include "engine/ui/SdfFont.h"
 
 int main(int argc, char** argv) {
   std::filesystem::path out = "assets";
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
           "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
           "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers "
           "(animation),\n  "
-          "ui/ui.png and ui.json, scenes/LevelScreens.json, the effect templates (templates/Fx_*.json), "
-          "scenes/Main.json");
+          "ui/ui.png and ui.json, the UI font's distance atlas (fonts/ui.sdf), scenes/LevelScreens.json,\n  "
+          "the effect templates (templates/Fx_*.json), scenes/Main.json");
       return 0;
     } else {
       std::fprintf(stderr, "highnoon-assets: unknown option %s\n", argv[i]);
@@ -58,6 +59,17 @@ int main(int argc, char** argv) {
     std::printf("wrote %s\n", file.string().c_str());
   }
   if (!assetgen::UiAtlasGenerator::Write(out / "ui") || !assetgen::UiSceneGenerator::Write(out / "scenes")) return 1;
+  {
+    // The text's face, baked once here so that the game does not build its distance field at start.
+    const std::filesystem::path file = out / engine::SdfFont::ASSET;
+    std::string error;
+    auto font = engine::SdfFont::BakeDefault();
+    if (!font || !font->Save(file, error)) {
+      std::fprintf(stderr, "highnoon-assets: %s\n", font ? error.c_str() : "no TrueType face for the UI font");
+      return 1;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+  }
   std::filesystem::create_directories(out / "templates");
   for (const std::string& name : assetgen::EffectGenerator::Names()) {
     std::filesystem::path file = out / "templates" / (name + ".json");

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +17,10 @@ class Texture2D;
 // its outline (the edge at alpha 0.5, PADDING pixels of falloff either side at the base size), so
 // text stays sharp at any size and outlines come from the same atlas by moving the edge. Latin-1
 // and a few typographic signs; anything else shows the replacement character.
+//
+// Building the distance field is slow (tens of milliseconds), so the asset tool bakes the game's
+// face once into a font asset (assets/fonts/ui.sdf) that Default() reads; the TrueType file is
+// baked at start-up only when that asset is missing or broken.
 class SdfFont {
  public:
   struct Glyph {
@@ -28,10 +34,25 @@ class SdfFont {
   static constexpr float BASE_SIZE = 48.0f;
   static constexpr int PADDING = 8;
 
-  // nullptr, with the reason logged, when the file cannot be read.
+  // The font asset Default() reads, under the asset root.
+  static constexpr std::string_view ASSET = "fonts/ui.sdf";
+
+  // Bakes a TrueType file; nullptr, with the reason logged, when the file cannot be read.
   static std::shared_ptr<SdfFont> Load(const std::filesystem::path& path);
-  // DejaVu Sans Bold (the game's face), then DejaVu Sans; nullptr, logged once, when neither is found.
+  // Bakes the game's face from its TrueType file: DejaVu Sans Bold, then DejaVu Sans; nullptr,
+  // logged, when neither is found.
+  static std::shared_ptr<SdfFont> BakeDefault();
+  // The font asset at `asset`; when it is missing or broken, a warning and BakeDefault().
+  static std::shared_ptr<SdfFont> LoadOrBake(const std::filesystem::path& asset);
+  // LoadOrBake of ASSET under the asset root, once. nullptr, logged once, when there is no font.
   static const std::shared_ptr<SdfFont>& Default();
+
+  // A font asset written by Save; nullptr, with the reason in `error`, when the file is missing,
+  // of another version, truncated or damaged.
+  static std::shared_ptr<SdfFont> Read(const std::filesystem::path& path, std::string& error);
+  // Writes the font as a font asset: metrics, glyphs, kerning and the atlas's distances. False,
+  // with the reason in `error`, when the file cannot be written.
+  bool Save(const std::filesystem::path& path, std::string& error) const;
 
   float Ascent(float size) const { return _ascent * size / BASE_SIZE; }
   float Descent(float size) const { return _descent * size / BASE_SIZE; }
@@ -48,6 +69,8 @@ class SdfFont {
   struct PairHash {
     std::size_t operator()(std::uint64_t v) const { return std::hash<std::uint64_t>()(v); }
   };
+  void FindReplacement();
+
   float _ascent = 0, _descent = 0, _lineHeight = 0;
   std::unordered_map<char32_t, Glyph> _glyphs;
   std::unordered_map<std::uint64_t, float, PairHash> _kerning;
