@@ -96,6 +96,9 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
   return std::fabs(qa.dot(qb)) > btScalar(1.0 - 1e-7);
 }
 
+constexpr int MANIFOLD_POOL = 1024;
+constexpr int ALGORITHM_POOL = 1024;
+
 }  // namespace
 
 PhysicsWorld& PhysicsWorld::Get() { return engine::World::Current().Get<PhysicsWorld>(); }
@@ -103,7 +106,13 @@ PhysicsWorld& PhysicsWorld::Get() { return engine::World::Current().Get<PhysicsW
 PhysicsWorld* PhysicsWorld::Find() { return engine::World::Current().Find<PhysicsWorld>(); }
 
 PhysicsWorld::PhysicsWorld() {
-  _configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms (about 4 MB for
+  // every world). The game's busiest scenes overlap a few hundred pairs; past the pools Bullet
+  // allocates from the heap, so smaller pools change nothing but the memory held.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = MANIFOLD_POOL;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = ALGORITHM_POOL;
+  _configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
   _dispatcher = std::make_unique<btCollisionDispatcher>(_configuration.get());
   _broadphase = std::make_unique<btDbvtBroadphase>();
   _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
