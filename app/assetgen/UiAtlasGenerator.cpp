@@ -336,6 +336,8 @@ UiAtlasGenerator::Atlas UiAtlasGenerator::Build() {
 
   Atlas atlas;
   atlas.rgba = canvas.Bytes();
+  for (const Entry& e : entries) atlas.height = std::max(atlas.height, e.y + e.h);
+  atlas.rgba.resize(static_cast<std::size_t>(SIZE) * static_cast<std::size_t>(atlas.height) * 4);
   nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
   for (const Entry& e : entries)
     sprites.push_back({{"name", e.name},
@@ -352,7 +354,7 @@ bool UiAtlasGenerator::Write(const std::filesystem::path& dir) {
   Atlas atlas = Build();
   std::filesystem::create_directories(dir);
   std::filesystem::path png = dir / "ui.png";
-  if (!stbi_write_png(png.string().c_str(), SIZE, SIZE, 4, atlas.rgba.data(), SIZE * 4)) {
+  if (!stbi_write_png(png.string().c_str(), SIZE, atlas.height, 4, atlas.rgba.data(), SIZE * 4)) {
     std::fprintf(stderr, "highnoon-assets: cannot write %s\n", png.string().c_str());
     return false;
   }

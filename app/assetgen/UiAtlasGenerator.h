@@ -10,12 +10,14 @@ namespace assetgen {
 // The UI's sprites, drawn from distance functions into one atlas: rounded panels and buttons
 // with a lip, a bar with round ends and its fill, a round button, a soft shadow, and white icons
 // with a dark rim (heart, hand pointer, play, pause, home, retry, video, star, gear) that take
-// any tint. `Build` gives the atlas's pixels (RGBA, top row first) and its descriptor.
+// any tint. `Build` gives the atlas's pixels (RGBA, top row first) and its descriptor. The atlas is
+// SIZE wide and only as tall as its sprites need, so that no empty rows are held in memory.
 class UiAtlasGenerator {
  public:
   static constexpr int SIZE = 1024;
   struct Atlas {
-    std::vector<std::uint8_t> rgba;  // SIZE x SIZE, top row first
+    std::vector<std::uint8_t> rgba;  // SIZE x height, top row first
+    int height = 0;
     nlohmann::ordered_json descriptor;
   };
   static Atlas Build();
