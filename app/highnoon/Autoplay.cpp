@@ -148,6 +148,8 @@ AutoplayOptions& Autoplay::Options() {
 const char* Autoplay::Usage() {
   return "  --autoplay         the automatic player plays the scene through touches (the main scene,\n"
          "                     or --scene PeopleSandbox); a summary line per level\n"
+         "  --autoplay win|lose  the automatic player at skill 1 on the game's attackers, or on its\n"
+         "                     bystanders, refusing every continue, to lose\n"
          "  --skill S          the player's skill, 0 .. 1 (default 1): its reaction time and aim error\n"
          "  --continue P       its answer to the continue offer: always, never or random (default)\n"
          "  --levels N         stop after N levels, 1 .. 1000000 (default: never)\n"
@@ -170,15 +172,23 @@ std::optional<std::string> Autoplay::Parse(int argc, char** argv, int& i, bool& 
   };
   if (a == "--autoplay") {
     o.autoplay = true;
+    // A word after it is its target policy; an option after it is the next option.
+    if (i + 1 < argc && argv[i + 1][0] != '-') {
+      const std::string_view v = argv[++i];
+      if (v != "win" && v != "lose") return fmt::format("--autoplay takes win, lose or nothing, not \"{}\"", v);
+      o.policy = v;
+    }
   } else if (a == "--skill") {
     auto v = value(false);
     if (!v || !ParseFloat(*v, 0.0f, 1.0f, o.skill))
       return fmt::format("--skill needs a number from 0 to 1, not \"{}\"", v.value_or(""));
+    o.skillGiven = true;
   } else if (a == "--continue") {
     auto v = value(true);
     if (!v || (*v != "always" && *v != "never" && *v != "random"))
       return fmt::format("--continue needs always, never or random, not \"{}\"", v.value_or(""));
     o.continuePolicy = *v;
+    o.continueGiven = true;
   } else if (a == "--levels") {
     auto v = value(false);
     if (!v || !ParseNumber(*v, 1, 1000000, o.levels))
@@ -206,6 +216,8 @@ std::optional<std::string> Autoplay::Check() {
     if (!std::filesystem::is_regular_file(o.replay, ec)) return "--replay " + o.replay + ": no such file";
   }
   if (!o.record.empty() && !o.autoplay) return "--record records the automatic player: add --autoplay";
+  if (!o.policy.empty() && o.skillGiven) return "--autoplay " + o.policy + " plays at skill 1; it excludes --skill";
+  if (o.policy == "lose" && o.continueGiven) return "--autoplay lose refuses every continue; it excludes --continue";
   for (const std::string* out : {&o.record, &o.dump}) {
     if (out->empty()) continue;
     const std::filesystem::path p = std::filesystem::absolute(*out, ec);
@@ -281,12 +293,16 @@ bool Autoplay::Attach(bool seeded, int seed) {
   engine::TypeRegistry::Register<game::BotPlayer>();
   auto* bot = engine::SceneObject::Create("BotPlayer")->AddComponent<game::BotPlayer>();
   game::BotPlayer::Settings settings;
-  settings.skill = o.skill;
+  settings.skill = o.policy.empty() ? o.skill : 1.0f;
   settings.levels = o.levels;
   settings.seed = static_cast<std::uint32_t>(seed) ^ 0x9e3779b9u;
   settings.continuePolicy = o.continuePolicy == "always"  ? game::BotPlayer::EContinue::Always
                             : o.continuePolicy == "never" ? game::BotPlayer::EContinue::Never
                                                           : game::BotPlayer::EContinue::Random;
+  if (o.policy == "lose") {
+    settings.target = game::BotPlayer::ETarget::Bystanders;
+    settings.continuePolicy = game::BotPlayer::EContinue::Never;
+  }
   bot->SetSettings(settings);
   bot->SetGenerator(generator);
   // The main game, or the sandbox: it aims at what is under the finger, from the gunslinger's spot.

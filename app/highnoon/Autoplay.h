@@ -7,6 +7,7 @@ namespace app {
 
 // highnoon's automatic player, recording, replay and state dumps:
 //   --autoplay             the bot plays through touches
+//   --autoplay win|lose    the bot at skill 1 on the attackers, or on the bystanders without continues
 //   --skill S              its skill, 0 .. 1 (default 1)
 //   --continue P           its answer to the continue offer: always, never or random (default)
 //   --levels N             stop after N levels (default: never)
@@ -17,8 +18,11 @@ namespace app {
 // Any of these steps the loop by whole 60ths of a second, so that a run can be replayed.
 struct AutoplayOptions {
   bool autoplay = false;
+  std::string policy;  // "win" or "lose" after --autoplay; empty: --skill and --continue say how it plays
   float skill = 1.0f;
+  bool skillGiven = false;
   std::string continuePolicy = "random";
+  bool continueGiven = false;
   int levels = 0;
   std::string record;
   std::string replay;

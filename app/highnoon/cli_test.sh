@@ -53,6 +53,14 @@ refused stray --headless stray
 refused --offscreen --headless --offscreen
 refused --navmesh --headless --navmesh --scene Nothing
 refused --arena --headless --scene PeopleSandbox --arena 10
+refused --autoplay --headless --autoplay draw
+refused --skill --headless --autoplay --skill 2
+refused --continue --headless --autoplay --continue sometimes
+refused --levels --headless --autoplay --levels 0
+refused --skill --headless --autoplay win --skill 0.5
+refused --continue --headless --autoplay lose --continue always
+refused --autoplay --headless --autoplay lose --scene PeopleSandbox
+refused --record --headless --record "$DIR/run.txt"
 [ ! -e "$DIR/none" ] || fail "a refused screenshot made its folder"
 
 # Understood but failing: exit 1 with the reason.
@@ -91,6 +99,11 @@ printf '0.6 tap 0 50%% 40%%\n' > "$DIR/play.txt"
 XDG_CONFIG_HOME="$DIR/config" expect 0 --headless --verbose --frames 900 --input "$DIR/play.txt"
 all="$out$err"
 case $all in *"Tutorial"*"Play"*) ;; *) fail "a tap on PLAY did not run the tutorial into level 1: $all" ;; esac
+
+# The automatic player aimed at the bystanders loses its level and refuses the continue.
+expect 0 --headless --seed 3 --autoplay lose --levels 1
+case $out in *"lost "*"bystanders lost"*"autoplay: 1 levels, 0 won"*) ;; *) fail "--autoplay lose did not lose: $out" ;; esac
+case $out in *continue*) fail "--autoplay lose took the continue: $out" ;; esac
 
 if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
 echo "all good"

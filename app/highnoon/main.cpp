@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/highnoon/AutoPlayer.h"
 #include "app/highnoon/Autoplay.h"
 #include "app/highnoon/CharacterGallery.h"
 #include "app/highnoon/DesktopAds.h"
@@ -68,8 +67,7 @@ struct Options {
   int height = 960;
   bool sized = false;
   std::string audioOut;
-  int arena = 0;         // --arena N: the people sandbox's arena
-  std::string autoplay;  // --autoplay win|lose: "" plays no hand
+  int arena = 0;  // --arena N: the people sandbox's arena
 };
 
 void Usage() {
@@ -94,8 +92,6 @@ void Usage() {
       "  --offscreen        draw with no display (SDL's offscreen driver), as tests do\n"
       "  --audio-out FILE   write the game's sound to a WAV file instead of playing it (headless,\n"
       "                     frames then last a 60th of a second each)\n"
-      "  --autoplay win|lose  a hand plays the game by touch: shoots the attackers, or the bystanders\n"
-      "                     (headless or offscreen, frames then last a 60th of a second each)\n"
       "  --offline          the games services report no network: play signed out, nothing synced\n"
       "  --verbose          print info lines of the log\n"
       "%s"
@@ -203,10 +199,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     } else if (a == "--arena") {
       auto v = value(false);
       if (!v || !ParseInt(*v, 0, 9, options.arena)) return UsageError("--arena needs an arena from 0 to 9");
-    } else if (a == "--autoplay" && i + 1 < argc && argv[i + 1][0] != '-') {
-      auto v = value(true);
-      if (!v || (*v != "win" && *v != "lose")) return UsageError("--autoplay needs win or lose");
-      options.autoplay = *v;
     } else if (a == "--navmesh") {
       options.navmesh = true;
     } else if (a == "--offline") {
@@ -224,8 +216,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
 
   if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
-  if (!options.autoplay.empty() && options.scene != "Main")
-    return UsageError("--autoplay plays the game, not the scene " + options.scene);
+  if (const std::string& policy = app::Autoplay::Options().policy; !policy.empty() && options.scene != "Main")
+    return UsageError("--autoplay " + policy + " plays the game, not the scene " + options.scene);
   if (auto error = app::Autoplay::Check()) return UsageError(*error);
   if (options.navmesh && ViewerArena(options.scene) < 0)
     return UsageError("--navmesh is for the arena viewer, not for the scene " + options.scene);
@@ -325,9 +317,9 @@ int main(int argc, char** argv) {
   // scene of its own; any other name loads that scene.
   const int viewerStart = ViewerArena(options.scene);
   const bool game = options.scene == "Main";
-  // The automatic hand plays with the ads double (filled at once, no consent form), so that a
+  // The automatic player plays with the ads double (filled at once, no consent form), so that a
   // frame number always shows the same moment; the player gets the local ad network.
-  const bool standIn = game && (!options.autoplay.empty() || app::Autoplay::Options().Active());
+  const bool standIn = game && app::Autoplay::Options().Active();
   if (standIn) app::DesktopAds::Install();
   if (viewerStart >= 0) {
     engine::SceneManager::CreateScene("Viewer");
@@ -336,7 +328,6 @@ int main(int argc, char** argv) {
     return EXIT_FAILED;
   }
   if (standIn) app::DesktopAds::Attach();
-  if (game && !options.autoplay.empty()) app::AutoPlayer::Attach(options.autoplay == "win");
   if (viewerStart >= 0) {
     engine::Lifecycle::Suspend();
     auto* viewer = engine::SceneObject::Create("EnvironmentViewer")->AddComponent<app::EnvironmentViewer>();
@@ -364,7 +355,7 @@ int main(int argc, char** argv) {
   // and so does a scripted screenshot, so that its taps land at their times.
   if (options.headless || (!screenshot.empty() && options.input.empty())) engine::PlayerLoop::SetTargetFrameRate(-1);
   if (((options.headless || options.offscreen) &&
-       (!options.input.empty() || !options.audioOut.empty() || !options.autoplay.empty())) ||
+       (!options.input.empty() || !options.audioOut.empty() || app::Autoplay::Options().autoplay)) ||
       app::Autoplay::FixedSteps(options.headless)) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.

@@ -215,8 +215,7 @@ void BotPlayer::Play(float dt) {
   }
   _clock += dt;
   // A target that died or ran out of sight while aimed at: another one, or lift.
-  BadPeople* target = _target.Get();
-  if (_down && (!target || target->GetState() != BadPeople::EState::Chase)) {
+  if (_down && !Live(_target.Get())) {
     if (!Decide()) {
       Queue(engine::EPointerAction::Up, _finger);
       ++_current.shots;
@@ -248,7 +247,7 @@ void BotPlayer::Play(float dt) {
 // Keeps the aim on the target while the finger holds: the point aim moves to its screen point, the
 // drag aim drags by what is left between the pose and the target's angles.
 void BotPlayer::Follow() {
-  BadPeople* target = _target.Get();
+  engine::Component* target = _target.Get();
   if (!target) return;
   const engine::Vector3 chest = target->GetTransform().GetPosition() + CHEST;
   engine::Vector2 to = _finger;
@@ -267,29 +266,53 @@ void BotPlayer::Follow() {
   if ((to - _finger).SqrMagnitude() > 0.01f) Queue(engine::EPointerAction::Move, to);
 }
 
-// Picks the nearest attacker in the chase with a clear line of fire and plans the shot at it.
-bool BotPlayer::Decide() {
+// A target still worth the shot: an attacker in the chase, a bystander out in the open (running
+// or resting, not appearing, dancing or dead).
+bool BotPlayer::Live(const engine::Component* target) const {
+  if (const auto* b = dynamic_cast<const BadPeople*>(target)) return b->GetState() == BadPeople::EState::Chase;
+  if (const auto* g = dynamic_cast<const GoodPeople*>(target))
+    return g->GetState() == GoodPeople::EState::Run || g->GetState() == GoodPeople::EState::Rest;
+  return false;
+}
+
+// The nearest target of the policy: an attacker with a clear line of fire (after a while without
+// one, any attacker), or any live bystander.
+engine::Component* BotPlayer::Pick(engine::Vector3 gun) {
   PeopleGenerator* generator = _generator.Get();
-  if (!generator) return false;
-  const engine::Vector3 gun = _dragAim && _pose ? _pose().gun : _gun;
   _others.clear();
   for (const auto& ref : generator->GetGoodPeoples())
     if (const GoodPeople* g = ref.Get(); g && g->GetState() != GoodPeople::EState::Dead)
       _others.push_back(g->GetTransform().GetPosition() + CHEST);
-  BadPeople* best = nullptr;
+  engine::Component* best = nullptr;
   float bestDistance = 0.0f;
-  for (const auto& ref : generator->GetBadPeoples()) {
-    BadPeople* b = ref.Get();
-    if (!b || b->GetState() != BadPeople::EState::Chase) continue;
-    const engine::Vector3 chest = b->GetTransform().GetPosition() + CHEST;
-    // A player waits for a clear shot, but not for ever: after a while the risk is taken.
-    if (_idle < RISK_AFTER && !LineOfFireClear(gun, chest, _others, BLOCK_RADIUS)) continue;
-    const float d = (chest - gun).SqrMagnitude();
+  auto consider = [&](engine::Component* c) {
+    const float d = (c->GetTransform().GetPosition() + CHEST - gun).SqrMagnitude();
     if (!best || d < bestDistance) {
-      best = b;
+      best = c;
       bestDistance = d;
     }
+  };
+  if (_settings.target == ETarget::Bystanders) {
+    for (const auto& ref : generator->GetGoodPeoples())
+      if (GoodPeople* g = ref.Get(); g && Live(g)) consider(g);
+    return best;
   }
+  for (const auto& ref : generator->GetBadPeoples()) {
+    BadPeople* b = ref.Get();
+    if (!b || !Live(b)) continue;
+    // A player waits for a clear shot, but not for ever: after a while the risk is taken.
+    if (_idle < RISK_AFTER && !LineOfFireClear(gun, b->GetTransform().GetPosition() + CHEST, _others, BLOCK_RADIUS))
+      continue;
+    consider(b);
+  }
+  return best;
+}
+
+// Picks the target and plans the shot at it.
+bool BotPlayer::Decide() {
+  if (!_generator.Get()) return false;
+  const engine::Vector3 gun = _dragAim && _pose ? _pose().gun : _gun;
+  engine::Component* best = Pick(gun);
   if (!best) return false;
   const bool retarget = _down;
   _target = best;

@@ -28,17 +28,20 @@ class PeopleGenerator;
 // to aim at it with an aim error and lifts to fire. Its skill (0..1) sets the reaction time and the
 // spread of the error; its own random generator draws them, so the game's random stream is the
 // same with the bot as in the replay of its touches. Between levels it taps the screens' buttons
-// through a locator the game sets, and answers the continue offer by its policy.
+// through a locator the game sets, and answers the continue offer by its policy. Its target policy
+// turns it on the bystanders instead, to lose a level on purpose.
 class BotPlayer : public engine::Component {
   HN_TYPE(BotPlayer, engine::Component)
 
  public:
   enum class EContinue { Always, Never, Random };
+  enum class ETarget { Attackers, Bystanders };
   enum class EButton { Begin, Continue, NoThanks, Next, Retry };
 
   struct Settings {
     float skill = 1.0f;
     EContinue continuePolicy = EContinue::Random;
+    ETarget target = ETarget::Attackers;
     int levels = 0;  // stop after this many levels (0: never)
     std::uint32_t seed = 1;
   };
@@ -76,7 +79,7 @@ class BotPlayer : public engine::Component {
   // Told of every touch the bot queues, with the loop's real time (the recorder).
   void SetTouchSink(std::function<void(const engine::PointerEvent&, double)> sink) { _sink = std::move(sink); }
   // With a check, the finger lifts only once the aim is on the target (or after MAX_EXTRA_HOLD more).
-  void SetAimCheck(std::function<bool(const BadPeople*)> check) { _aimCheck = std::move(check); }
+  void SetAimCheck(std::function<bool(const engine::Component*)> check) { _aimCheck = std::move(check); }
   static constexpr float MAX_EXTRA_HOLD = 2.0f;
   // Told of every finished level.
   void SetLevelSink(std::function<void(const LevelSummary&)> sink) { _levelSink = std::move(sink); }
@@ -100,6 +103,8 @@ class BotPlayer : public engine::Component {
   void HandleGoodDead(GoodPeople* people);
   void Play(float dt);
   bool Decide();
+  engine::Component* Pick(engine::Vector3 gun);
+  bool Live(const engine::Component* target) const;
   void Follow();
   void Tap(engine::Vector2 at);
   void Queue(engine::EPointerAction action, engine::Vector2 at);
@@ -118,10 +123,10 @@ class BotPlayer : public engine::Component {
   std::function<std::optional<engine::Vector2>(EButton)> _locate;
   std::function<void(const engine::PointerEvent&, double)> _sink;
   std::function<void(const LevelSummary&)> _levelSink;
-  std::function<bool(const BadPeople*)> _aimCheck;
+  std::function<bool(const engine::Component*)> _aimCheck;
 
   // The shot being taken.
-  engine::Ref<BadPeople> _target;
+  engine::Ref<engine::Component> _target;  // an attacker, or a bystander by the target policy
   AimPlan _plan;
   std::size_t _next = 0;
   float _clock = 0.0f;

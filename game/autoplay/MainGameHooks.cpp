@@ -17,7 +17,6 @@
 #include "game/MainGameManager.h"
 #include "game/cowboy/Cowboy.h"
 #include "game/cowboy/Pistol.h"
-#include "game/people/BadPeople.h"
 
 namespace game {
 
@@ -115,7 +114,7 @@ bool MainGameHooks::Attach(BotPlayer& bot) {
   rules.maxHand = 80.0f;
   rules.handPerElevation = 1.0f;
   bot.UseDragAim(rules, ReadPose);
-  bot.SetAimCheck([](const BadPeople* target) {
+  bot.SetAimCheck([](const engine::Component* target) {
     framework::AutoLineRendererRaycast* aim = AimLine();
     return target && aim && aim->IsHit() && aim->Hit().collider &&
            &aim->Hit().collider->GetSceneObject() == &target->GetSceneObject();

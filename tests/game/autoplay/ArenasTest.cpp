@@ -1,6 +1,8 @@
-// The automatic player on the main scene at skill 1 wins a level on each of the ten arenas.
+// The automatic player on the main scene: at skill 1 it wins a level on each of the ten arenas, and
+// aimed at the bystanders it loses one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/autoplay/BotPlayer.h"
@@ -9,21 +11,33 @@
 
 namespace {
 
-class ArenasTest : public testing_main::MainSceneTest {};
+class ArenasTest : public testing_main::MainSceneTest {
+ protected:
+  // The bot on the loaded main scene, past the tutorial, playing `levels` levels at skill 1.
+  game::BotPlayer* Bot(int levels, game::BotPlayer::ETarget target, game::BotPlayer::EContinue answer) {
+    LoadMain();
+    SkipTutorial();
+    engine::TypeRegistry::Register<game::BotPlayer>();
+    auto* bot = engine::SceneObject::Create("Bot")->AddComponent<game::BotPlayer>();
+    game::BotPlayer::Settings settings;
+    settings.skill = 1.0f;
+    settings.levels = levels;
+    settings.seed = 11;
+    settings.target = target;
+    settings.continuePolicy = answer;
+    bot->SetSettings(settings);
+    EXPECT_TRUE(game::MainGameHooks::Attach(*bot));
+    return bot;
+  }
+  static void PlayUntilDone(const game::BotPlayer* bot, int seconds) {
+    for (int i = 0; i < seconds && !bot->Finished(); ++i) Frames(60);
+  }
+};
 
 TEST_F(ArenasTest, SkillOneWinsALevelOnEveryArena) {
-  LoadMain();
-  SkipTutorial();
-  engine::TypeRegistry::Register<game::BotPlayer>();
-  auto* bot = engine::SceneObject::Create("Bot")->AddComponent<game::BotPlayer>();
-  game::BotPlayer::Settings settings;
-  settings.skill = 1.0f;
-  settings.levels = 10;
-  settings.seed = 11;
-  bot->SetSettings(settings);
-  ASSERT_TRUE(game::MainGameHooks::Attach(*bot));
+  auto* bot = Bot(10, game::BotPlayer::ETarget::Attackers, game::BotPlayer::EContinue::Random);
   // About half a minute of play a level; ten minutes of game time leave room for slow ones.
-  for (int i = 0; i < 60 * 600 && !bot->Finished(); i += 60) Frames(60);
+  PlayUntilDone(bot, 600);
   ASSERT_EQ(bot->LevelsDone(), 10);
   std::set<int> arenas;
   for (const auto& s : bot->Summaries()) {
@@ -32,6 +46,21 @@ TEST_F(ArenasTest, SkillOneWinsALevelOnEveryArena) {
     arenas.insert(s.arena);
   }
   EXPECT_EQ(arenas.size(), 10u) << "one level per arena";
+}
+
+// Aimed at the bystanders it spends every heart, and refuses the continue on offer.
+TEST_F(ArenasTest, BystanderPolicyLosesTheLevel) {
+  auto* bot = Bot(1, game::BotPlayer::ETarget::Bystanders, game::BotPlayer::EContinue::Never);
+  ads->FillLoad(engine::EAdFormat::Rewarded);
+  PlayUntilDone(bot, 120);
+  ASSERT_EQ(bot->LevelsDone(), 1);
+  const auto& s = bot->Summaries().front();
+  EXPECT_EQ(s.result, "lost") << game::BotPlayer::Format(s);
+  EXPECT_EQ(s.continues, 0);
+  EXPECT_GT(s.bystandersLost, manager->GetDifficult().AllowGoodPeopleDeadCount) << "hearts left";
+  EXPECT_EQ(State(), framework::ELevelState::GameOver1);
+  const auto& calls = ads->Calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowRewarded"), 0) << "the continue was taken";
 }
 
 }  // namespace
