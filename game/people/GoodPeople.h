@@ -19,8 +19,9 @@ namespace game {
 class BadPeople;
 
 // A bystander: rests while nobody hunts it, runs from a hunter that comes close and keeps running
-// to random places ahead of it while hunted; cornered by a hunter, it breaks away from it. It dies only when shot. Taken from a pool by the
-// people generator, which calls ResetAll and then Init for every life.
+// to random places ahead of it while hunted; cornered by a hunter, it breaks away from it. It dies
+// only when shot. Taken from a pool by the people generator, which calls ResetAll and then Init for
+// every life.
 class GoodPeople : public engine::Component, public IPeople {
   HN_TYPE(GoodPeople, engine::Component)
 
