@@ -46,6 +46,7 @@ void BadPeople::Init(GoodPeople* target, int avoidancePriority) {
     agent->SetEnabled(false);
     agent->SetAvoidancePriority(avoidancePriority);
   }
+  _avoidancePriority = avoidancePriority;
   engine::Transform& t = GetTransform();
   if (target) {
     const engine::Transform& tt = target->GetTransform();
@@ -90,6 +91,14 @@ void BadPeople::OnUpdate() {
             Dance();
             break;
           }
+          if (_giveWayTime > 0.0f) {
+            if (_giveWayTime > dt) {
+              _giveWayTime -= dt;
+              break;
+            }
+            EndGiveWay();
+            _currentSetDestinationInterval = 0.0f;  // after the target again at once
+          }
           _currentSetDestinationInterval -= dt;
           if (_currentSetDestinationInterval <= 0.0f) {
             if (engine::NavMeshAgent* agent = _navMeshAgent.Get())
@@ -132,8 +141,30 @@ void BadPeople::Chase() {
   _currentSetDestinationInterval = 0.0f;
 }
 
+void BadPeople::GiveWay(engine::Vector3 from) {
+  if (_state != EState::Chase) return;
+  engine::NavMeshAgent* agent = _navMeshAgent.Get();
+  if (!agent) return;
+  const engine::Vector3 position = GetTransform().GetPosition();
+  engine::Vector3 away = position - from;
+  away.y = 0.0f;
+  if (away.SqrMagnitude() < 1e-6f) away = -GetTransform().Forward();
+  away.y = 0.0f;
+  if (away.SqrMagnitude() < 1e-6f) return;
+  agent->SetDestination(position + away.Normalized() * GIVE_WAY_DISTANCE);
+  agent->SetAvoidancePriority(GIVE_WAY_PRIORITY);
+  _giveWayTime = GIVE_WAY_TIME;
+}
+
+void BadPeople::EndGiveWay() {
+  if (_giveWayTime <= 0.0f) return;
+  _giveWayTime = 0.0f;
+  if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetAvoidancePriority(_avoidancePriority);
+}
+
 void BadPeople::Dance() {
   if (_state == EState::Dance) return;
+  EndGiveWay();
   _state = EState::Dance;
   SetTrigger(TRIGGER_DANCE);
   if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->ResetPath();
@@ -141,6 +172,7 @@ void BadPeople::Dance() {
 
 void BadPeople::Dead() {
   if (_state == EState::Dead) return;
+  EndGiveWay();
   _state = EState::Dead;
   SetTrigger(TRIGGER_DEAD);
   if (GoodPeople* target = _target.Get()) target->RemoveChaser(this);
@@ -160,6 +192,7 @@ void BadPeople::ResetAll() {
   if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetEnabled(false);
   _tweenTime = 0.0f;
   _currentSetDestinationInterval = 0.0f;
+  _giveWayTime = 0.0f;
 }
 
 }  // namespace game

@@ -20,14 +20,19 @@ class PeopleGenerator;
 
 // An attacker: starts right behind the bystander it hunts and chases it, re-aiming its path at a
 // fixed interval. When its target is dead it takes the nearest living bystander, preferring those
-// at rest, and dances while nobody is left. It never harms its target and dies only when shot or
-// when the level is won.
+// at rest, and dances while nobody is left. It backs off for a moment when its target is cornered.
+// It never harms its target and dies only when shot or when the level is won.
 class BadPeople : public engine::Component, public IPeople {
   HN_TYPE(BadPeople, engine::Component)
 
   enum class EState { Appear = 0, Chase = 1, Dance = 2, Dead = 3 };
 
   static constexpr float APPEAR_TIME = 1.0f;
+  // Making way for a cornered target (see GiveWay): long and far enough to clear a dead-end lane.
+  static constexpr float GIVE_WAY_TIME = 1.5f;
+  static constexpr float GIVE_WAY_DISTANCE = 3.0f;
+  // While it makes way it is the least important agent, so that it steps aside for everyone.
+  static constexpr int GIVE_WAY_PRIORITY = 99;
   static constexpr int TRIGGER_CHASE = engine::StringToHash("Chase");
   static constexpr int TRIGGER_DANCE = engine::StringToHash("Dance");
   static constexpr int TRIGGER_DEAD = engine::StringToHash("Dead");
@@ -39,6 +44,11 @@ class BadPeople : public engine::Component, public IPeople {
   // standing _distanceToTarget behind the target and facing it.
   void Init(GoodPeople* target, int avoidancePriority);
   void Chase();
+  // Makes way for a target it has cornered: for GIVE_WAY_TIME it walks GIVE_WAY_DISTANCE away from
+  // `from` at the lowest avoidance priority (still chasing, still shootable), then goes after its
+  // target again.
+  void GiveWay(engine::Vector3 from);
+  bool IsGivingWay() const { return _giveWayTime > 0.0f; }
   void Dance();
   void Dead() override;
   void ResetAll();
@@ -68,6 +78,7 @@ class BadPeople : public engine::Component, public IPeople {
  private:
   void SetTrigger(int id);
   void Retarget();
+  void EndGiveWay();
 
   bool _isInitialized = false;
   EState _state = EState::Appear;
@@ -78,6 +89,8 @@ class BadPeople : public engine::Component, public IPeople {
   engine::Ref<PeopleGenerator> _peopleGenerator;
   float _tweenTime = 0.0f;
   float _currentSetDestinationInterval = 0.0f;
+  float _giveWayTime = 0.0f;
+  int _avoidancePriority = 0;
 };
 
 }  // namespace game

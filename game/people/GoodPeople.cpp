@@ -1,6 +1,8 @@
 #include "game/people/GoodPeople.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
@@ -65,6 +67,8 @@ void GoodPeople::OnUpdate() {
         if (HelperPeople::LevelState() != ELevelState::Tutorial && agent) agent->SetDestination(_target);
         _state = EState::Run;
         _stuckTime = 0.0f;
+        _corneredTime = 0.0f;
+        _lastPosition = GetTransform().GetPosition();
       }
       break;
     case EState::Run:
@@ -85,6 +89,7 @@ void GoodPeople::OnUpdate() {
             break;
           }
           _stuckTime += dt;
+          UpdateCornered(dt);
           if (engine::NavMeshAgent* agent = _navMeshAgent.Get();
               agent && (agent->GetRemainingDistance() <= REACHED_DISTANCE || _stuckTime >= MAX_STUCK_TIME)) {
             ChooseRunTarget();
@@ -129,9 +134,55 @@ void GoodPeople::ChooseRunTarget() {
   if (_target == engine::Vector3::Zero()) _target = nav->RandomPosition();
 }
 
+// The nearest chaser still chasing, and its distance; none without one.
+BadPeople* GoodPeople::NearestChaser(float& distance) const {
+  const engine::Vector3 position = GetTransform().GetPosition();
+  BadPeople* nearest = nullptr;
+  float best = std::numeric_limits<float>::infinity();
+  for (const auto& chaser : _chasers) {
+    BadPeople* bad = chaser.Get();
+    if (!bad || bad->GetState() != BadPeople::EState::Chase) continue;
+    const float d = (bad->GetTransform().GetPosition() - position).SqrMagnitude();
+    if (d < best) {
+      best = d;
+      nearest = bad;
+    }
+  }
+  distance = std::sqrt(best);
+  return nearest;
+}
+
+// A chaser that has caught up with a bystander against a wall or in a dead end drives on into it
+// (a chaser keeps to its path, the bystander makes way), and the bystander's way out often passes
+// where the chaser stands. Once it has been held so for a while, it turns away from that chaser
+// and the chaser backs off for a moment, which lets it out.
+void GoodPeople::UpdateCornered(float dt) {
+  const engine::Vector3 position = GetTransform().GetPosition();
+  const float moved = engine::Vector3::Distance(position, _lastPosition);
+  _lastPosition = position;
+  float distance = 0.0f;
+  BadPeople* chaser = NearestChaser(distance);
+  if (!chaser || chaser->IsGivingWay() || distance > CORNERED_DISTANCE || dt <= 0.0f || moved > CORNERED_SPEED * dt) {
+    _corneredTime = 0.0f;
+    return;
+  }
+  _corneredTime += dt;
+  if (_corneredTime < CORNERED_TIME) return;
+  _corneredTime = 0.0f;
+  NavMeshManager* nav = NavMeshManager::Instance();
+  const engine::Vector3 away = position - chaser->GetTransform().GetPosition();
+  _target = nav->RandomPositionByAngle(position, away, _maxDeltaAngle);
+  if (_target == engine::Vector3::Zero()) _target = nav->RandomPosition();
+  if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetDestination(_target);
+  _stuckTime = 0.0f;
+  chaser->GiveWay(position);
+}
+
 void GoodPeople::Run() {
   if (_state == EState::Run) return;
   _state = EState::Run;
+  _corneredTime = 0.0f;
+  _lastPosition = GetTransform().GetPosition();
   SetTrigger(TRIGGER_RUN);
   ChooseRunTarget();
   if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetDestination(_target);
@@ -182,6 +233,7 @@ void GoodPeople::ResetAll() {
   if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetEnabled(false);
   _tweenTime = 0.0f;
   _stuckTime = 0.0f;
+  _corneredTime = 0.0f;
 }
 
 }  // namespace game

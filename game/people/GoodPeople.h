@@ -19,8 +19,9 @@ namespace game {
 class BadPeople;
 
 // A bystander: rests while nobody hunts it, runs from a hunter that comes close and keeps running
-// to random places ahead of it while hunted. It dies only when shot. Taken from a pool by the
-// people generator, which calls ResetAll and then Init for every life.
+// to random places ahead of it while hunted; cornered by a hunter, it breaks away from it. It dies
+// only when shot. Taken from a pool by the people generator, which calls ResetAll and then Init for
+// every life.
 class GoodPeople : public engine::Component, public IPeople {
   HN_TYPE(GoodPeople, engine::Component)
 
@@ -32,6 +33,11 @@ class GoodPeople : public engine::Component, public IPeople {
   static constexpr float APPEAR_TIME = 1.0f;
   // A run target this close is reached.
   static constexpr float REACHED_DISTANCE = 0.5f;
+  // Cornered: while running, a chaser within CORNERED_DISTANCE and no more headway than
+  // CORNERED_SPEED for CORNERED_TIME. It then breaks away from that chaser, which makes way.
+  static constexpr float CORNERED_DISTANCE = 0.9f;
+  static constexpr float CORNERED_SPEED = 0.3f;
+  static constexpr float CORNERED_TIME = 1.0f;
   static constexpr int TRIGGER_RUN = engine::StringToHash("Run");
   static constexpr int TRIGGER_DANCE = engine::StringToHash("Dance");
   static constexpr int TRIGGER_REST = engine::StringToHash("Rest");
@@ -75,6 +81,8 @@ class GoodPeople : public engine::Component, public IPeople {
 
  private:
   void ChooseRunTarget();
+  BadPeople* NearestChaser(float& distance) const;
+  void UpdateCornered(float dt);
   void SetTrigger(int id);
 
   bool _isInitialized = false;
@@ -86,6 +94,8 @@ class GoodPeople : public engine::Component, public IPeople {
   engine::Ref<engine::NavMeshAgent> _navMeshAgent;
   float _tweenTime = 0.0f;
   float _stuckTime = 0.0f;
+  float _corneredTime = 0.0f;
+  engine::Vector3 _lastPosition;
 };
 
 }  // namespace game

@@ -17,10 +17,24 @@ namespace game {
 
 namespace {
 
+// A random template, among those whose pool has an idle copy when any has one. With the pick
+// uniform over all templates, each pool would grow to the most copies of its own template ever out
+// at once, a record that keeps creeping up over the levels; this way the pools together hold no
+// more copies than were ever out at once. One draw of the shared generator either way.
 template <typename T>
-T* PickTemplate(const std::vector<engine::Ref<T>>& templates) {
+T* PickTemplate(const std::vector<engine::Ref<T>>& templates, const framework::ObjectPoolDictionary* dictionary) {
   if (templates.empty()) return nullptr;
-  return templates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(templates.size())))].Get();
+  auto idle = [dictionary](const engine::Ref<T>& templ) {
+    const framework::ObjectPool<T>* pool = dictionary ? dictionary->FindByTemplate(templ.Get()) : nullptr;
+    return pool && pool->AvailableCount() > 0;
+  };
+  const int idleCount = static_cast<int>(std::count_if(templates.begin(), templates.end(), idle));
+  if (idleCount == 0)
+    return templates[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(templates.size())))].Get();
+  int pick = engine::Random::Range(0, idleCount);
+  for (const auto& templ : templates)
+    if (idle(templ) && pick-- == 0) return templ.Get();
+  return nullptr;
 }
 
 template <typename T>
@@ -106,8 +120,8 @@ void PeopleGenerator::OnUpdate() {
 }
 
 GoodPeople* PeopleGenerator::CreateGoodPeople(engine::Vector3 position) {
-  GoodPeople* templ = PickTemplate(_goodPeopleTemplates);
   framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+  GoodPeople* templ = PickTemplate(_goodPeopleTemplates, dictionary);
   if (!templ || !dictionary) {
     engine::Log::Warning("{}: no bystander template to spawn", GetName());
     return nullptr;
@@ -121,8 +135,8 @@ GoodPeople* PeopleGenerator::CreateGoodPeople(engine::Vector3 position) {
 }
 
 BadPeople* PeopleGenerator::CreateBadPeople(engine::Vector3 position, GoodPeople* target) {
-  BadPeople* templ = PickTemplate(_badPeopleTemplates);
   framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+  BadPeople* templ = PickTemplate(_badPeopleTemplates, dictionary);
   if (!templ || !dictionary) {
     engine::Log::Warning("{}: no attacker template to spawn", GetName());
     return nullptr;

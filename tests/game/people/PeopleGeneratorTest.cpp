@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "tests/game/people/PeopleFixture.h"
 
@@ -168,6 +171,29 @@ TEST_F(PeopleGeneratorTest, AvoidancePrioritiesFollowTheSpawnOrder) {
     EXPECT_EQ(generator->GetGoodPeoples()[static_cast<std::size_t>(i)]->GetAgent()->GetAvoidancePriority(),
               PeopleGenerator::GOOD_PEOPLE_AVOIDANCE_PRIORITY_OFFSET + i);
   }
+}
+
+// Level after level with the same count of pairs, the pools hold what the first level needed:
+// every template is drawn, but a new copy is made only when no pool of that side has an idle one.
+TEST_F(PeopleGeneratorTest, LevelAfterLevelThePoolsHoldNoMoreThanWereOutAtOnce) {
+  constexpr int PAIRS = 15;
+  Play();
+  framework::ObjectPoolDictionary* dictionary = generator->GetDictionary();
+  int afterFirst = 0;
+  std::set<std::string> looks;
+  for (int level = 0; level < 20; ++level) {
+    for (int i = 0; i < PAIRS; ++i) {
+      auto [good, bad] = Pair(nav->RandomPosition());
+      looks.insert(good->GetName());
+      looks.insert(bad->GetName());
+    }
+    Frames(1);
+    generator->Revive();
+    if (level == 0) afterFirst = dictionary->InstanceCount();
+  }
+  EXPECT_EQ(afterFirst, 2 * PAIRS);
+  EXPECT_EQ(dictionary->InstanceCount(), afterFirst);
+  EXPECT_EQ(looks.size(), 7u) << "every character still comes out";
 }
 
 TEST_F(PeopleGeneratorTest, PoolsAreMadePerTemplateWithOneEach) {

@@ -115,6 +115,47 @@ TEST_F(PeopleTest, ABystanderThatCannotReachItsTargetChoosesAnotherAfter15Second
   EXPECT_LT(good->GetStuckTime(), 0.2f);
 }
 
+// Pairs that stood still for good in soaks: a bystander against the arena's edge or in a dead end
+// beside a crate, its hunter right on it and in its way out. The hunter makes way for a moment and
+// the bystander gets out; the hunter then chases it again as before.
+TEST_F(PeopleTest, ACorneredBystanderBreaksAwayAndItsHunterMakesWay) {
+  using EType = game::EnvironmentManager::EType;
+  struct Corner {
+    EType arena;
+    Vector3 bystander, hunter;
+  };
+  const Corner corners[] = {
+      {EType::Environment_02, {-13.333f, 0, 51.667f}, {-12.938f, 0, 52.194f}},  // dead end beside a crate
+      {EType::Environment_02, {-13.333f, 0, 50.5f}, {-12.884f, 0, 50.027f}},    // its other side
+      {EType::Environment_04, {-0.667f, 0, 38.0f}, {-0.958f, 0, 37.413f}},      // a dead-end lane
+      {EType::Environment_08, {-13.333f, 0, 48.0f}, {-13.307f, 0, 48.651f}},    // the straight edge
+  };
+  for (const Corner& c : corners) {
+    SCOPED_TRACE(testing::Message() << "arena " << static_cast<int>(c.arena) - 1 << " at " << c.bystander.x << ", "
+                                    << c.bystander.z);
+    game::EnvironmentManager::Instance()->ManualChange(c.arena);
+    generator->ResetAll();
+    Frames(2);
+    Play();
+    auto [good, bad] = Pair(c.bystander);
+    bad->GetTransform().SetPosition(c.hunter);
+    bool gaveWay = false;
+    float farthest = 0.0f;
+    for (int i = 0; i < 60 * 10; ++i) {
+      Frames(1);
+      gaveWay = gaveWay || bad->IsGivingWay();
+      ASSERT_EQ(bad->GetAgent()->GetAvoidancePriority(), bad->IsGivingWay() ? BadPeople::GIVE_WAY_PRIORITY : 0)
+          << "the least important while it makes way, its own priority otherwise";
+      farthest = std::max(farthest, Vector3::Distance(good->GetTransform().GetPosition(), c.bystander));
+    }
+    EXPECT_TRUE(gaveWay);
+    EXPECT_GT(farthest, 3.0f) << "the bystander got out";
+    EXPECT_EQ(bad->GetState(), BadState::Chase);
+    EXPECT_EQ(bad->GetTarget(), good) << "still after the same bystander";
+    Level()->Home();
+  }
+}
+
 TEST_F(PeopleTest, WithNothingAheadTheRunTargetIsAnyPosition) {
   Play();
   GoodPeople* good = generator->CreateGoodPeople({-7, 0, 45});
