@@ -1,5 +1,6 @@
 // highnoon from its start to its first frame (--frames 1), headless and offscreen, and the peak
-// resident memory of each run beside that of an empty OpenGL ES context on the same driver.
+// resident memory of each run beside that of an empty OpenGL ES context on the same driver; and
+// the peak of half a minute of play offscreen.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -60,9 +61,15 @@ void Report(benchmark::State& state, std::vector<std::string> args) {
 void BM_StartupHeadless(benchmark::State& state) { Report(state, {HN_HIGHNOON, "--headless", "--frames", "1"}); }
 void BM_StartupOffscreen(benchmark::State& state) { Report(state, {HN_HIGHNOON, "--offscreen", "--frames", "1"}); }
 void BM_EmptyContextOffscreen(benchmark::State& state) { Report(state, {HN_EMPTY_CONTEXT}); }
+// Half a minute of play offscreen (the automatic player wins the first levels): the peak over a
+// session, with every effect, screen and arena switch drawn, not just the first frame.
+void BM_PlayOffscreen(benchmark::State& state) {
+  Report(state, {HN_HIGHNOON, "--offscreen", "--autoplay", "win", "--seed", "1", "--frames", "1800"});
+}
 
 BENCHMARK(BM_StartupHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartupOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_EmptyContextOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlayOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

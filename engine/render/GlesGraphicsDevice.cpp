@@ -193,6 +193,8 @@ GlesGraphicsDevice::~GlesGraphicsDevice() {
   glDeleteBuffers(1, &_stream.ibo);
   if (_shadowFramebuffer) glDeleteFramebuffers(1, &_shadowFramebuffer);
   if (_shadowTexture) glDeleteTextures(1, &_shadowTexture);
+  for (void* fence : _frameFences)
+    if (fence) glDeleteSync(static_cast<GLsync>(fence));
 }
 
 GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, const char* fragment,
@@ -693,5 +695,19 @@ void GlesGraphicsDevice::ReadPixels(int x, int y, int width, int height, Color32
 }
 
 void GlesGraphicsDevice::Finish() { glFinish(); }
+
+void GlesGraphicsDevice::EndFrame() {
+  // The slot holds the fence of the frame FRAMES_IN_FLIGHT back: wait for it, then reuse the slot.
+  // With one frame in flight the CPU builds a frame while the device still draws the one before.
+  // A device that never signals (lost, hung) costs a second here, not the game.
+  constexpr GLuint64 TIMEOUT_NS = 1'000'000'000;
+  void*& slot = _frameFences[static_cast<std::size_t>(_nextFence)];
+  if (slot) {
+    glClientWaitSync(static_cast<GLsync>(slot), GL_SYNC_FLUSH_COMMANDS_BIT, TIMEOUT_NS);
+    glDeleteSync(static_cast<GLsync>(slot));
+  }
+  slot = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  _nextFence = (_nextFence + 1) % FRAMES_IN_FLIGHT;
+}
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   void EndShadowMap() override;
   void ReadPixels(int x, int y, int width, int height, Color32* out) override;
   void Finish() override;
+  void EndFrame() override;
 
  private:
   void Upload(std::uint32_t texture, int width, int height, bool alpha, const void* pixels, const TextureSampling& s);
@@ -104,6 +106,10 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   unsigned _currentFramebuffer = 0;
   int _viewport[4] = {0, 0, 0, 0};
   State _state;
+  // One fence per frame still on the device, oldest at _nextFence.
+  static constexpr int FRAMES_IN_FLIGHT = 1;
+  std::array<void*, FRAMES_IN_FLIGHT> _frameFences{};
+  int _nextFence = 0;
 };
 
 }  // namespace engine

@@ -148,7 +148,9 @@ void Graphics::RenderFrame() {
 
 void Graphics::Present() {
   GraphicsState& s = S();
-  if (s.window && s.device) s.window->Present();
+  if (!s.window || !s.device) return;
+  s.window->Present();
+  s.device->EndFrame();
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture* target) {

@@ -75,6 +75,10 @@ class IGraphicsDevice {
   virtual void ReadPixels(int x, int y, int width, int height, Color32* out) = 0;
   // Waits until the device has finished every command given so far.
   virtual void Finish() = 0;
+  // Called once the frame is shown: keeps the CPU at most one frame ahead of the device.
+  // A surface that never blocks on its swap (offscreen, no vsync) would otherwise let the driver
+  // queue frame after frame, and hold the memory of each.
+  virtual void EndFrame() = 0;
 
   RenderStats& Stats() { return _stats; }
 

@@ -41,6 +41,7 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   void EndShadowMap() override {}
   void ReadPixels(int x, int y, int width, int height, Color32* out) override;
   void Finish() override {}
+  void EndFrame() override {}
 
   // Copies pixels (rows from the bottom up) over the whole of the current render target, scaled by
   // nearest sampling: what a blit does on a GPU.
