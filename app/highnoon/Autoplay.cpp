@@ -229,7 +229,8 @@ std::optional<std::string> Autoplay::Check() {
     if (out->empty()) continue;
     const char* flag = out == &o.record ? "--record" : out == &o.dump ? "--dump-state" : "--frame-times";
     const std::filesystem::path p = std::filesystem::absolute(*out, ec);
-    if (std::filesystem::is_directory(p, ec)) return fmt::format("{} {} is a folder; give the file to write", flag, *out);
+    if (std::filesystem::is_directory(p, ec))
+      return fmt::format("{} {} is a folder; give the file to write", flag, *out);
     if (!std::filesystem::is_directory(p.parent_path(), ec))
       return fmt::format("{} {}: there is no folder {}", flag, *out, p.parent_path().string());
   }
@@ -355,7 +356,8 @@ void Autoplay::Step(float realDeltaSeconds) {
     state = framework::ToString(manager->GetState());
   }
   std::fprintf(run.frameTimes, "%lld %d %.*s %.4f\n", static_cast<long long>(engine::Time::FrameCount()), level,
-               static_cast<int>(state.size()), state.data(), std::chrono::duration<double, std::milli>(end - start).count());
+               static_cast<int>(state.size()), state.data(),
+               std::chrono::duration<double, std::milli>(end - start).count());
   ++run.framesTimed;
 }
 

@@ -371,7 +371,8 @@ int main(int argc, char** argv) {
       app::Autoplay::Step(i == 0 ? 0.0f : std::chrono::duration<float>(now - last).count());
       last = now;
       if (const int fps = engine::PlayerLoop::TargetFrameRate(); fps > 0)
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+        std::this_thread::sleep_until(
+            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
     }
   } else {
     engine::PlayerLoop::Run(options.frames);

@@ -41,6 +41,8 @@
 #include "framework/difficult/DifficultManager.h"
 #include "framework/level/LevelBeginButton.h"
 #include "framework/level/LevelManager.h"
+#include "framework/objectpool/ObjectPool.h"
+#include "framework/objectpool/ObjectPoolDictionary.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/userdata/UserData.h"
 #include "framework/userdata/UserDataManager.h"
@@ -230,6 +232,7 @@ struct FullPlay {
       error = "PLAY did not start the level";
       return;
     }
+    WarmPools(pairs);
     hand.emplace(*manager);
   }
   ~FullPlay() {
@@ -242,6 +245,22 @@ struct FullPlay {
   void Frame() {
     hand->Frame();
     engine::PlayerLoop::Step(FRAME);
+  }
+  // Every person's pool holds as many idle copies as a busy arena takes of one look: the people
+  // pick their template at random, and the shot stay on the ground for a while before they go back.
+  void WarmPools(int pairs) const {
+    framework::ObjectPoolDictionary* dictionary = generator->GetDictionary();
+    const int looks = static_cast<int>(std::max(generator->_goodPeopleTemplates.size(), std::size_t{1}));
+    const int copies = std::max(16, 3 * pairs / looks + 8);
+    auto warm = [&](auto* templ) {
+      auto* pool = templ ? dictionary->FindByTemplate(templ) : nullptr;
+      if (!pool) return;
+      std::vector<decltype(templ)> out;
+      for (int i = pool->AvailableCount(); i < copies; ++i) out.push_back(pool->Spawn());
+      for (auto* copy : out) pool->Despawn(copy);
+    };
+    for (const auto& t : generator->_goodPeopleTemplates) warm(t.Get());
+    for (const auto& t : generator->_badPeopleTemplates) warm(t.Get());
   }
   bool Playing() const { return LevelManager::Instance()->GetState() == ELevelState::Play; }
   int Attackers() const { return static_cast<int>(generator->GetBadPeoples().size()); }
