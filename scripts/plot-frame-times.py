@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Plots the frame times of `highnoon --frame-times FILE` as an SVG file.
 
-    scripts/plot-frame-times.py TIMES.txt OUT.svg [--title TEXT] [--budget MS] [--per-frame]
+    scripts/plot-frame-times.py TIMES.txt OUT.svg [--title TEXT] [--budget MS] [--per-frame] [--wall]
 
 The input has one line per frame: frame number, level, level state, milliseconds of the engine's
-step ('#' lines are comments). A short run (a few thousand frames) is drawn frame by frame; a long
+step on the main thread's CPU clock and, optionally, on the wall clock ('#' lines are comments).
+The CPU clock is plotted unless --wall is given. A short run (a few thousand frames) is drawn frame by frame; a long
 one as a band per level: the median, the 99th percentile and the longest frame of every stretch of
 frames played on one level number. Both show the frame budget as a line and the level boundaries.
 The y axis is logarithmic, so that the usual frame and the rare long one both read. The figures over
@@ -30,8 +31,9 @@ class Run:
         self.ms = array("d")
 
 
-def read(path):
+def read(path, wall):
     run = Run()
+    column = 4 if wall else 3
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.strip()
@@ -39,9 +41,11 @@ def read(path):
                 continue
             parts = line.split()
             try:
-                if len(parts) != 4:
-                    raise ValueError("four fields expected")
-                frame, level, state, ms = int(parts[0]), int(parts[1]), parts[2], float(parts[3])
+                if len(parts) not in (4, 5):
+                    raise ValueError("four or five fields expected")
+                if column >= len(parts):
+                    raise ValueError("no wall-clock time for --wall")
+                frame, level, state, ms = int(parts[0]), int(parts[1]), parts[2], float(parts[column])
                 if not math.isfinite(ms) or ms < 0:
                     raise ValueError("the time is not a positive number")
             except ValueError as e:
@@ -90,14 +94,14 @@ class Axes:
 
 
 def nice_levels(count, room):
-    """A step between labelled level boundaries so that the labels do not overlap."""
+    """A step between labelled level boundaries, so that about `room` labels show."""
     for step in (1, 2, 5, 10, 20, 25, 50, 100, 200, 500, 1000, 5000, 10000):
         if count / step <= room:
             return step
     return max(1, count // room)
 
 
-def plot(run, title, budget, per_frame):
+def plot(run, title, budget, per_frame, clock):
     all_p50, all_p99, all_max = figures(run.ms)
     play_ms = [m for m, p in zip(run.ms, run.play) if p]
     play = figures(play_ms) if play_ms else None
@@ -129,16 +133,18 @@ def plot(run, title, budget, per_frame):
                     add(f'<text x="{LEFT - 6}" y="{y + 4:.1f}" text-anchor="end">{v:g}</text>')
         decade += 1
     add(f'<text transform="translate(16 {(TOP + HEIGHT - BOTTOM) / 2}) rotate(-90)" text-anchor="middle">'
-        f'ms per frame (log scale)</text>')
+        f'ms per frame, {clock} (log scale)</text>')
 
     # The level boundaries, labelled with the level number every few.
     segs = segments(run)
     step = nice_levels(len(segs), (WIDTH - LEFT - RIGHT) // 40)
+    labelled = -1e9
     for n, (start, _, level) in enumerate(segs):
         x = ax.x(run.frames[start])
         add(f'<line x1="{x:.1f}" x2="{x:.1f}" y1="{TOP}" y2="{HEIGHT - BOTTOM}" stroke="#ddd" stroke-width="0.6"/>')
-        if n % step == 0:
+        if n % step == 0 and x - labelled >= 8 * len(str(level)) + 10:
             add(f'<text x="{x:.1f}" y="{HEIGHT - BOTTOM + 16}" text-anchor="middle" fill="#555">{level}</text>')
+            labelled = x
     add(f'<text x="{(LEFT + WIDTH - RIGHT) / 2}" y="{HEIGHT - 14}" text-anchor="middle">'
         f'level (boundaries where the level number changes), frames {run.frames[0]} to {run.frames[-1]}</text>')
 
@@ -186,14 +192,15 @@ def main():
     parser.add_argument("--title", default="Frame times, headless")
     parser.add_argument("--budget", type=float, default=1.0, help="the frame budget in ms (default 1)")
     parser.add_argument("--per-frame", action="store_true", help="draw every frame even in a long run")
+    parser.add_argument("--wall", action="store_true", help="plot the wall-clock times instead of the CPU times")
     args = parser.parse_args()
     if args.budget <= 0:
         parser.error("--budget must be above 0")
     try:
-        run = read(args.times)
+        run = read(args.times, args.wall)
     except OSError as e:
         sys.exit(f"plot-frame-times: {e}")
-    svg, summary = plot(run, args.title, args.budget, args.per_frame)
+    svg, summary = plot(run, args.title, args.budget, args.per_frame, "wall clock" if args.wall else "main thread's CPU")
     try:
         with open(args.out, "w", encoding="utf-8") as f:
             f.write(svg)

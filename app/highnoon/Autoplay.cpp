@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -129,6 +130,14 @@ void CountFrame() {
   run.lastAllocations = steady ? now : -1;
 }
 
+// The main thread's CPU time in milliseconds: a frame's own work, whatever else the machine runs
+// meanwhile (a frame preempted by another process takes longer on the wall clock only).
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 bool ParseNumber(std::string_view text, int lo, int hi, int& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -161,7 +170,8 @@ const char* Autoplay::Usage() {
          "  --dump-state FILE  write the game's state as JSON lines every N frames\n"
          "  --dump-every N     N for --dump-state, 1 .. 1000000 (default 60)\n"
          "  --frame-times FILE write a line per frame: its number, the level, the level's state and\n"
-         "                     the milliseconds of the engine's work in it (with --autoplay or --replay)\n"
+         "                     the milliseconds of the engine's step, CPU and wall (with --autoplay or\n"
+         "                     --replay)\n"
          "                     With any of these, frames last a 60th of a second each when headless,\n"
          "                     recorded, replayed or dumped.\n";
 }
@@ -289,7 +299,7 @@ bool Autoplay::Attach(bool seeded, int seed) {
     }
     // One buffer for the whole run: a frame's line costs no allocation and rarely a write.
     std::setvbuf(run.frameTimes, nullptr, _IOFBF, 1 << 16);
-    std::fputs("# frame level state ms\n", run.frameTimes);
+    std::fputs("# frame level state cpu_ms wall_ms\n", run.frameTimes);
   }
   game::MainGameHooks::Attach(run.dump);
   if (!o.dump.empty())
@@ -345,9 +355,11 @@ void Autoplay::Step(float realDeltaSeconds) {
     engine::PlayerLoop::Step(realDeltaSeconds);
     return;
   }
+  const double cpuStart = ThreadCpuMs();
   const auto start = std::chrono::steady_clock::now();
   engine::PlayerLoop::Step(realDeltaSeconds);
   const auto end = std::chrono::steady_clock::now();
+  const double cpu = ThreadCpuMs() - cpuStart;
   int level = 0;
   std::string_view state = "None";
   if (framework::LevelManager::HasInstance(false)) {
@@ -355,8 +367,8 @@ void Autoplay::Step(float realDeltaSeconds) {
     level = manager->GetProgressLevel();
     state = framework::ToString(manager->GetState());
   }
-  std::fprintf(run.frameTimes, "%lld %d %.*s %.4f\n", static_cast<long long>(engine::Time::FrameCount()), level,
-               static_cast<int>(state.size()), state.data(),
+  std::fprintf(run.frameTimes, "%lld %d %.*s %.4f %.4f\n", static_cast<long long>(engine::Time::FrameCount()), level,
+               static_cast<int>(state.size()), state.data(), cpu,
                std::chrono::duration<double, std::milli>(end - start).count());
   ++run.framesTimed;
 }

@@ -16,7 +16,8 @@ namespace app {
 //   --dump-state FILE      JSON lines of the game's state every N frames
 //   --dump-every N         N for --dump-state (default 60)
 //   --frame-times FILE     a line per frame: its number, the level, the level's state and the
-//                          milliseconds the engine's step took (the frame's work, not its wait)
+//                          milliseconds of the engine's step, on the main thread's CPU clock and
+//                          on the wall clock (the frame's work, not the wait after it)
 // Any of these steps the loop by whole 60ths of a second, so that a run can be replayed.
 struct AutoplayOptions {
   bool autoplay = false;
