@@ -303,6 +303,7 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   long long allocations = 0;
   long long attackers = 0;
   long long bystanders = 0;
+  long long voices = 0;
   const long long shotsBefore = play.hand->Shots();
   const int attackersBefore = play.manager->GetBadPeopleDeadCount();
   const int bystandersBefore = play.manager->GetGoodPeopleDeadCount();
@@ -317,6 +318,7 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
     frames.push_back(seconds * 1e6);
     attackers += play.Attackers();
     bystanders += play.Bystanders();
+    voices += engine::Audio::Device().ActiveVoices();
   }
   if (!play.Playing()) {
     state.SkipWithError("the level left Play");
@@ -329,6 +331,7 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
   state.counters["attackers"] = static_cast<double>(attackers) / n;
   state.counters["bystanders"] = static_cast<double>(bystanders) / n;
+  state.counters["voices"] = static_cast<double>(voices) / n;  // sounds the mixer renders, on average
   state.counters["shots"] = static_cast<double>(play.hand->Shots() - shotsBefore);
   state.counters["attackers_shot"] = play.manager->GetBadPeopleDeadCount() - attackersBefore;
   state.counters["bystanders_shot"] = play.manager->GetGoodPeopleDeadCount() - bystandersBefore;
