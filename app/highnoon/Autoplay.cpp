@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,6 +71,9 @@ struct Run {
   long long steadyFrames = 0;
   long long steadyAllocations = 0;
   long long lastAllocations = -1;
+  // --frame-times: the open file and the frames written to it.
+  std::FILE* frameTimes = nullptr;
+  long long framesTimed = 0;
 };
 
 // Resident memory of the process now and at its peak, in MB (0 where /proc is missing).
@@ -126,6 +130,14 @@ void CountFrame() {
   run.lastAllocations = steady ? now : -1;
 }
 
+// The main thread's CPU time in milliseconds: a frame's own work, whatever else the machine runs
+// meanwhile (a frame preempted by another process takes longer on the wall clock only).
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 bool ParseNumber(std::string_view text, int lo, int hi, int& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
@@ -157,6 +169,9 @@ const char* Autoplay::Usage() {
          "  --replay FILE      replay a recording headless and check the final state's hash\n"
          "  --dump-state FILE  write the game's state as JSON lines every N frames\n"
          "  --dump-every N     N for --dump-state, 1 .. 1000000 (default 60)\n"
+         "  --frame-times FILE write a line per frame: its number, the level, the level's state and\n"
+         "                     the milliseconds of the engine's step, CPU and wall (with --autoplay or\n"
+         "                     --replay)\n"
          "                     With any of these, frames last a 60th of a second each when headless,\n"
          "                     recorded, replayed or dumped.\n";
 }
@@ -197,10 +212,10 @@ std::optional<std::string> Autoplay::Parse(int argc, char** argv, int& i, bool& 
     auto v = value(false);
     if (!v || !ParseNumber(*v, 1, 1000000, o.dumpEvery))
       return fmt::format("--dump-every needs a whole number from 1 to 1000000, not \"{}\"", v.value_or(""));
-  } else if (a == "--record" || a == "--replay" || a == "--dump-state") {
+  } else if (a == "--record" || a == "--replay" || a == "--dump-state" || a == "--frame-times") {
     auto v = value(true);
     if (!v) return std::string(a) + " needs a file name";
-    (a == "--record" ? o.record : a == "--replay" ? o.replay : o.dump) = *v;
+    (a == "--record" ? o.record : a == "--replay" ? o.replay : a == "--dump-state" ? o.dump : o.frameTimes) = *v;
   } else {
     handled = false;
   }
@@ -218,12 +233,16 @@ std::optional<std::string> Autoplay::Check() {
   if (!o.record.empty() && !o.autoplay) return "--record records the automatic player: add --autoplay";
   if (!o.policy.empty() && o.skillGiven) return "--autoplay " + o.policy + " plays at skill 1; it excludes --skill";
   if (o.policy == "lose" && o.continueGiven) return "--autoplay lose refuses every continue; it excludes --continue";
-  for (const std::string* out : {&o.record, &o.dump}) {
+  if (!o.frameTimes.empty() && !o.autoplay && o.replay.empty())
+    return "--frame-times times the automatic player's frames: add --autoplay or --replay";
+  for (const std::string* out : {&o.record, &o.dump, &o.frameTimes}) {
     if (out->empty()) continue;
+    const char* flag = out == &o.record ? "--record" : out == &o.dump ? "--dump-state" : "--frame-times";
     const std::filesystem::path p = std::filesystem::absolute(*out, ec);
-    if (std::filesystem::is_directory(p, ec)) return *out + " is a folder; give the file to write";
+    if (std::filesystem::is_directory(p, ec))
+      return fmt::format("{} {} is a folder; give the file to write", flag, *out);
     if (!std::filesystem::is_directory(p.parent_path(), ec))
-      return *out + ": there is no folder " + p.parent_path().string();
+      return fmt::format("{} {}: there is no folder {}", flag, *out, p.parent_path().string());
   }
   return std::nullopt;
 }
@@ -271,6 +290,16 @@ bool Autoplay::Attach(bool seeded, int seed) {
   if (!run.writer.Open(o.dump, o.dumpEvery, error)) {
     std::fprintf(stderr, "highnoon: %s\n", error.c_str());
     return false;
+  }
+  if (!o.frameTimes.empty()) {
+    run.frameTimes = std::fopen(o.frameTimes.c_str(), "w");
+    if (!run.frameTimes) {
+      std::fprintf(stderr, "highnoon: --frame-times %s: cannot write the file\n", o.frameTimes.c_str());
+      return false;
+    }
+    // One buffer for the whole run: a frame's line costs no allocation and rarely a write.
+    std::setvbuf(run.frameTimes, nullptr, _IOFBF, 1 << 16);
+    std::fputs("# frame level state cpu_ms wall_ms\n", run.frameTimes);
   }
   game::MainGameHooks::Attach(run.dump);
   if (!o.dump.empty())
@@ -320,6 +349,30 @@ bool Autoplay::Attach(bool seeded, int seed) {
   return true;
 }
 
+void Autoplay::Step(float realDeltaSeconds) {
+  Run& run = R();
+  if (!run.frameTimes) {
+    engine::PlayerLoop::Step(realDeltaSeconds);
+    return;
+  }
+  const double cpuStart = ThreadCpuMs();
+  const auto start = std::chrono::steady_clock::now();
+  engine::PlayerLoop::Step(realDeltaSeconds);
+  const auto end = std::chrono::steady_clock::now();
+  const double cpu = ThreadCpuMs() - cpuStart;
+  int level = 0;
+  std::string_view state = "None";
+  if (framework::LevelManager::HasInstance(false)) {
+    framework::LevelManager* manager = framework::LevelManager::Instance();
+    level = manager->GetProgressLevel();
+    state = framework::ToString(manager->GetState());
+  }
+  std::fprintf(run.frameTimes, "%lld %d %.*s %.4f %.4f\n", static_cast<long long>(engine::Time::FrameCount()), level,
+               static_cast<int>(state.size()), state.data(), cpu,
+               std::chrono::duration<double, std::milli>(end - start).count());
+  ++run.framesTimed;
+}
+
 bool Autoplay::Finish() {
   const AutoplayOptions& o = Options();
   if (!o.Active()) return true;
@@ -339,6 +392,16 @@ bool Autoplay::Finish() {
                   static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
   }
   bool ok = true;
+  if (run.frameTimes) {
+    const bool written = std::ferror(run.frameTimes) == 0;
+    if (std::fclose(run.frameTimes) != 0 || !written) {
+      std::fprintf(stderr, "highnoon: --frame-times %s: the file could not be written in full\n", o.frameTimes.c_str());
+      ok = false;
+    } else {
+      std::printf("frame times written to %s (%lld frames)\n", o.frameTimes.c_str(), run.framesTimed);
+    }
+    run.frameTimes = nullptr;
+  }
   if (game::BotPlayer* bot = run.bot.Get(); bot && o.levels > 0 && !bot->Finished()) {
     std::fprintf(stderr, "highnoon: --autoplay: %d of %d levels played when the run stopped\n", bot->LevelsDone(),
                  o.levels);

@@ -15,6 +15,9 @@ namespace app {
 //   --replay FILE          play a recording back and check the final state's hash
 //   --dump-state FILE      JSON lines of the game's state every N frames
 //   --dump-every N         N for --dump-state (default 60)
+//   --frame-times FILE     a line per frame: its number, the level, the level's state and the
+//                          milliseconds of the engine's step, on the main thread's CPU clock and
+//                          on the wall clock (the frame's work, not the wait after it)
 // Any of these steps the loop by whole 60ths of a second, so that a run can be replayed.
 struct AutoplayOptions {
   bool autoplay = false;
@@ -28,6 +31,7 @@ struct AutoplayOptions {
   std::string replay;
   std::string dump;
   int dumpEvery = 60;
+  std::string frameTimes;
 
   bool Active() const { return autoplay || !replay.empty() || !dump.empty() || !record.empty(); }
 };
@@ -53,6 +57,9 @@ class Autoplay {
     const AutoplayOptions& o = Options();
     return o.Active() && (headless || !o.record.empty() || !o.replay.empty() || !o.dump.empty());
   }
+  // One frame of the loop: PlayerLoop::Step, timed for --frame-times when it is given.
+  static void Step(float realDeltaSeconds);
+  static bool TimesFrames() { return !Options().frameTimes.empty(); }
   // After the last frame: the final dump, the recording, the replay's check; false on a failure.
   static bool Finish();
 };

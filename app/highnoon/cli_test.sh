@@ -48,6 +48,7 @@ refused --input --headless --input --frames 3
 refused --screenshot --headless --frames 2 --screenshot "$DIR/folder"
 refused --screenshot --headless --frames 2 --screenshot "$DIR/none/shot.png"
 refused --screenshot --headless --screenshot ""
+refused --frame-times --headless --autoplay --frame-times "$DIR/none/times.txt"
 refused --frobnicate --headless --frobnicate
 refused stray --headless stray
 refused --offscreen --headless --offscreen

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/highnoon/Autoplay.h"
 #include "app/highnoon/CharacterGallery.h"
@@ -360,7 +361,19 @@ int main(int argc, char** argv) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
-      engine::PlayerLoop::Step(1.0f / 60.0f);
+      app::Autoplay::Step(1.0f / 60.0f);
+  } else if (app::Autoplay::TimesFrames()) {
+    // The loop's real-clock run, with each frame's step timed apart from the wait that follows it.
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i) {
+      const auto now = Clock::now();
+      app::Autoplay::Step(i == 0 ? 0.0f : std::chrono::duration<float>(now - last).count());
+      last = now;
+      if (const int fps = engine::PlayerLoop::TargetFrameRate(); fps > 0)
+        std::this_thread::sleep_until(
+            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
+    }
   } else {
     engine::PlayerLoop::Run(options.frames);
   }
