@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/highnoon/Autoplay.h"
 #include "app/highnoon/CharacterGallery.h"
@@ -362,20 +361,8 @@ int main(int argc, char** argv) {
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)
       app::Autoplay::Step(1.0f / 60.0f);
-  } else if (app::Autoplay::TimesFrames()) {
-    // The loop's real-clock run, with each frame's step timed apart from the wait that follows it.
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i) {
-      const auto now = Clock::now();
-      app::Autoplay::Step(i == 0 ? 0.0f : std::chrono::duration<float>(now - last).count());
-      last = now;
-      if (const int fps = engine::PlayerLoop::TargetFrameRate(); fps > 0)
-        std::this_thread::sleep_until(
-            now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps)));
-    }
   } else {
-    engine::PlayerLoop::Run(options.frames);
+    engine::PlayerLoop::Run(options.frames, app::Autoplay::TimesFrames() ? &app::Autoplay::Step : nullptr);
   }
   auto end = std::chrono::steady_clock::now();
   auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };

@@ -128,7 +128,8 @@ void PlayerLoop::StepSeconds(float seconds, float realDeltaSeconds) {
   while (Time::RealtimeSinceStartup() < end) Step(realDeltaSeconds);
 }
 
-void PlayerLoop::Run(int maxFrames) {
+void PlayerLoop::Run(int maxFrames, void (*step)(float)) {
+  if (!step) step = &Step;
   using RealClock = std::chrono::steady_clock;
   auto last = RealClock::now();
   int frames = 0;
@@ -136,7 +137,7 @@ void PlayerLoop::Run(int maxFrames) {
     auto now = RealClock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
-    Step(frames == 0 ? 0.0f : dt);
+    step(frames == 0 ? 0.0f : dt);
     ++frames;
     if (int fps = TargetFrameRate(); fps > 0) {
       auto frameEnd = now + std::chrono::duration_cast<RealClock::duration>(std::chrono::duration<double>(1.0 / fps));

@@ -43,8 +43,9 @@ class PlayerLoop {
   static void RequestQuit();
   static bool QuitRequested();
 
-  // Runs frames on the real clock until quit is requested (or `maxFrames` frames when above 0).
-  static void Run(int maxFrames = 0);
+  // Runs frames on the real clock until quit is requested (or `maxFrames` frames when above 0),
+  // each through `step` (Step itself, or a caller's wrapper that times it).
+  static void Run(int maxFrames = 0, void (*step)(float) = nullptr);
 };
 
 }  // namespace engine
