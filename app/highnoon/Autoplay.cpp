@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,28 @@ long long Allocations() {
 #endif
 }
 
+// HN_TRACE_ALLOCATIONS=N in the counting build: the call stacks of the allocations in steady play,
+// the N most frequent printed at the end of the run. (The frame that leaves Play is traced too,
+// though it is not counted.)
+#ifdef HN_COUNT_ALLOCATIONS
+int TraceTop() {
+  static const int top = std::getenv("HN_TRACE_ALLOCATIONS") ? std::atoi(std::getenv("HN_TRACE_ALLOCATIONS")) : 0;
+  return top;
+}
+#endif
+
+void TraceSteadyAllocations([[maybe_unused]] bool steady) {
+#ifdef HN_COUNT_ALLOCATIONS
+  if (TraceTop() > 0) AllocationCounter::TraceSites(steady);
+#endif
+}
+
+void PrintSteadyAllocationSites() {
+#ifdef HN_COUNT_ALLOCATIONS
+  if (TraceTop() > 0) AllocationCounter::PrintSites(stderr, TraceTop());
+#endif
+}
+
 Run& R() {
   static Run run;
   return run;
@@ -128,6 +151,7 @@ void CountFrame() {
     ++run.steadyFrames;
   }
   run.lastAllocations = steady ? now : -1;
+  TraceSteadyAllocations(steady);
 }
 
 // The main thread's CPU time in milliseconds: a frame's own work, whatever else the machine runs
@@ -390,6 +414,7 @@ bool Autoplay::Finish() {
     if (run.steadyFrames > 0 && run.steadyAllocations >= 0)
       std::printf("soak: %.3f heap allocations per frame over %lld frames of steady play\n",
                   static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
+    PrintSteadyAllocationSites();
   }
   bool ok = true;
   if (run.frameTimes) {
