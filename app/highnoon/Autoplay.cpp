@@ -100,8 +100,7 @@ long long Allocations() {
 }
 
 // HN_TRACE_ALLOCATIONS=N in the counting build: the call stacks of the allocations in steady play,
-// the N most frequent printed at the end of the run. (The frame that leaves Play is traced too,
-// though it is not counted.)
+// the N most frequent printed at the end of the run.
 #ifdef HN_COUNT_ALLOCATIONS
 int TraceTop() {
   static const int top = std::getenv("HN_TRACE_ALLOCATIONS") ? std::atoi(std::getenv("HN_TRACE_ALLOCATIONS")) : 0;
@@ -109,9 +108,12 @@ int TraceTop() {
 }
 #endif
 
-void TraceSteadyAllocations([[maybe_unused]] bool steady) {
+// Traces from a steady frame on; what the next frame shows to have been no steady frame is forgotten.
+void TraceSteadyAllocations([[maybe_unused]] bool counted, [[maybe_unused]] bool steady) {
 #ifdef HN_COUNT_ALLOCATIONS
-  if (TraceTop() > 0) AllocationCounter::TraceSites(steady);
+  if (TraceTop() <= 0) return;
+  AllocationCounter::SettleTraced(counted);
+  AllocationCounter::TraceSites(steady);
 #endif
 }
 
@@ -146,12 +148,13 @@ void CountFrame() {
   game::BotPlayer* bot = run.bot.Get();
   const bool steady = bot && bot->LevelsDone() >= 2 && framework::LevelManager::HasInstance(false) &&
                       framework::LevelManager::Instance()->GetState() == framework::ELevelState::Play;
-  if (steady && run.lastAllocations >= 0 && now >= 0) {
+  const bool counted = steady && run.lastAllocations >= 0 && now >= 0;
+  if (counted) {
     run.steadyAllocations += now - run.lastAllocations;
     ++run.steadyFrames;
   }
   run.lastAllocations = steady ? now : -1;
-  TraceSteadyAllocations(steady);
+  TraceSteadyAllocations(counted, steady);
 }
 
 // The main thread's CPU time in milliseconds: a frame's own work, whatever else the machine runs

@@ -34,6 +34,10 @@ std::atomic<bool> g_tracing{false};
 std::atomic<long long> g_traced{0};
 std::atomic<long long> g_lost{0};
 std::atomic_flag g_lock = ATOMIC_FLAG_INIT;
+// The sites traced since the last SettleTraced, so that they can be forgotten again.
+constexpr int PENDING = 4096;
+int g_pending[PENDING];
+int g_pendingCount = 0;
 // Set while this thread traces: whatever backtrace() itself allocates is not traced again.
 thread_local bool t_tracing = false;
 
@@ -42,7 +46,7 @@ __attribute__((noinline)) void TraceSite() {
   t_tracing = true;
   void* frames[DEPTH + SKIP];
   const int taken = backtrace(frames, DEPTH + SKIP);
-  const int depth = std::max(0, taken - SKIP);
+  const int depth = std::max(1, taken - SKIP);
   void** stack = frames + SKIP;
   std::uint64_t hash = 1469598103934665603ull;
   for (int i = 0; i < depth; ++i) hash = (hash ^ reinterpret_cast<std::uintptr_t>(stack[i])) * 1099511628211ull;
@@ -51,8 +55,9 @@ __attribute__((noinline)) void TraceSite() {
   }
   bool counted = false;
   for (int probe = 0; probe < SITES && !counted; ++probe) {
-    Site& site = g_sites[(hash + static_cast<std::uint64_t>(probe)) % SITES];
-    if (site.count == 0) {
+    const int index = static_cast<int>((hash + static_cast<std::uint64_t>(probe)) % SITES);
+    Site& site = g_sites[index];
+    if (site.depth == 0) {
       site.hash = hash;
       site.depth = depth;
       std::memcpy(site.frames, stack, sizeof(void*) * static_cast<std::size_t>(depth));
@@ -63,6 +68,7 @@ __attribute__((noinline)) void TraceSite() {
       ++site.count;
       counted = true;
     }
+    if (counted && g_pendingCount < PENDING) g_pending[g_pendingCount++] = index;
   }
   if (!counted) g_lost.fetch_add(1, std::memory_order_relaxed);
   g_lock.clear(std::memory_order_release);
@@ -95,6 +101,17 @@ void AllocationCounter::TraceSites(bool on) {
     backtrace(warm, 1);
   }
   g_tracing.store(on, std::memory_order_relaxed);
+}
+
+void AllocationCounter::SettleTraced(bool keep) {
+  while (g_lock.test_and_set(std::memory_order_acquire)) {
+  }
+  if (!keep) {
+    for (int i = 0; i < g_pendingCount; ++i) --g_sites[g_pending[i]].count;
+    g_traced.fetch_sub(g_pendingCount, std::memory_order_relaxed);
+  }
+  g_pendingCount = 0;
+  g_lock.clear(std::memory_order_release);
 }
 
 long long AllocationCounter::TracedCount() { return g_traced.load(std::memory_order_relaxed); }

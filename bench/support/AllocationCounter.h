@@ -13,6 +13,9 @@ class AllocationCounter {
   // fixed table that itself never allocates (stacks beyond the table are counted as lost). For
   // finding what allocates in a stretch that should not: switch it on around that stretch only.
   static void TraceSites(bool on);
+  // Keeps the allocations traced since the last call, or forgets them (a stretch that turned out
+  // not to be one that counts).
+  static void SettleTraced(bool keep);
   // The allocations traced so far.
   static long long TracedCount();
   // The traced stacks, the most frequent first (at most `top` of them), with their counts and

@@ -43,6 +43,7 @@ struct RefreshScratch {
 struct State {
   std::array<PhaseList, LIFECYCLE_PHASES> phases;
   std::vector<std::unique_ptr<RefreshScratch>> refreshScratch;
+  std::vector<SceneObject*> reparentStack;  // Reparent's walk of a subtree moved to another scene
   int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
@@ -291,7 +292,8 @@ void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
   else
     newScene->_roots.push_back(std::move(owned));
   if (newScene != oldScene) {
-    std::vector<SceneObject*> stack{&object};
+    std::vector<SceneObject*>& stack = S().reparentStack;
+    stack.assign(1, &object);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
