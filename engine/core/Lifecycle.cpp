@@ -47,6 +47,7 @@ struct State {
   int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
+  std::vector<ObjectHandle> startBatch;  // the starts being run; its room passes back and forth
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   int suspended = 0;
@@ -397,8 +398,10 @@ void Lifecycle::RunPendingStarts() {
   State& s = S();
   if (s.pendingStart.empty()) return;
   CallScope scope;
+  // Taken out while it runs: a start that runs the starts again gets a list of its own.
+  std::vector<ObjectHandle> batch = std::move(s.startBatch);
   while (!s.pendingStart.empty()) {
-    std::vector<ObjectHandle> batch;
+    batch.clear();
     batch.swap(s.pendingStart);
     for (ObjectHandle h : batch) {
       auto* c = static_cast<Component*>(Object::FromHandle(h));
@@ -407,6 +410,8 @@ void Lifecycle::RunPendingStarts() {
       Guarded(*c, "OnStart", [&] { c->OnStart(); });
     }
   }
+  batch.clear();
+  s.startBatch = std::move(batch);
 }
 
 template <typename F>
