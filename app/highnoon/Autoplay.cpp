@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,30 @@ long long Allocations() {
 #endif
 }
 
+// HN_TRACE_ALLOCATIONS=N in the counting build: the call stacks of the allocations in steady play,
+// the N most frequent printed at the end of the run.
+#ifdef HN_COUNT_ALLOCATIONS
+int TraceTop() {
+  static const int top = std::getenv("HN_TRACE_ALLOCATIONS") ? std::atoi(std::getenv("HN_TRACE_ALLOCATIONS")) : 0;
+  return top;
+}
+#endif
+
+// Traces from a steady frame on; what the next frame shows to have been no steady frame is forgotten.
+void TraceSteadyAllocations([[maybe_unused]] bool counted, [[maybe_unused]] bool steady) {
+#ifdef HN_COUNT_ALLOCATIONS
+  if (TraceTop() <= 0) return;
+  AllocationCounter::SettleTraced(counted);
+  AllocationCounter::TraceSites(steady);
+#endif
+}
+
+void PrintSteadyAllocationSites() {
+#ifdef HN_COUNT_ALLOCATIONS
+  if (TraceTop() > 0) AllocationCounter::PrintSites(stderr, TraceTop());
+#endif
+}
+
 Run& R() {
   static Run run;
   return run;
@@ -123,11 +148,13 @@ void CountFrame() {
   game::BotPlayer* bot = run.bot.Get();
   const bool steady = bot && bot->LevelsDone() >= 2 && framework::LevelManager::HasInstance(false) &&
                       framework::LevelManager::Instance()->GetState() == framework::ELevelState::Play;
-  if (steady && run.lastAllocations >= 0 && now >= 0) {
+  const bool counted = steady && run.lastAllocations >= 0 && now >= 0;
+  if (counted) {
     run.steadyAllocations += now - run.lastAllocations;
     ++run.steadyFrames;
   }
   run.lastAllocations = steady ? now : -1;
+  TraceSteadyAllocations(counted, steady);
 }
 
 // The main thread's CPU time in milliseconds: a frame's own work, whatever else the machine runs
@@ -390,6 +417,7 @@ bool Autoplay::Finish() {
     if (run.steadyFrames > 0 && run.steadyAllocations >= 0)
       std::printf("soak: %.3f heap allocations per frame over %lld frames of steady play\n",
                   static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
+    PrintSteadyAllocationSites();
   }
   bool ok = true;
   if (run.frameTimes) {

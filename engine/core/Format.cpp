@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -37,6 +38,15 @@ std::string Fixed(double v, int decimals, bool grouped, int minIntDigits) {
   bool allZero = out.find_first_not_of("0.,") == std::string::npos;
   if (negative && !allZero) out = "-" + out;
   return out;
+}
+
+// The whole number at the start of `text` after any blanks, as atoi reads it: 0 for none.
+int LeadingInt(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
 }
 
 int Precision(std::string_view pattern, int fallback) {
@@ -124,9 +134,13 @@ std::string FormatArg::ToString(std::string_view pattern) const {
   return FormatDouble(std::get<double>(_value), pattern, _isFloat);
 }
 
-std::string FormatComposite(std::string_view format, const std::vector<FormatArg>& args) {
+std::string FormatComposite(std::string_view format, std::span<const FormatArg> args) {
   std::string out;
-  out.reserve(format.size() + 16);
+  AppendFormatComposite(out, format, args);
+  return out;
+}
+
+void AppendFormatComposite(std::string& out, std::string_view format, std::span<const FormatArg> args) {
   for (std::size_t i = 0; i < format.size(); ++i) {
     char c = format[i];
     if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
@@ -156,28 +170,26 @@ std::string FormatComposite(std::string_view format, const std::vector<FormatArg
     }
     int align = 0;
     if (auto comma = item.find(','); comma != std::string_view::npos) {
-      align = std::atoi(std::string(item.substr(comma + 1)).c_str());
+      align = LeadingInt(item.substr(comma + 1));
       item = item.substr(0, comma);
     }
-    char* end = nullptr;
-    std::string indexText(item);
-    long index = std::strtol(indexText.c_str(), &end, 10);
-    if (indexText.empty() || *end != '\0' || index < 0 || static_cast<std::size_t>(index) >= args.size()) {
+    long index = -1;
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), index);
+    if (item.empty() || error != std::errc() || end != item.data() + item.size() || index < 0 ||
+        static_cast<std::size_t>(index) >= args.size()) {
       Log::Error("format \"{}\": no argument for {{{}}}", format, item);
       out.append(format.substr(i, close - i + 1));
       i = close;
       continue;
     }
-    std::string text = args[static_cast<std::size_t>(index)].ToString(pattern);
-    auto width = static_cast<std::size_t>(std::abs(align));
-    if (text.size() < width) {
-      std::string pad(width - text.size(), ' ');
-      text = align > 0 ? pad + text : text + pad;
-    }
+    const std::string text = args[static_cast<std::size_t>(index)].ToString(pattern);
+    const auto width = static_cast<std::size_t>(std::abs(align));
+    const std::size_t pad = text.size() < width ? width - text.size() : 0;
+    if (align > 0) out.append(pad, ' ');
     out += text;
+    if (align < 0) out.append(pad, ' ');
     i = close;
   }
-  return out;
 }
 
 }  // namespace engine

@@ -1,10 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
 namespace engine {
 
@@ -30,11 +31,15 @@ class FormatArg {
 
 // Composite formatting: "{0}", "{1:F2}", "{0,5}", "{0,-5:D2}", with "{{" and "}}" for braces.
 // A placeholder whose index has no argument is left as it stands and logged as an error.
-std::string FormatComposite(std::string_view format, const std::vector<FormatArg>& args);
+std::string FormatComposite(std::string_view format, std::span<const FormatArg> args);
+// The same, appended to `out`. Numbers and short texts need no heap of their own, so a text
+// formatted into a string that has the room allocates nothing.
+void AppendFormatComposite(std::string& out, std::string_view format, std::span<const FormatArg> args);
 
 template <typename... A>
 std::string Format(std::string_view format, A&&... args) {
-  return FormatComposite(format, std::vector<FormatArg>{FormatArg(std::forward<A>(args))...});
+  const std::array<FormatArg, sizeof...(A)> list{FormatArg(std::forward<A>(args))...};
+  return FormatComposite(format, list);
 }
 
 }  // namespace engine

@@ -43,9 +43,11 @@ struct RefreshScratch {
 struct State {
   std::array<PhaseList, LIFECYCLE_PHASES> phases;
   std::vector<std::unique_ptr<RefreshScratch>> refreshScratch;
+  std::vector<SceneObject*> reparentStack;  // Reparent's walk of a subtree moved to another scene
   int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
+  std::vector<ObjectHandle> startBatch;  // the starts being run; its room passes back and forth
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   int suspended = 0;
@@ -291,7 +293,8 @@ void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
   else
     newScene->_roots.push_back(std::move(owned));
   if (newScene != oldScene) {
-    std::vector<SceneObject*> stack{&object};
+    std::vector<SceneObject*>& stack = S().reparentStack;
+    stack.assign(1, &object);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
       stack.pop_back();
@@ -395,8 +398,10 @@ void Lifecycle::RunPendingStarts() {
   State& s = S();
   if (s.pendingStart.empty()) return;
   CallScope scope;
+  // Taken out while it runs: a start that runs the starts again gets a list of its own.
+  std::vector<ObjectHandle> batch = std::move(s.startBatch);
   while (!s.pendingStart.empty()) {
-    std::vector<ObjectHandle> batch;
+    batch.clear();
     batch.swap(s.pendingStart);
     for (ObjectHandle h : batch) {
       auto* c = static_cast<Component*>(Object::FromHandle(h));
@@ -405,6 +410,8 @@ void Lifecycle::RunPendingStarts() {
       Guarded(*c, "OnStart", [&] { c->OnStart(); });
     }
   }
+  batch.clear();
+  s.startBatch = std::move(batch);
 }
 
 template <typename F>

@@ -1,7 +1,9 @@
 #include "engine/core/Routine.h"
 
+#include <array>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,46 @@ struct Table {
 
 SlotMap<RoutineState>& T() { return World::Current().Get<Table>().states; }
 
+// The free routine frames, a list per size class of 64 bytes up to FRAME_CLASSES * 64; a larger
+// frame goes to the heap each time. Frames given back stay for the next routine of their class,
+// so the lists hold at most the most frames of a class that ever ran at once.
+constexpr std::size_t FRAME_GRAIN = 64;
+constexpr std::size_t FRAME_CLASSES = 32;
+
+struct FreeFrame {
+  FreeFrame* next;
+};
+
+struct FramePool {
+  std::mutex mutex;
+  std::array<FreeFrame*, FRAME_CLASSES> free{};
+};
+
+FramePool& Frames() {
+  static FramePool* pool = new FramePool();  // lives on past the statics: frames may go back late
+  return *pool;
+}
+
+// The address sanitizer sees every frame come and go: under it each frame is the heap's own, so that
+// a routine used after its end is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool POOL_FRAMES = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool POOL_FRAMES = false;
+#else
+constexpr bool POOL_FRAMES = true;
+#endif
+#else
+constexpr bool POOL_FRAMES = true;
+#endif
+
+// The size class of a frame; 0 for one that goes to the heap as it is.
+std::size_t FrameClass(std::size_t size) {
+  const std::size_t c = (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
+  return POOL_FRAMES && c <= FRAME_CLASSES ? c : 0;
+}
+
 void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {
   s.leaf = h;
   s.kind = kind;
@@ -30,6 +72,33 @@ void Begin(RoutineState& s, Routine::Handle h, EWaitKind kind) {
 }
 
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c == 0) return ::operator new(size);
+  FramePool& pool = Frames();
+  {
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    if (FreeFrame* frame = pool.free[c - 1]) {
+      pool.free[c - 1] = frame->next;
+      return frame;
+    }
+  }
+  return ::operator new(c* FRAME_GRAIN);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c == 0) {
+    ::operator delete(frame);
+    return;
+  }
+  FramePool& pool = Frames();
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  auto* free = static_cast<FreeFrame*>(frame);
+  free->next = pool.free[c - 1];
+  pool.free[c - 1] = free;
+}
 
 // A component counts its routines, so stopping those of a component that has none costs nothing.
 struct RoutineCount {

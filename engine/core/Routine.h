@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -94,6 +95,11 @@ struct RoutineState {
 };
 
 struct Routine::promise_type {
+  // Routine frames come from free lists by size: a routine started again and again (a flash
+  // hidden after each shot) takes the frame the last one gave back, and no heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
+
   RoutineState* state = nullptr;
   std::coroutine_handle<> continuation;
   bool failed = false;

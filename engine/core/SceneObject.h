@@ -64,6 +64,9 @@ class SceneObject : public Object {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // The same into `out` (cleared first), for a caller that keeps the list's room from call to call.
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   template <typename T>
   T* GetComponentInParent() const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
@@ -138,9 +141,12 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive) 
 
 template <typename T>
 T* SceneObject::GetComponentInChildren(bool includeInactive) const {
-  std::vector<T*> all;
-  CollectInChildren(all, includeInactive);
-  return all.empty() ? nullptr : all.front();
+  if (!includeInactive && !_activeInHierarchy) return nullptr;
+  for (const auto& c : _components)
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  for (const auto& child : Children())
+    if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
 }
 
 template <typename T>
@@ -148,6 +154,12 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   std::vector<T*> out;
   CollectInChildren(out, includeInactive);
   return out;
+}
+
+template <typename T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  CollectInChildren(out, includeInactive);
 }
 
 template <typename T>

@@ -51,6 +51,20 @@ class ObjectPool final : public IObjectPool {
     }
   }
 
+  // Makes idle copies until the pool holds `total` (idle and handed out), at most `most` of them in
+  // this call: for warming a pool in the quiet moments before it is needed. The copies made.
+  int Warm(int total, int most) {
+    int made = 0;
+    while (made < most && AvailableCount() + UnavailableCount() < total && _template) {
+      T* copy = MakeCopy(_holder.Get());
+      if (!copy) break;
+      copy->GetSceneObject().SetActive(false);
+      _availables.push_back(copy);
+      ++made;
+    }
+    return made;
+  }
+
   int GetPreload() const { return _preload; }
   void SetPreload(int preload) { _preload = preload; }
   ObjectPoolDictionary* GetDictionary() const { return _dictionary.Get(); }

@@ -39,13 +39,38 @@ std::optional<std::int64_t> ParseLong(std::string_view text) {
   return value;
 }
 
+// The stored key and value of the last write on this thread, kept with their room: a value written
+// again and again (the play time, each second) then goes to the store without a heap allocation.
+struct WriteBuffers {
+  std::string key;
+  std::string value;
+};
+
+WriteBuffers& Buffers() {
+  thread_local WriteBuffers buffers;
+  return buffers;
+}
+
+// Stores `key` encrypted with the value that `append` writes after `prefix`.
+template <typename Append>
+void Store(std::string_view key, std::string_view prefix, Append append) {
+  WriteBuffers& b = Buffers();
+  b.key.assign(EncryptedPrefs::KEY_PREFIX);
+  SimpleEncryption::AppendEncryptedString(key, b.key);
+  b.value.assign(prefix);
+  append(b.value);
+  engine::Prefs::SetString(b.key, b.value);
+}
+
 }  // namespace
 
 bool EncryptedPrefs::IsEncryptedKey(std::string_view key) { return StartsWith(key, KEY_PREFIX); }
 
 std::string EncryptedPrefs::EncryptKey(std::string_view key) {
-  std::string stored(KEY_PREFIX);
-  stored += SimpleEncryption::EncryptString(key);
+  std::string stored;
+  stored.reserve(KEY_PREFIX.size() + SimpleEncryption::EncryptedSize(key.size()));
+  stored.assign(KEY_PREFIX);
+  SimpleEncryption::AppendEncryptedString(key, stored);
   return stored;
 }
 
@@ -56,15 +81,15 @@ std::string EncryptedPrefs::DecryptKey(std::string_view encryptedKey) {
 }
 
 void EncryptedPrefs::SetFloat(std::string_view key, float value) {
-  engine::Prefs::SetString(EncryptKey(key), std::string(VALUE_FLOAT_PREFIX) + SimpleEncryption::EncryptFloat(value));
+  Store(key, VALUE_FLOAT_PREFIX, [value](std::string& out) { SimpleEncryption::AppendEncryptedFloat(value, out); });
 }
 
 void EncryptedPrefs::SetInt(std::string_view key, int value) {
-  engine::Prefs::SetString(EncryptKey(key), std::string(VALUE_INT_PREFIX) + SimpleEncryption::EncryptInt(value));
+  Store(key, VALUE_INT_PREFIX, [value](std::string& out) { SimpleEncryption::AppendEncryptedInt(value, out); });
 }
 
 void EncryptedPrefs::SetString(std::string_view key, std::string_view value) {
-  engine::Prefs::SetString(EncryptKey(key), std::string(VALUE_STRING_PREFIX) + SimpleEncryption::EncryptString(value));
+  Store(key, VALUE_STRING_PREFIX, [value](std::string& out) { SimpleEncryption::AppendEncryptedString(value, out); });
 }
 
 float EncryptedPrefs::GetFloat(std::string_view key, float defaultValue) {
@@ -91,7 +116,11 @@ void EncryptedPrefs::SetBool(std::string_view key, bool value) { SetInt(key, val
 
 bool EncryptedPrefs::GetBool(std::string_view key, bool defaultValue) { return GetInt(key, defaultValue ? 1 : 0) != 0; }
 
-void EncryptedPrefs::SetLong(std::string_view key, std::int64_t value) { SetString(key, std::to_string(value)); }
+void EncryptedPrefs::SetLong(std::string_view key, std::int64_t value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  SetString(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
 
 std::int64_t EncryptedPrefs::GetLong(std::string_view key, std::int64_t defaultValue) {
   std::string text = GetString(key, {});

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -59,9 +60,8 @@ constexpr std::array<signed char, 256> MakeBase64Values() {
 
 constexpr std::array<signed char, 256> BASE64_VALUES = MakeBase64Values();
 
-std::string Base64Encode(const unsigned char* data, std::size_t size) {
-  std::string out;
-  out.reserve(4 * ((size + 2) / 3));
+// Appends the Base64 text of `size` bytes to `out`.
+void Base64Append(const unsigned char* data, std::size_t size, std::string& out) {
   std::size_t i = 0;
   for (; i + 3 <= size; i += 3) {
     std::uint32_t v = (std::uint32_t{data[i]} << 16) | (std::uint32_t{data[i + 1]} << 8) | data[i + 2];
@@ -75,7 +75,6 @@ std::string Base64Encode(const unsigned char* data, std::size_t size) {
     out.push_back(rest == 2 ? BASE64_ALPHABET[(v >> 6) & 0x3Fu] : '=');
     out.push_back('=');
   }
-  return out;
 }
 
 // The decoded bytes; none when `text` is not padded Base64.
@@ -208,10 +207,13 @@ EVP_CIPHER_CTX* Context(bool encrypt) {
   return encrypt ? encryptor.Fresh() : decryptor.Fresh();
 }
 
+// The Base64 text of the 4 little-endian bytes of `bits`: 8 characters, short enough to need no heap.
 std::string Int32Text(std::uint32_t bits) {
   std::array<unsigned char, 4> bytes{};
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>((bits >> (8 * i)) & 0xFFu);
-  return Base64Encode(bytes.data(), bytes.size());
+  std::string text;
+  Base64Append(bytes.data(), bytes.size(), text);
+  return text;
 }
 
 // The 32 bits of an encrypted 4-byte value; none (logged) when they cannot be had.
@@ -232,20 +234,42 @@ std::optional<std::uint32_t> DecryptInt32(std::optional<std::string> text) {
 const std::string_view SimpleEncryption::KEY(KEY_BYTES.data(), KEY_BYTES.size());
 
 std::string SimpleEncryption::EncryptString(std::string_view value) {
+  std::string out;
+  out.reserve(EncryptedSize(value.size()));
+  AppendEncryptedString(value, out);
+  return out;
+}
+
+bool SimpleEncryption::AppendEncryptedString(std::string_view value, std::string& out) {
+  // The plain text goes through in chunks that are whole cipher blocks and whole Base64 groups
+  // (16 and 3 both divide 480), so each chunk's cipher text is written as Base64 at once, without
+  // a buffer the size of the text. The last chunk takes the padding block too.
+  constexpr std::size_t CHUNK = 480;
+  std::array<unsigned char, CHUNK + AES_BLOCK> cipher;
+  const std::size_t start = out.size();
+  out.reserve(start + EncryptedSize(value.size()));
   EVP_CIPHER_CTX* ctx = Context(true);
-  std::string cipher(value.size() + AES_BLOCK, '\0');
-  auto* out = reinterpret_cast<unsigned char*>(cipher.data());
-  int written = 0;
-  int last = 0;
-  if (!ctx ||
-      EVP_EncryptUpdate(ctx, out, &written, reinterpret_cast<const unsigned char*>(value.data()),
-                        static_cast<int>(value.size())) != 1 ||
-      EVP_EncryptFinal_ex(ctx, out + written, &last) != 1) {
-    // Only a broken crypto library gets here; an empty text is what a caller can live with.
-    engine::Log::Error("SimpleEncryption: cannot encrypt: {}", OpenSslError("the cipher is not available"));
-    return {};
+  bool ok = ctx != nullptr;
+  const auto* in = reinterpret_cast<const unsigned char*>(value.data());
+  std::size_t left = value.size();
+  while (ok) {
+    const std::size_t take = std::min(left, CHUNK);
+    int written = 0;
+    ok = EVP_EncryptUpdate(ctx, cipher.data(), &written, in, static_cast<int>(take)) == 1;
+    in += take;
+    left -= take;
+    const bool last = left == 0 && take < CHUNK;
+    int padding = 0;
+    if (ok && last) ok = EVP_EncryptFinal_ex(ctx, cipher.data() + written, &padding) == 1;
+    if (ok) Base64Append(cipher.data(), static_cast<std::size_t>(written + padding), out);
+    if (last) break;
   }
-  return Base64Encode(out, static_cast<std::size_t>(written + last));
+  if (!ok) {
+    // Only a broken crypto library gets here; the text is left as it was.
+    engine::Log::Error("SimpleEncryption: cannot encrypt: {}", OpenSslError("the cipher is not available"));
+    out.resize(start);
+  }
+  return ok;
 }
 
 std::optional<std::string> SimpleEncryption::DecryptBytes(std::string_view encryptedValue) {
@@ -281,6 +305,10 @@ std::string SimpleEncryption::EncryptInt(int value) {
   return EncryptString(Int32Text(static_cast<std::uint32_t>(value)));
 }
 
+bool SimpleEncryption::AppendEncryptedInt(int value, std::string& out) {
+  return AppendEncryptedString(Int32Text(static_cast<std::uint32_t>(value)), out);
+}
+
 std::optional<int> SimpleEncryption::DecryptInt(std::string_view encryptedString) {
   std::optional<std::uint32_t> bits = DecryptInt32(DecryptBytes(encryptedString));
   if (!bits) return std::nullopt;
@@ -289,6 +317,10 @@ std::optional<int> SimpleEncryption::DecryptInt(std::string_view encryptedString
 
 std::string SimpleEncryption::EncryptFloat(float value) {
   return EncryptString(Int32Text(std::bit_cast<std::uint32_t>(value)));
+}
+
+bool SimpleEncryption::AppendEncryptedFloat(float value, std::string& out) {
+  return AppendEncryptedString(Int32Text(std::bit_cast<std::uint32_t>(value)), out);
 }
 
 std::optional<float> SimpleEncryption::DecryptFloat(std::string_view encryptedString) {

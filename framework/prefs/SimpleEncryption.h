@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,15 +19,22 @@ class SimpleEncryption {
 
   // Base64 (standard alphabet, "=" padded) of the encrypted UTF-8 bytes of `value`.
   static std::string EncryptString(std::string_view value);
+  // The same text appended to `out`, through no buffer of its own: once `out` has the room, this
+  // allocates nothing. False (logged, `out` as it was) only when the crypto library fails.
+  static bool AppendEncryptedString(std::string_view value, std::string& out);
+  // The length of EncryptString(value) for a value of `size` bytes.
+  static constexpr std::size_t EncryptedSize(std::size_t size) { return 4 * (((size / 16 + 1) * 16 + 2) / 3); }
   // The plain text; none (and the reason on the error log) when `encryptedValue` is not Base64, not
   // a whole number of cipher blocks or not padded right. Bytes that are not UTF-8 become U+FFFD.
   static std::optional<std::string> DecryptString(std::string_view encryptedValue);
 
   // The 4 little-endian bytes of `value`, as Base64 text, encrypted.
   static std::string EncryptInt(int value);
+  static bool AppendEncryptedInt(int value, std::string& out);
   static std::optional<int> DecryptInt(std::string_view encryptedString);
   // The 4 little-endian bytes of the IEEE 754 single, as Base64 text, encrypted.
   static std::string EncryptFloat(float value);
+  static bool AppendEncryptedFloat(float value, std::string& out);
   static std::optional<float> DecryptFloat(std::string_view encryptedString);
 
  private:

@@ -48,6 +48,12 @@ engine::Vector2 DragLeft(const DragRules& rules, float yaw, float hand, engine::
 
 AimPlan PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style) {
   AimPlan plan;
+  PlanShot(rules, view, style, plan);
+  return plan;
+}
+
+void PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style, AimPlan& plan) {
+  plan.path.clear();
   engine::Vector2 want = AimAngles(rules, view.gun, view.target);
   want.x += style.errorDegrees.x;
   want.y += style.errorDegrees.y * rules.handPerElevation;
@@ -78,7 +84,6 @@ AimPlan PlanShot(const DragRules& rules, const AimView& view, const AimStyle& st
   }
   t += std::max(0.0f, style.hold);
   plan.path.push_back({t, start + drag, TouchPoint::EPhase::Up});
-  return plan;
 }
 
 AimPlan PlanPointShot(engine::Vector2 targetScreen, engine::Vector2 errorPixels, const AimStyle& style) {

@@ -68,6 +68,8 @@ engine::Vector2 DragLeft(const DragRules& rules, float yaw, float hand, engine::
                          engine::Vector2 errorDegrees);
 // The touch path that drags from the gunslinger's current aim to the target's, under `style`.
 AimPlan PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style);
+// The same into `plan`, its path's room kept: a player planning shot after shot allocates nothing.
+void PlanShot(const DragRules& rules, const AimView& view, const AimStyle& style, AimPlan& plan);
 // A screen-point aim (the sandbox's: the line goes at what is under the finger): down on the
 // target's screen point plus the error in pixels, held, then up.
 AimPlan PlanPointShot(engine::Vector2 targetScreen, engine::Vector2 errorPixels, const AimStyle& style);

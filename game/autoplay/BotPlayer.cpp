@@ -333,7 +333,7 @@ bool BotPlayer::Decide() {
     view.target = chest;
     view.others = _others;
     view.touchStart = retarget ? _finger : engine::Vector2(270.0f, 300.0f);
-    _plan = PlanShot(_rules, view, style);
+    PlanShot(_rules, view, style, _plan);
   } else {
     engine::Camera* camera = _camera.Get();
     if (!camera) return false;

@@ -48,8 +48,8 @@ void Pistol::Fire() {
     blast->SetLocalEulerAngles(framework::HelperRandom::Vector3(_fireBlastAnglesMin, _fireBlastAnglesMax));
     blast->GetSceneObject().SetActive(true);
     // Every shot starts the blast's particles over, also when it is still showing.
-    for (engine::ParticleSystem* ps : blast->GetSceneObject().GetComponentsInChildren<engine::ParticleSystem>())
-      ps->Play(false);
+    blast->GetSceneObject().GetComponentsInChildren(_blastParticles);
+    for (engine::ParticleSystem* ps : _blastParticles) ps->Play(false);
     StopRoutine(_hideBlast);
     _hideBlast = StartRoutine(HideBlast());
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -12,6 +13,10 @@
 #include "framework/particle/ParticleObject.h"
 #include "framework/vfx/AutoLineRendererRaycast.h"
 #include "game/cowboy/ShellCasing.h"
+
+namespace engine {
+class ParticleSystem;
+}  // namespace engine
 
 namespace framework {
 template <typename T>
@@ -67,6 +72,7 @@ class Pistol : public engine::Component {
 
   engine::RoutineHandle _hideBlast;
   std::unique_ptr<framework::ObjectPool<ShellCasing>> _shells;
+  std::vector<engine::ParticleSystem*> _blastParticles;  // the blast's particles, gathered again per shot
 };
 
 }  // namespace game

@@ -28,6 +28,8 @@ void GoodPeople::OnCreate() {
   _animator = GetComponent<engine::Animator>();
   _capsuleCollider = GetComponent<engine::CapsuleCollider>();
   _navMeshAgent = GetComponent<engine::NavMeshAgent>();
+  // Room for as many chasers as attackers run at once, made with the copy rather than in play.
+  _chasers.reserve(16);
 }
 
 void GoodPeople::SetTrigger(int id) {

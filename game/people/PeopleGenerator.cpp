@@ -107,7 +107,9 @@ void PeopleGenerator::OnUpdate() {
   const float dt = engine::Time::DeltaTime();
   GiveBack(_goodBodies, dt);
   GiveBack(_badBodies, dt);
-  if (!_isInitialized || HelperPeople::LevelState() != framework::ELevelState::Play) return;
+  const framework::ELevelState state = HelperPeople::LevelState();
+  if (state != framework::ELevelState::Play && state != framework::ELevelState::None) WarmPools();
+  if (!_isInitialized || state != framework::ELevelState::Play) return;
   if (_count > 0 && _currentCount >= _count) return;
   if (_interval > 0.0f) _interval -= dt;
   if (static_cast<int>(_badPeoples.size()) >= _maxConcurrentBadPeople || _interval > 0.0f) return;
@@ -117,6 +119,21 @@ void PeopleGenerator::OnUpdate() {
   CreateBadPeople(position, good);
   _currentCount += 1;
   _interval += engine::Random::Range(_minInterval, _maxInterval);
+}
+
+bool PeopleGenerator::WarmPools() {
+  // The worst case of a level: each of its pairs drawn from the same two templates. Warmed a copy
+  // a frame on the screens between levels, so that play itself only takes from the pools.
+  framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
+  if (!dictionary) return false;
+  const int total = _count > 0 ? _count : _maxConcurrentBadPeople;
+  auto warm = [&](auto& templates) {
+    for (const auto& templ : templates)
+      if (auto* t = templ.Get())
+        if (auto* pool = dictionary->GetOrCreate(t, 1); pool && pool->Warm(total, 1) > 0) return true;
+    return false;
+  };
+  return warm(_goodPeopleTemplates) || warm(_badPeopleTemplates);
 }
 
 GoodPeople* PeopleGenerator::CreateGoodPeople(engine::Vector3 position) {

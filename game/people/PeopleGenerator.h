@@ -79,6 +79,8 @@ class PeopleGenerator : public engine::Component {
   void OnUpdate() override;
 
  private:
+  // One more idle copy for a pool short of the level's worst case; true when one was made.
+  bool WarmPools();
   // A body waiting for its give-back, on game time. Kept here rather than as a delayed give-back
   // of the pool so that a death costs no allocation once the lists have their size.
   template <typename T>

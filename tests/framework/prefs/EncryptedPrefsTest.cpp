@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
@@ -232,3 +233,25 @@ TEST_F(EncryptedPrefsTest, GetValueTellsTheTypeByThePrefix) {
   EXPECT_EQ(EncryptedPrefs::GetValue("int", Raw("int")), V(12));
   EXPECT_EQ(EncryptedPrefs::GetValue("int", "something else"), V(std::string("something else")));
 }
+
+namespace {
+
+// The play time is written each second of play: once the store holds the entry, writing it again
+// (a value of the same length, as a count of seconds mostly is) takes nothing from the heap.
+TEST_F(EncryptedPrefsTest, RewritingAValueAllocatesNothing) {
+  EncryptedPrefs::SetLong("UserData.PLAY_TIME_KEY", 1000);
+  EncryptedPrefs::SetInt("AudioUserData.IS_MUSIC_ON_KEY", 1);
+  EncryptedPrefs::SetFloat("Some.FLOAT_KEY", 0.5f);
+  const long long before = AllocationCounter::Count();
+  for (std::int64_t t = 1001; t < 1100; ++t) {
+    EncryptedPrefs::SetLong("UserData.PLAY_TIME_KEY", t);
+    EncryptedPrefs::SetInt("AudioUserData.IS_MUSIC_ON_KEY", static_cast<int>(t & 1));
+    EncryptedPrefs::SetFloat("Some.FLOAT_KEY", static_cast<float>(t));
+  }
+  EXPECT_EQ(AllocationCounter::Count() - before, 0);
+  EXPECT_EQ(EncryptedPrefs::GetLong("UserData.PLAY_TIME_KEY", 0), 1099);
+  EXPECT_EQ(EncryptedPrefs::GetInt("AudioUserData.IS_MUSIC_ON_KEY", 7), 1);
+  EXPECT_EQ(EncryptedPrefs::GetFloat("Some.FLOAT_KEY", 0.0f), 1099.0f);
+}
+
+}  // namespace

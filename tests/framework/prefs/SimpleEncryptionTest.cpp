@@ -94,6 +94,29 @@ TEST(SimpleEncryption, RoundTripsAndIsDeterministic) {
   }
 }
 
+// Long texts go through the cipher in chunks: every length around a chunk's end gives the text
+// back, and the cipher text of a prefix starts the cipher text of the whole (one key, block by block).
+TEST(SimpleEncryption, LongTextsAcrossChunkEndsAndAppending) {
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text.push_back(static_cast<char>('!' + (i * 7 + i / 13) % 90));
+  for (std::size_t size : {479u, 480u, 481u, 495u, 496u, 959u, 960u, 961u, 1500u}) {
+    const std::string part = text.substr(0, size);
+    const std::string cipher = SimpleEncryption::EncryptString(part);
+    EXPECT_EQ(cipher.size(), SimpleEncryption::EncryptedSize(size)) << size;
+    EXPECT_EQ(SimpleEncryption::DecryptString(cipher), part) << size;
+    // The first 480 bytes are 30 whole blocks: 640 Base64 characters shared with any longer text.
+    if (size > 480) {
+      EXPECT_EQ(cipher.substr(0, 640), SimpleEncryption::EncryptString(text.substr(0, 480)).substr(0, 640));
+    }
+    std::string appended = "XYZ-";
+    EXPECT_TRUE(SimpleEncryption::AppendEncryptedString(part, appended));
+    EXPECT_EQ(appended, "XYZ-" + cipher) << size;
+  }
+  std::string withInt = "DEF-";
+  EXPECT_TRUE(SimpleEncryption::AppendEncryptedInt(-1, withInt));
+  EXPECT_EQ(withInt, "DEF-" + SimpleEncryption::EncryptInt(-1));
+}
+
 TEST(SimpleEncryption, BadCipherTextIsLoggedAndGivesNothing) {
   std::string good = SimpleEncryption::EncryptString("some value");
   std::string lastBlockChanged = good;
