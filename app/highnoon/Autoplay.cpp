@@ -132,6 +132,7 @@ Run& R() {
 // the log prints nothing itself; info lines are dropped).
 void TakeLog() {
   Run& run = R();
+  if (run.log->Empty()) return;  // the usual case: nothing to copy, nothing allocated
   for (const engine::LogLine& line : run.log->Lines()) {
     if (line.level == engine::ELogLevel::Info) continue;
     const bool error = line.level == engine::ELogLevel::Error;

@@ -70,7 +70,16 @@ std::vector<std::string> LogCapture::Lines(ELogLevel level) const {
   return out;
 }
 
-int LogCapture::Count(ELogLevel level) const { return static_cast<int>(Lines(level).size()); }
+bool LogCapture::Empty() const {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  return _lines.empty();
+}
+
+int LogCapture::Count(ELogLevel level) const {
+  std::lock_guard<std::mutex> lock(Log::Mutex());
+  return static_cast<int>(
+      std::count_if(_lines.begin(), _lines.end(), [&](const LogLine& l) { return l.level == level; }));
+}
 
 bool LogCapture::Contains(ELogLevel level, std::string_view part) const {
   for (const auto& l : Lines(level))

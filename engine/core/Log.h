@@ -57,6 +57,7 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   std::vector<LogLine> Lines() const;
+  bool Empty() const;
   std::vector<std::string> Lines(ELogLevel level) const;
   int Count(ELogLevel level) const;
   // True when some line of the level contains `part`.

@@ -122,15 +122,18 @@ void PeopleGenerator::OnUpdate() {
 }
 
 bool PeopleGenerator::WarmPools() {
-  // The worst case of a level: each of its pairs drawn from the same two templates. Warmed a copy
-  // a frame on the screens between levels, so that play itself only takes from the pools.
+  // The worst case of a level: all of its pairs out at once. Spawns pick among the templates with
+  // an idle copy, so the copies of a kind are shared out over its templates and together hold that
+  // many. Warmed a copy a frame on the screens between levels, so that play only takes from the pools.
   framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
   if (!dictionary) return false;
   const int total = _count > 0 ? _count : _maxConcurrentBadPeople;
   auto warm = [&](auto& templates) {
+    if (templates.empty()) return false;
+    const int each = (total + static_cast<int>(templates.size()) - 1) / static_cast<int>(templates.size());
     for (const auto& templ : templates)
       if (auto* t = templ.Get())
-        if (auto* pool = dictionary->GetOrCreate(t, 1); pool && pool->Warm(total, 1) > 0) return true;
+        if (auto* pool = dictionary->GetOrCreate(t, 1); pool && pool->Warm(each, 1) > 0) return true;
     return false;
   };
   return warm(_goodPeopleTemplates) || warm(_badPeopleTemplates);
