@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -138,6 +139,9 @@ void BotPlayer::HandleGoodDead(GoodPeople*) {
 }
 
 void BotPlayer::Queue(engine::EPointerAction action, engine::Vector2 at) {
+  // A finger stays on the glass: a drag that would need more room stops at the screen's edge.
+  at.x = std::clamp(at.x, 0.0f, static_cast<float>(std::max(engine::Screen::Width() - 1, 0)));
+  at.y = std::clamp(at.y, 0.0f, static_cast<float>(std::max(engine::Screen::Height() - 1, 0)));
   engine::PointerEvent e;
   e.source = engine::EPointerSource::Script;
   e.id = FINGER;
