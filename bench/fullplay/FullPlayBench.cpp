@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -307,6 +308,9 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   const long long shotsBefore = play.hand->Shots();
   const int attackersBefore = play.manager->GetBadPeopleDeadCount();
   const int bystandersBefore = play.manager->GetGoodPeopleDeadCount();
+  // HN_TRACE_ALLOCATIONS=N prints the N most frequent call stacks of the timed frames' allocations.
+  const char* trace = std::getenv("HN_TRACE_ALLOCATIONS");
+  AllocationCounter::TraceSites(trace != nullptr);
   for (auto _ : state) {
     const long long before = AllocationCounter::Count();
     const auto start = std::chrono::steady_clock::now();
@@ -319,6 +323,11 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
     attackers += play.Attackers();
     bystanders += play.Bystanders();
     voices += engine::Audio::Device().ActiveVoices();
+  }
+  AllocationCounter::TraceSites(false);
+  if (trace) {
+    AllocationCounter::SettleTraced(true);
+    AllocationCounter::PrintSites(stderr, std::max(1, std::atoi(trace)));
   }
   if (!play.Playing()) {
     state.SkipWithError("the level left Play");

@@ -37,6 +37,8 @@ void Pistol::Fields(engine::FieldVisitor& v) {
 
 void Pistol::OnEnable() {
   if (engine::Transform* blast = _fireBlastTransform.Get()) blast->GetSceneObject().SetActive(false);
+  if (ShellCasing* templ = _shellCasing.Get(); templ && !_shells)
+    _shells = std::make_unique<framework::ObjectPool<ShellCasing>>(templ, MAX_SHELLS, nullptr);
 }
 
 void Pistol::ShowLineRenderer(bool isShow) {
@@ -90,10 +92,15 @@ engine::Routine Pistol::HideBlast() {
 void Pistol::EjectShell() {
   ShellCasing* templ = _shellCasing.Get();
   if (!templ) return;
-  if (!_shells) _shells = std::make_unique<framework::ObjectPool<ShellCasing>>(templ, 4, nullptr);
+  if (!_shells) _shells = std::make_unique<framework::ObjectPool<ShellCasing>>(templ, MAX_SHELLS, nullptr);
+  // Casings go back by age, so with none idle every copy is out and this slot holds the oldest.
+  engine::Ref<ShellCasing>& slot = _shellsOut[static_cast<std::size_t>(_nextShell)];
+  if (ShellCasing* oldest = slot.Get(); oldest && _shells->AvailableCount() == 0) _shells->Despawn(oldest);
   const engine::Transform* port = _shellPort ? _shellPort.Get() : &GetTransform();
   ShellCasing* shell = _shells->Spawn(port->GetPosition(), port->GetRotation());
   if (!shell) return;
+  slot = shell;
+  _nextShell = (_nextShell + 1) % MAX_SHELLS;
   // Out to the gun's right and up, with some spread, spinning end over end.
   const engine::Vector3 out = port->Right() * engine::Random::Range(1.4f, 2.0f) +
                               engine::Vector3::Up() * engine::Random::Range(1.8f, 2.6f) +

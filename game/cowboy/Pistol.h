@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -70,8 +71,14 @@ class Pistol : public engine::Component {
   engine::Routine HideBlast();
   void EjectShell();
 
+  // The casings out at once: a shot past them takes back the oldest, so quick fingers never grow
+  // the pool (made full when the pistol is enabled) in play.
+  static constexpr int MAX_SHELLS = 8;
+
   engine::RoutineHandle _hideBlast;
   std::unique_ptr<framework::ObjectPool<ShellCasing>> _shells;
+  std::array<engine::Ref<ShellCasing>, MAX_SHELLS> _shellsOut;  // by shot, round the ring
+  int _nextShell = 0;
   std::vector<engine::ParticleSystem*> _blastParticles;  // the blast's particles, gathered again per shot
 };
 

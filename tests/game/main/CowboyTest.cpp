@@ -4,6 +4,7 @@
 #include "framework/particle/ParticleManager.h"
 #include "framework/raycast/TouchDragger.h"
 #include "game/arena/NavMeshManager.h"
+#include "game/cowboy/ShellCasing.h"
 #include "tests/game/main/MainSceneFixture.h"
 
 namespace testing_main {
@@ -173,6 +174,24 @@ TEST_F(CowboyTest, TheBlastHidesATenthOfASecondAfterTheLatestShot) {
   EXPECT_TRUE(blast.ActiveSelf());
   engine::PlayerLoop::StepFrames(4, 0.01f);  // 0.12 after the second
   EXPECT_FALSE(blast.ActiveSelf());
+}
+
+// Shots quicker than casings settle never grow their pool: past the most out at once, the oldest
+// casing goes back and the newest is thrown.
+TEST_F(CowboyTest, QuickShotsTakeBackTheOldestCasingInsteadOfMakingMore) {
+  Play();
+  game::Pistol* pistol = cowboy->GetPistol();
+  auto casings = [](bool inactiveToo) {
+    return static_cast<int>(engine::SceneManager::FindObjectsOfType<game::ShellCasing>(inactiveToo).size());
+  };
+  const int made = casings(true);
+  ASSERT_GE(made, 8) << "the pool is full before the first shot";
+  for (int shot = 0; shot < 20; ++shot) {
+    pistol->Fire();
+    Frames(3);
+  }
+  EXPECT_EQ(casings(true), made);
+  EXPECT_EQ(casings(false), 8);
 }
 
 // After an environment change he stands on the new ground at his starting spot; with no ground
