@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/render/Graphics.h"
+#include "engine/render/IGraphicsDevice.h"
 
 int main() {
   engine::GraphicsSettings settings;
@@ -13,6 +14,13 @@ int main() {
     std::fprintf(stderr, "emptycontext: no graphics: %s\n", engine::Graphics::LastError().c_str());
     return 1;
   }
+  engine::IGraphicsDevice& device = engine::Graphics::Device();
+  device.BeginFrame();
+  device.SetRenderTarget(0);
+  device.SetViewport(0, 0, settings.window.width, settings.window.height);
+  device.Clear(true, true, engine::Color(0.2f, 0.3f, 0.4f, 1.0f));
+  engine::Graphics::Present();
+  device.Finish();
   engine::Graphics::Shutdown();
   return 0;
 }
