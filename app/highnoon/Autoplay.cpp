@@ -166,13 +166,9 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-bool ParseNumber(std::string_view text, int lo, int hi, int& out) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
-}
-
-bool ParseFloat(std::string_view text, float lo, float hi, float& out) {
+// The whole of `text` as a number from lo to hi.
+template <typename T>
+bool ParseNumber(std::string_view text, T lo, T hi, T& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
   return !text.empty() && ec == std::errc() && ptr == end && out >= lo && out <= hi;
@@ -223,7 +219,7 @@ std::optional<std::string> Autoplay::Parse(int argc, char** argv, int& i, bool& 
     }
   } else if (a == "--skill") {
     auto v = value(false);
-    if (!v || !ParseFloat(*v, 0.0f, 1.0f, o.skill))
+    if (!v || !ParseNumber(*v, 0.0f, 1.0f, o.skill))
       return fmt::format("--skill needs a number from 0 to 1, not \"{}\"", v.value_or(""));
     o.skillGiven = true;
   } else if (a == "--continue") {

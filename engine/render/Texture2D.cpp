@@ -23,18 +23,14 @@ Texture2D::Texture2D(int width, int height, ETextureFormat format, bool mipChain
 }
 
 void Texture2D::Clear() {
-  _pixels.clear();
-  _alpha.clear();
-  if (_format == ETextureFormat::Alpha8) {
-    _alpha.assign(Area(_width, _height), 0);
-    _alpha.shrink_to_fit();
-    _pixels.shrink_to_fit();
-  } else {
-    _pixels.assign(Area(_width, _height),
-                   _format == ETextureFormat::RGB24 ? Color32(0, 0, 0, 255) : Color32(0, 0, 0, 0));
-    _pixels.shrink_to_fit();
-    _alpha.shrink_to_fit();
-  }
+  // Only the format's own buffer holds the pixels; the other gives its room back.
+  std::vector<Color32>().swap(_pixels);
+  std::vector<std::uint8_t>().swap(_alpha);
+  const std::size_t area = Area(_width, _height);
+  if (_format == ETextureFormat::Alpha8)
+    _alpha.assign(area, 0);
+  else
+    _pixels.assign(area, _format == ETextureFormat::RGB24 ? Color32(0, 0, 0, 255) : Color32(0, 0, 0, 0));
 }
 
 void Texture2D::Put(std::size_t index, Color32 c) {

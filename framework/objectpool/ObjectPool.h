@@ -43,12 +43,7 @@ class ObjectPool final : public IObjectPool {
       holder->SetTag(templ->GetSceneObject().GetTag());
     }
     _holder = &holder->GetTransform();
-    for (int i = 0; i < preload && templ; ++i) {
-      T* copy = MakeCopy(_holder.Get());
-      if (!copy) break;
-      copy->GetSceneObject().SetActive(false);
-      _availables.push_back(copy);
-    }
+    Warm(preload, preload);
   }
 
   // Makes idle copies until the pool holds `total` (idle and handed out), at most `most` of them in

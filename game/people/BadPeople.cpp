@@ -146,10 +146,9 @@ void BadPeople::GiveWay(engine::Vector3 from) {
   engine::NavMeshAgent* agent = _navMeshAgent.Get();
   if (!agent) return;
   const engine::Vector3 position = GetTransform().GetPosition();
-  engine::Vector3 away = position - from;
-  away.y = 0.0f;
-  if (away.SqrMagnitude() < 1e-6f) away = -GetTransform().Forward();
-  away.y = 0.0f;
+  auto flat = [](engine::Vector3 v) { return engine::Vector3(v.x, 0.0f, v.z); };
+  engine::Vector3 away = flat(position - from);
+  if (away.SqrMagnitude() < 1e-6f) away = flat(-GetTransform().Forward());
   if (away.SqrMagnitude() < 1e-6f) return;
   agent->SetDestination(position + away.Normalized() * GIVE_WAY_DISTANCE);
   agent->SetAvoidancePriority(GIVE_WAY_PRIORITY);

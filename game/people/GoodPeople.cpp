@@ -129,10 +129,11 @@ void GoodPeople::OnUpdate() {
   }
 }
 
-void GoodPeople::ChooseRunTarget() {
+void GoodPeople::ChooseRunTarget() { ChooseRunTarget(GetTransform().Forward()); }
+
+void GoodPeople::ChooseRunTarget(engine::Vector3 direction) {
   NavMeshManager* nav = NavMeshManager::Instance();
-  engine::Transform& t = GetTransform();
-  _target = nav->RandomPositionByAngle(t.GetPosition(), t.Forward(), _maxDeltaAngle);
+  _target = nav->RandomPositionByAngle(GetTransform().GetPosition(), direction, _maxDeltaAngle);
   if (_target == engine::Vector3::Zero()) _target = nav->RandomPosition();
 }
 
@@ -171,10 +172,7 @@ void GoodPeople::UpdateCornered(float dt) {
   _corneredTime += dt;
   if (_corneredTime < CORNERED_TIME) return;
   _corneredTime = 0.0f;
-  NavMeshManager* nav = NavMeshManager::Instance();
-  const engine::Vector3 away = position - chaser->GetTransform().GetPosition();
-  _target = nav->RandomPositionByAngle(position, away, _maxDeltaAngle);
-  if (_target == engine::Vector3::Zero()) _target = nav->RandomPosition();
+  ChooseRunTarget(position - chaser->GetTransform().GetPosition());
   if (engine::NavMeshAgent* agent = _navMeshAgent.Get()) agent->SetDestination(_target);
   _stuckTime = 0.0f;
   chaser->GiveWay(position);

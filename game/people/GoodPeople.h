@@ -80,7 +80,9 @@ class GoodPeople : public engine::Component, public IPeople {
   void OnUpdate() override;
 
  private:
+  // A random run target within _maxDeltaAngle of ahead (or of `direction`); anywhere when none.
   void ChooseRunTarget();
+  void ChooseRunTarget(engine::Vector3 direction);
   BadPeople* NearestChaser(float& distance) const;
   void UpdateCornered(float dt);
   void SetTrigger(int id);
