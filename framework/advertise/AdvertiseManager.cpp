@@ -314,6 +314,11 @@ void AdvertiseManager::HandleRewardedAdLoaded(engine::AdHandle ad, const std::op
 }
 
 void AdvertiseManager::ShowVideo(std::function<void(bool)> callback) {
+  // The video on screen is its caller's to the end, reward and all; this request gets none.
+  if (_isShowingRewardedAd) {
+    if (callback) callback(false);
+    return;
+  }
   // A request still pending is answered first: it gets no reward.
   while (_rewardedAdCallback) CallRewardedCallback(false);
   _rewardedAdCallback = std::move(callback);
@@ -329,6 +334,7 @@ void AdvertiseManager::ShowVideo(std::function<void(bool)> callback) {
   ends.onFailedToShow = [self](const engine::AdError&) {
     if (AdvertiseManager* m = self.Get()) m->HandleRewardedAdEnded();
   };
+  _isShowingRewardedAd = true;
   engine::Ads::Sdk().ShowRewarded(
       _rewardedAd,
       [self](const engine::AdReward& reward) {
@@ -343,6 +349,7 @@ void AdvertiseManager::HandleRewardEarned(const engine::AdReward& reward) {
 }
 
 void AdvertiseManager::HandleRewardedAdEnded() {
+  _isShowingRewardedAd = false;
   if (!_rewardedAd.IsNone()) engine::Ads::Sdk().DestroyAd(std::exchange(_rewardedAd, engine::AdHandle{}));
   _canRequestRewardedAd = true;
   _timeToRequestRewardedAd = RELOAD_DELAY;

@@ -25,9 +25,10 @@ class UserDataManager;
 // answer false and requests end at once. A shown ad is dropped and the next one loads 1 s later; a
 // failed load is tried again after REQUEST_INTERVAL. Every wait runs on game time.
 //
-// Every request ends in exactly one call of its callback, on the main thread. A new request of the
-// same kind while one is pending first answers the pending one with its failure value (no ad, no
-// reward), then proceeds.
+// Every request ends in exactly one call of its callback, on the main thread. While a rewarded video
+// is on screen it belongs to its caller: another video request meanwhile gets no reward at once.
+// Otherwise a new request of the same kind while one is pending first answers the pending one with
+// its failure value (no ad, no reward), then proceeds.
 class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   HN_TYPE(AdvertiseManager, MonoSingleton<AdvertiseManager>)
 
@@ -154,6 +155,7 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   float _timeToRequestInterstitialAd = 0.0f;
 
   std::function<void(bool)> _rewardedAdCallback;
+  bool _isShowingRewardedAd = false;  // from the show to its close or failure
   bool _canRequestRewardedAd = false;
   float _timeToRequestRewardedAd = 0.0f;
 };

@@ -230,11 +230,19 @@ TEST_F(AdsTest, EveryVideoRequestEndsInExactlyOneAnswerOnTheMainThread) {
       {"a second request while one is showing", ESetup::Normal,
        [](Stage& s) {
          s.manager->ShowVideo(s.second.Video());
-         EXPECT_EQ(s.second.values, (std::vector<bool>{false})) << "the showing video cannot show again";
+         EXPECT_EQ(s.second.values, (std::vector<bool>{false})) << "answered at once: the video is the first's";
          s.Watch();
          s.Close();
        },
-       false, 1},
+       true, 1},
+      {"a second request after the reward, before the close", ESetup::Normal,
+       [](Stage& s) {
+         s.Watch();
+         s.manager->ShowVideo(s.second.Video());
+         EXPECT_EQ(s.second.values, (std::vector<bool>{false}));
+         s.Close();
+       },
+       true, 1},
       {"the app sent to the background during the ad", ESetup::Normal,
        [](Stage& s) {
          s.Background();
