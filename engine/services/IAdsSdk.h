@@ -44,7 +44,8 @@ class IAdsSdk {
   // Full-screen ads. A load ends in one call of `done`.
   virtual void LoadInterstitial(const std::string& adUnitId, LoadCallback done) = 0;
   virtual void LoadRewarded(const std::string& adUnitId, LoadCallback done) = 0;
-  // The ad is loaded, not shown yet and not expired.
+  // A full-screen ad: it is loaded, not shown yet and not expired. A banner: its latest load brought
+  // an ad that has not expired (being on screen does not use a banner up).
   virtual bool CanShowAd(AdHandle ad) const = 0;
   // A showing ends in onClosed or onFailedToShow. For a rewarded ad, `onEarned` comes when the
   // player earned the reward, and not at all otherwise; it usually comes before the close, but a

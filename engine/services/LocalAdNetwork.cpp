@@ -68,13 +68,21 @@ bool LocalAdNetwork::Draw(float rate) {
 
 void LocalAdNetwork::Later(std::function<void()> event) { _events.push_back(std::move(event)); }
 
-// The frame step: the answers due, then the loads and the showing ad advance on real time.
+bool LocalAdNetwork::Expired(const Ad& ad) const {
+  float expireAfter = FormatSettings(ad.format).expireAfter;
+  return ad.loaded && expireAfter > 0.0f && ad.age >= expireAfter - TIME_EPSILON;
+}
+
+// The frame step: the answers due, then the loaded ads age, and the loads and the showing ad
+// advance, on real time.
 
 void LocalAdNetwork::Step() {
   std::vector<std::function<void()>> due = std::exchange(_events, {});
   for (auto& event : due) event();
 
   float dt = Time::UnscaledDeltaTime();
+  for (std::uint32_t i = 0; i < _ads.SlotCount(); ++i)
+    if (_ads.IsUsed(i) && _ads.At(i).loaded) _ads.At(i).age += dt;
   for (std::size_t i = 0; i < _loads.size();) {
     _loads[i].remaining -= dt;
     if (_loads[i].remaining > TIME_EPSILON) {
@@ -102,6 +110,7 @@ void LocalAdNetwork::FinishLoad(Load& load) {
     if (!banner) return;
     if (filled) {
       banner->loaded = true;
+      banner->age = 0.0f;
       banner->picture = static_cast<std::uint32_t>(_random());
       if (auto done = banner->onBannerLoaded) done();
     } else if (auto failed = banner->onBannerLoadFailed) {
@@ -191,7 +200,7 @@ std::optional<LocalAdNetwork::BannerView> LocalAdNetwork::VisibleBanner() const 
   for (std::uint32_t i = 0; i < _ads.SlotCount(); ++i) {
     if (!_ads.IsUsed(i)) continue;
     const Ad& ad = _ads.At(i);
-    if (ad.format != EAdFormat::Banner || !ad.loaded || !ad.visible || ad.shownOrder < newest) continue;
+    if (ad.format != EAdFormat::Banner || !ad.loaded || Expired(ad) || !ad.visible || ad.shownOrder < newest) continue;
     newest = ad.shownOrder;
     SlotId id = _ads.IdAt(i);
     AdHandle handle{id.index, id.generation};
@@ -212,7 +221,8 @@ void LocalAdNetwork::LoadRewarded(const std::string& adUnitId, LoadCallback done
 
 bool LocalAdNetwork::CanShowAd(AdHandle ad) const {
   const Ad* a = Find(ad);
-  return a && a->format != EAdFormat::Banner && a->loaded && !a->shown;
+  // A banner shows again and again; a full-screen ad once.
+  return a && a->loaded && !Expired(*a) && (a->format == EAdFormat::Banner || !a->shown);
 }
 
 void LocalAdNetwork::ShowInterstitial(AdHandle ad, FullScreenAdCallbacks ends) {

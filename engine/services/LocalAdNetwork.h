@@ -22,6 +22,10 @@ namespace engine {
 // listener's global pause) stand still; both are given back when it closes. The countdowns run on
 // real time and stand still while the application is in the background.
 //
+// When the settings give a format an expiry, its loaded ads expire that long after their load, as
+// real ads do: a full-screen ad not shown by then can no longer be shown, and a banner's strip goes
+// until its next load brings a new ad. Ads age on real time, in the background too.
+//
 // Every callback runs between frames, at the start of the frame after its cause (the network's
 // system in EarlyUpdate of the world it was made in), never inside the call that caused it.
 // LocalAdOverlay draws what the player sees; the player's close button is Close().
@@ -105,6 +109,7 @@ class LocalAdNetwork final : public IAdsSdk {
     bool visible = false;  // banners
     AdSize size;
     std::uint64_t shownOrder = 0;  // banners: when last shown
+    float age = 0.0f;              // seconds of real time since the ad (a banner's latest ad) loaded
     std::function<void()> onBannerLoaded;
     std::function<void(const AdError&)> onBannerLoadFailed;
   };
@@ -127,6 +132,8 @@ class LocalAdNetwork final : public IAdsSdk {
   };
 
   void Step();
+  // The loaded ad has been kept longer than its format's expireAfter.
+  bool Expired(const Ad& ad) const;
   void FinishLoad(Load& load);
   void BeginShow(AdHandle ad, EAdFormat format, std::function<void(const AdReward&)> onEarned,
                  FullScreenAdCallbacks ends);

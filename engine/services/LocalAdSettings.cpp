@@ -98,6 +98,7 @@ void ReadFormat(MemberReader& r, LocalAdFormatSettings& f, bool canFailToShow) {
   r.Number("fillRate", f.fillRate, 0.0f, 1.0f);
   r.Number("loadDelay", f.loadDelay, 0.0f, MAX_SECONDS);
   if (canFailToShow) r.Number("failToShowRate", f.failToShowRate, 0.0f, 1.0f);
+  r.Number("expireAfter", f.expireAfter, 0.0f, MAX_SECONDS);
 }
 
 }  // namespace

@@ -7,20 +7,23 @@
 namespace engine {
 
 // How the local ad network behaves for one ad format: the share of loads that bring an ad, the
-// seconds a load takes, and the share of showings that fail before the ad is seen.
+// seconds a load takes, the share of showings that fail before the ad is seen, and the seconds a
+// loaded ad keeps before it expires and can no longer be shown (0: it never expires).
 struct LocalAdFormatSettings {
   float fillRate = 1.0f;
   float loadDelay = 0.5f;
   float failToShowRate = 0.0f;
+  float expireAfter = 0.0f;
 };
 
 // The local ad network's settings, read from a JSON file a tester may write (see docs/ads.md):
 //
 //   { "seed": 7, "consentRequired": true,
-//     "banner": { "fillRate": 1, "loadDelay": 0.5, "height": 0 },
-//     "interstitial": { "fillRate": 1, "loadDelay": 1, "failToShowRate": 0, "closeAfter": 3 },
-//     "rewarded": { "fillRate": 1, "loadDelay": 1, "failToShowRate": 0, "duration": 15,
-//                   "rewardAfterClose": false, "rewardAmount": 1 } }
+//     "banner": { "fillRate": 1, "loadDelay": 0.5, "expireAfter": 0, "height": 0 },
+//     "interstitial": { "fillRate": 1, "loadDelay": 1, "failToShowRate": 0, "expireAfter": 0,
+//                       "closeAfter": 3 },
+//     "rewarded": { "fillRate": 1, "loadDelay": 1, "failToShowRate": 0, "expireAfter": 0,
+//                   "duration": 15, "rewardAfterClose": false, "rewardAmount": 1 } }
 //
 // Every member is optional. Times are seconds of real time; rates are shares from 0 to 1.
 struct LocalAdSettings {

@@ -166,6 +166,7 @@ bool AdvertiseManager::IsVideoLoaded() const {
 // The frame step, on game time: nothing counts down while the game clock stands.
 
 void AdvertiseManager::OnUpdate() {
+  ReplaceUnshowableAds();
   float dt = engine::Time::DeltaTime();
   if (!_canShowInterstitialAd) {
     _timeToShowInterstitialAd -= dt;
@@ -175,6 +176,15 @@ void AdvertiseManager::OnUpdate() {
   if (CountDown(_canRequestInterstitialAd, _timeToRequestInterstitialAd, dt)) LoadInterstitialAd();
   if (CountDown(_canRequestRewardedAd, _timeToRequestRewardedAd, dt)) LoadRewardedAd();
   UpdateBannerInset();
+}
+
+void AdvertiseManager::ReplaceUnshowableAds() {
+  // Not a wait: an expired ad is of no use, so its replacement starts now, also while the game
+  // clock stands. A replacement that fails to load waits its REQUEST_INTERVAL as any other.
+  engine::IAdsSdk& sdk = engine::Ads::Sdk();
+  if (_hasBannerAd && !sdk.CanShowAd(_bannerView)) LoadBannerAd();
+  if (!_interstitialAd.IsNone() && !_isShowingInterstitialAd && !sdk.CanShowAd(_interstitialAd)) LoadInterstitialAd();
+  if (!_rewardedAd.IsNone() && !_isShowingRewardedAd && !sdk.CanShowAd(_rewardedAd)) LoadRewardedAd();
 }
 
 void AdvertiseManager::UpdateBannerInset() {
@@ -196,6 +206,7 @@ void AdvertiseManager::CreateBannerView() {
       [self] {
         if (AdvertiseManager* m = self.Get()) {
           m->_isBannerLoaded = true;
+          m->_hasBannerAd = true;
           m->UpdateBanner();
         }
       },
@@ -210,6 +221,7 @@ void AdvertiseManager::CreateBannerView() {
 }
 
 void AdvertiseManager::LoadBannerAd() {
+  _hasBannerAd = false;
   if (!_bannerView.IsNone()) engine::Ads::Sdk().LoadBanner(_bannerView);
 }
 
@@ -268,6 +280,7 @@ void AdvertiseManager::ShowInterstitial(std::function<void()> callback) {
       ends.onFailedToShow = [self](const engine::AdError&) {
         if (AdvertiseManager* m = self.Get()) m->HandleInterstitialAdEnded();
       };
+      _isShowingInterstitialAd = true;
       engine::Ads::Sdk().ShowInterstitial(_interstitialAd, std::move(ends));
       return;
     }
@@ -277,6 +290,7 @@ void AdvertiseManager::ShowInterstitial(std::function<void()> callback) {
 }
 
 void AdvertiseManager::HandleInterstitialAdEnded() {
+  _isShowingInterstitialAd = false;
   if (!_interstitialAd.IsNone()) engine::Ads::Sdk().DestroyAd(std::exchange(_interstitialAd, engine::AdHandle{}));
   _canRequestInterstitialAd = true;
   _timeToRequestInterstitialAd = RELOAD_DELAY;
@@ -314,6 +328,11 @@ void AdvertiseManager::HandleRewardedAdLoaded(engine::AdHandle ad, const std::op
 }
 
 void AdvertiseManager::ShowVideo(std::function<void(bool)> callback) {
+  // The video on screen is its caller's to the end, reward and all; this request gets none.
+  if (_isShowingRewardedAd) {
+    if (callback) callback(false);
+    return;
+  }
   // A request still pending is answered first: it gets no reward.
   while (_rewardedAdCallback) CallRewardedCallback(false);
   _rewardedAdCallback = std::move(callback);
@@ -329,6 +348,7 @@ void AdvertiseManager::ShowVideo(std::function<void(bool)> callback) {
   ends.onFailedToShow = [self](const engine::AdError&) {
     if (AdvertiseManager* m = self.Get()) m->HandleRewardedAdEnded();
   };
+  _isShowingRewardedAd = true;
   engine::Ads::Sdk().ShowRewarded(
       _rewardedAd,
       [self](const engine::AdReward& reward) {
@@ -343,6 +363,7 @@ void AdvertiseManager::HandleRewardEarned(const engine::AdReward& reward) {
 }
 
 void AdvertiseManager::HandleRewardedAdEnded() {
+  _isShowingRewardedAd = false;
   if (!_rewardedAd.IsNone()) engine::Ads::Sdk().DestroyAd(std::exchange(_rewardedAd, engine::AdHandle{}));
   _canRequestRewardedAd = true;
   _timeToRequestRewardedAd = RELOAD_DELAY;

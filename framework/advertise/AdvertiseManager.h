@@ -23,11 +23,14 @@ class UserDataManager;
 // service, create the banner and load one interstitial and one rewarded ad. Until an ad has loaded,
 // and for the whole run when consent failed or refused, it is in the no-ads state: the questions
 // answer false and requests end at once. A shown ad is dropped and the next one loads 1 s later; a
-// failed load is tried again after REQUEST_INTERVAL. Every wait runs on game time.
+// failed load is tried again after REQUEST_INTERVAL. Every wait runs on game time. A held ad the
+// service can no longer show (ads expire when kept too long), of any kind, is found in the next
+// frame step and a new one loads at once, whatever the game clock does.
 //
-// Every request ends in exactly one call of its callback, on the main thread. A new request of the
-// same kind while one is pending first answers the pending one with its failure value (no ad, no
-// reward), then proceeds.
+// Every request ends in exactly one call of its callback, on the main thread. While a rewarded video
+// is on screen it belongs to its caller: another video request meanwhile gets no reward at once.
+// Otherwise a new request of the same kind while one is pending first answers the pending one with
+// its failure value (no ad, no reward), then proceeds.
 class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   HN_TYPE(AdvertiseManager, MonoSingleton<AdvertiseManager>)
 
@@ -119,6 +122,9 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   void HandleRewardedAdEnded();
   void CallInterstitialCallback();
   void CallRewardedCallback(bool earned);
+  // Lets go of each held ad the service can no longer show and loads a new one; the ads on screen
+  // are left to their end.
+  void ReplaceUnshowableAds();
   // Grows (or shrinks back) the UI's bottom inset by the banner's height while it shows.
   void UpdateBannerInset();
 
@@ -143,10 +149,12 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   engine::AdHandle _rewardedAd;
 
   float _bannerInset = 0.0f;
+  bool _hasBannerAd = false;  // the banner's latest load brought an ad, and no newer load was asked
   bool _canRequestBannerAd = false;
   float _timeToRequestBannerAd = 0.0f;
 
   std::function<void()> _interstitialAdCallback;
+  bool _isShowingInterstitialAd = false;  // from the show to its close or failure
   bool _canShowInterstitialAd = true;
   float _timeToShowInterstitialAd = 0.0f;
   int _countToShowInterstitialAd = 0;
@@ -154,6 +162,7 @@ class AdvertiseManager : public MonoSingleton<AdvertiseManager> {
   float _timeToRequestInterstitialAd = 0.0f;
 
   std::function<void(bool)> _rewardedAdCallback;
+  bool _isShowingRewardedAd = false;  // from the show to its close or failure
   bool _canRequestRewardedAd = false;
   float _timeToRequestRewardedAd = 0.0f;
 };

@@ -72,6 +72,8 @@ bool ScriptedAdsSdk::FillBanner(AdHandle banner) {
   Slot* s = Find(banner);
   if (!s || s->pendingBannerLoads == 0) return false;
   --s->pendingBannerLoads;
+  s->filled = true;
+  s->expired = false;
   std::function<void()> done = s->onBannerLoaded;
   if (done) done();
   return true;
@@ -150,7 +152,8 @@ void ScriptedAdsSdk::Expire(AdHandle ad) {
 
 bool ScriptedAdsSdk::CanShowAd(AdHandle ad) const {
   const Slot* s = Find(ad);
-  return s && s->format != EAdFormat::Banner && !s->shown && !s->expired;
+  if (!s || s->expired) return false;
+  return s->format == EAdFormat::Banner ? s->filled : !s->shown;
 }
 
 void ScriptedAdsSdk::Show(AdHandle ad, EAdFormat format, std::function<void(const AdReward&)> onEarned,

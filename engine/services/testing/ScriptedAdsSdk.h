@@ -29,7 +29,7 @@ class ScriptedAdsSdk final : public IAdsSdk {
   AdHandle FillLoad(EAdFormat format);
   // Answers the oldest waiting load of `format` with `error`; false when no load waits.
   bool FailLoad(EAdFormat format, const AdError& error = {0, "no fill"});
-  // Makes a loaded ad unshowable, as an ad that was held too long.
+  // Makes a loaded ad unshowable, as an ad that was held too long; a banner until its next filled load.
   void Expire(AdHandle ad);
 
   // The full-screen ad on screen, or none.
@@ -81,6 +81,7 @@ class ScriptedAdsSdk final : public IAdsSdk {
     bool shown = false;
     bool rewarded = false;
     bool expired = false;
+    bool filled = false;  // banners: a load brought an ad
     bool visible = false;
     int pendingBannerLoads = 0;
     std::function<void()> onBannerLoaded;

@@ -75,15 +75,18 @@ TEST(LocalAdSettingsTest, AFileReadsWhatItSaysAndReportsWhatDoesNotFitByName) {
   std::vector<std::string> errors;
   LocalAdSettings s = LocalAdSettings::Parse(R"({
       "seed": 9, "consentRequired": false,
-      "banner": {"fillRate": 0.5, "height": 60},
-      "interstitial": {"fillRate": 2, "loadDelay": "soon", "closeAfter": 4},
-      "rewarded": {"failToShowRate": 1, "duration": 5, "rewardAfterClose": true, "colour": "red"},
+      "banner": {"fillRate": 0.5, "height": 60, "expireAfter": 30},
+      "interstitial": {"fillRate": 2, "loadDelay": "soon", "closeAfter": 4, "expireAfter": 3600},
+      "rewarded": {"failToShowRate": 1, "duration": 5, "rewardAfterClose": true, "colour": "red", "expireAfter": -1},
       "volume": 3})",
                                              errors);
   EXPECT_EQ(s.seed, 9u);
   EXPECT_FALSE(s.consentRequired);
   EXPECT_EQ(s.banner.fillRate, 0.5f);
   EXPECT_EQ(s.bannerHeight, 60.0f);
+  EXPECT_EQ(s.banner.expireAfter, 30.0f);
+  EXPECT_EQ(s.interstitial.expireAfter, 3600.0f);
+  EXPECT_EQ(s.rewarded.expireAfter, 0.0f) << "out of range: never, the default, stays";
   EXPECT_EQ(s.interstitial.fillRate, 1.0f) << "out of range: the default stays";
   EXPECT_EQ(s.interstitial.loadDelay, 1.0f);
   EXPECT_EQ(s.interstitialCloseAfter, 4.0f);
@@ -93,6 +96,7 @@ TEST(LocalAdSettingsTest, AFileReadsWhatItSaysAndReportsWhatDoesNotFitByName) {
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "\"interstitial.fillRate\" must be from 0 to 1, not 2",
                         "\"interstitial.loadDelay\" must be a number",
+                        "\"rewarded.expireAfter\" must be from 0 to 3600, not -1",
                         "\"rewarded.colour\" is not a setting",
                         "\"volume\" is not a setting",
                     }));
@@ -248,6 +252,57 @@ TEST_F(LocalAdNetworkTest, ShowingsThatCannotBeAreReportedAsFailuresOnTheNextFra
   net.DestroyAd(second.ad);
   EXPECT_FALSE(net.Showing()) << "a destroyed ad leaves the screen";
   EXPECT_EQ(Time::TimeScale(), 1.0f);
+}
+
+TEST_F(LocalAdNetworkTest, LoadedAdsExpireOnRealTimeWhenSetAndTheShowingOneIsSpared) {
+  LocalAdSettings settings = Quick();
+  settings.banner.expireAfter = settings.interstitial.expireAfter = settings.rewarded.expireAfter = 2.0f;
+  LocalAdNetwork net(settings);
+  Loaded inter, watched, kept;
+  net.LoadInterstitial("", inter.Callback());
+  net.LoadRewarded("", watched.Callback());
+  net.LoadRewarded("", kept.Callback());
+  AdHandle banner = net.CreateBanner("", AdSize::AnchoredAdaptive(), EBannerPosition::Bottom, nullptr, nullptr);
+  net.ShowBanner(banner);
+  net.LoadBanner(banner);
+  PlayerLoop::StepFrames(6, 0.1f);  // loaded in the fifth frame, 0.1 s old now
+  ASSERT_TRUE(net.CanShowAd(banner));
+  std::vector<std::string> heard;
+  net.ShowRewarded(watched.ad, [&](const AdReward&) { heard.push_back("earned"); },
+                   {[&] { heard.push_back("closed"); }, [&](const AdError& e) { heard.push_back(e.message); }});
+  ASSERT_EQ(Time::TimeScale(), 0.0f) << "the ads age on real time all the same";
+
+  PlayerLoop::StepFrames(18, 0.1f);
+  EXPECT_TRUE(net.CanShowAd(inter.ad));
+  EXPECT_TRUE(net.CanShowAd(kept.ad));
+  EXPECT_TRUE(net.CanShowAd(banner));
+  EXPECT_TRUE(net.VisibleBanner());
+  PlayerLoop::Step(0.1f);
+  EXPECT_FALSE(net.CanShowAd(inter.ad));
+  EXPECT_FALSE(net.CanShowAd(kept.ad));
+  EXPECT_FALSE(net.CanShowAd(banner));
+  EXPECT_FALSE(net.VisibleBanner()) << "the strip goes with its ad";
+
+  PlayerLoop::StepFrames(2, 0.1f);
+  ASSERT_TRUE(net.Showing()) << "the ad on screen stays";
+  EXPECT_TRUE(net.Showing()->rewardEarned);
+  ASSERT_TRUE(net.Close());
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(heard, (std::vector<std::string>{"earned", "closed"}));
+  net.ShowRewarded(kept.ad, nullptr, {nullptr, [&](const AdError& e) { heard.push_back(e.message); }});
+  PlayerLoop::Step(0.1f);
+  EXPECT_EQ(heard.back(), "the ad is not ready");
+
+  net.LoadBanner(banner);
+  PlayerLoop::StepFrames(5, 0.1f);
+  EXPECT_TRUE(net.CanShowAd(banner)) << "a new load, a new ad";
+  EXPECT_TRUE(net.VisibleBanner());
+
+  LocalAdNetwork lasting(Quick());  // by default ads never expire
+  Loaded old;
+  lasting.LoadInterstitial("", old.Callback());
+  PlayerLoop::StepSeconds(7200.0f, 10.0f);
+  EXPECT_TRUE(lasting.CanShowAd(old.ad));
 }
 
 TEST_F(LocalAdNetworkTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {

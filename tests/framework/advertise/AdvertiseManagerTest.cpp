@@ -230,11 +230,19 @@ TEST_F(AdsTest, EveryVideoRequestEndsInExactlyOneAnswerOnTheMainThread) {
       {"a second request while one is showing", ESetup::Normal,
        [](Stage& s) {
          s.manager->ShowVideo(s.second.Video());
-         EXPECT_EQ(s.second.values, (std::vector<bool>{false})) << "the showing video cannot show again";
+         EXPECT_EQ(s.second.values, (std::vector<bool>{false})) << "answered at once: the video is the first's";
          s.Watch();
          s.Close();
        },
-       false, 1},
+       true, 1},
+      {"a second request after the reward, before the close", ESetup::Normal,
+       [](Stage& s) {
+         s.Watch();
+         s.manager->ShowVideo(s.second.Video());
+         EXPECT_EQ(s.second.values, (std::vector<bool>{false}));
+         s.Close();
+       },
+       true, 1},
       {"the app sent to the background during the ad", ESetup::Normal,
        [](Stage& s) {
          s.Background();
@@ -463,6 +471,105 @@ TEST_F(AdsTest, VideosIgnoreTheAdsOffFlagAndAnExpiredOneIsNotOffered) {
   manager->ShowVideo(a.Video());
   EXPECT_EQ(a.values, (std::vector<bool>{true, false}));
   EXPECT_EQ(ads->Showing(), engine::AdHandle{});
+}
+
+// Held ads that can no longer be shown.
+
+namespace {
+
+const char* Name(EAdFormat f) {
+  return f == EAdFormat::Banner ? "banner" : f == EAdFormat::Interstitial ? "interstitial" : "rewarded";
+}
+
+}  // namespace
+
+TEST_F(AdsTest, AHeldAdFoundUnshowableIsReplacedInTheNextFrameWhateverItsKind) {
+  for (EAdFormat format : {EAdFormat::Banner, EAdFormat::Interstitial, EAdFormat::Rewarded}) {
+    SCOPED_TRACE(Name(format));
+    Install(EBackEnd::Scripted);
+    Start({{"_interstitialCountInterval", 0}});
+    PlayerLoop::StepSeconds(1.0f, 0.25f);  // the banner's first load
+    const engine::AdHandle banner = ads->LastBanner();
+    const bool isBanner = format == EAdFormat::Banner;
+    auto pending = [&] { return isBanner ? ads->PendingBannerLoads(banner) : ads->PendingLoads(format); };
+    auto fill = [&] {
+      if (!isBanner) return ads->FillLoad(format);
+      ads->FillBanner(banner);
+      return banner;
+    };
+    auto ready = [&] {
+      return isBanner
+                 ? ads->CanShowAd(banner)
+                 : (format == EAdFormat::Interstitial ? manager->IsInterstitialLoaded() : manager->IsVideoLoaded());
+    };
+    engine::AdHandle held = fill();
+    ASSERT_TRUE(ready());
+    PlayerLoop::StepSeconds(10.0f, 0.25f);
+    EXPECT_EQ(pending(), 0u) << "a good ad is kept";
+
+    ads->Expire(held);
+    engine::Time::SetTimeScale(0.0f);
+    PlayerLoop::Step(0.25f);
+    EXPECT_EQ(pending(), 1u) << "loaded again at once, also while the game clock stands";
+    engine::Time::SetTimeScale(1.0f);
+    if (!isBanner) {
+      EXPECT_EQ(ads->AdUnitId(held), nullptr) << "the expired ad is let go";
+    }
+
+    // A replacement that fails to load is tried again a minute later, not sooner.
+    if (isBanner)
+      ads->FailBanner(banner);
+    else
+      ads->FailLoad(format);
+    PlayerLoop::StepSeconds(59.75f, 0.25f);
+    EXPECT_EQ(pending(), 0u);
+    PlayerLoop::Step(0.25f);
+    ASSERT_EQ(pending(), 1u);
+    fill();
+    EXPECT_TRUE(ready());
+    if (isBanner) continue;
+
+    // The ad on screen cannot be shown again either, and is left alone until it ends.
+    Answers a;
+    if (format == EAdFormat::Interstitial)
+      manager->ShowInterstitial(a.Interstitial());
+    else
+      manager->ShowVideo(a.Video());
+    ASSERT_NE(ads->Showing(), engine::AdHandle{});
+    PlayerLoop::StepSeconds(5.0f, 0.25f);
+    EXPECT_EQ(pending(), 0u);
+    ASSERT_TRUE(ads->CloseAd());
+    EXPECT_EQ(a.calls, 1);
+  }
+}
+
+TEST_F(AdsTest, OnTheLocalNetworkAdsThatExpireAreReplacedSoEverySlotKeepsServing) {
+  engine::LocalAdSettings settings = Quick();
+  settings.banner.expireAfter = settings.interstitial.expireAfter = settings.rewarded.expireAfter = 3.0f;
+  Install(EBackEnd::Local, settings);
+  Start();
+  ConsentAndLoad();
+  // Whether each slot was seen without a showable ad, and with one again after that.
+  struct Seen {
+    bool lost = false;
+    bool back = false;
+    void Note(bool ready) {
+      if (!ready)
+        lost = true;
+      else if (lost)
+        back = true;
+    }
+  } banner, interstitial, video;
+  for (int i = 0; i < 100; ++i) {  // ten seconds: each ad expires twice or more
+    PlayerLoop::Step(0.1f);
+    banner.Note(local->VisibleBanner().has_value());
+    interstitial.Note(manager->IsInterstitialLoaded());
+    video.Note(manager->IsVideoLoaded());
+  }
+  for (const Seen* s : {&banner, &interstitial, &video}) {
+    EXPECT_TRUE(s->lost) << "the ad expired";
+    EXPECT_TRUE(s->back) << "and was replaced";
+  }
 }
 
 // Test devices and helpers.
