@@ -92,13 +92,13 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
   if (mode == EOpenMode::ReadWrite && !_file.parent_path().empty()) {
     std::filesystem::create_directories(_file.parent_path(), ec);
     if (ec) {
-      _error = "cannot make the folder " + _file.parent_path().string() + ": " + ec.message();
+      Note("cannot make the folder " + _file.parent_path().string() + ": " + ec.message());
       return;
     }
   }
   _db = SqliteDatabase(_file, mode == EOpenMode::ReadWrite, mode == EOpenMode::ReadOnly);
   if (!_db.IsOpen()) {
-    _error = _db.Error();
+    Note(_db.Error());
     _result = SqliteDatabase::IsCorrupt(_db.ErrorCode()) ? EOpenResult::Unreadable : EOpenResult::Failed;
     if (_result == EOpenResult::Unreadable && mode == EOpenMode::ReadWrite) MoveAside();
     return;
@@ -115,8 +115,10 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
   }
 }
 
+void LocalGamesDatabase::Note(const std::string& reason) { _error = _file.string() + ": " + reason; }
+
 bool LocalGamesDatabase::Fail(const char* what) {
-  _error = std::string(what) + ": " + _db.Error();
+  Note(std::string(what) + ": " + _db.Error());
   return false;
 }
 
@@ -134,14 +136,14 @@ bool LocalGamesDatabase::Prepare(bool create) {
     return Fail("cannot check the database");
   }
   if (check.Text(0) != "ok") {
-    _error = "the database is damaged: " + check.Text(0);
+    Note("the database is damaged: " + check.Text(0));
     _result = EOpenResult::Unreadable;
     _db.Close();
     if (_mode == EOpenMode::ReadWrite) MoveAside();
     return true;
   }
   if (schema > SCHEMA_VERSION) {
-    _error = "the database was written by a newer program (schema " + std::to_string(schema) + ")";
+    Note("the database was written by a newer program (schema " + std::to_string(schema) + ")");
     _result = EOpenResult::TooNew;
     return false;
   }
@@ -150,7 +152,7 @@ bool LocalGamesDatabase::Prepare(bool create) {
     return true;
   }
   if (!create) {
-    _error = "the database holds nothing yet";
+    Note("the database holds nothing yet");
     _result = EOpenResult::Missing;
     return false;
   }

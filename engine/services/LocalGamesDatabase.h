@@ -63,6 +63,7 @@ class LocalGamesDatabase {
   bool IsOpen() const { return _result == EOpenResult::Opened || _result == EOpenResult::Created; }
   const std::filesystem::path& File() const { return _file; }
   const std::filesystem::path& MovedAside() const { return _movedAside; }
+  // Why the last thing failed, beginning with the file's name ("/x/games-services.db: cannot ...").
   const std::string& Error() const { return _error; }
   // The last operation failed because another program held the file.
   bool LastFailureWasBusy() const { return SqliteDatabase::IsBusy(_db.ErrorCode()); }
@@ -95,6 +96,8 @@ class LocalGamesDatabase {
   bool SetOffline(bool offline);
 
  private:
+  // Keeps `reason` as the error, after the file's name.
+  void Note(const std::string& reason);
   bool Fail(const char* what);
   bool Prepare(bool create);
   bool MoveAside();
