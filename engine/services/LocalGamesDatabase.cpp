@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 namespace engine {
@@ -364,16 +365,16 @@ LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(
     Fail("cannot write the saved game");
     return result;
   }
+  const std::int64_t storedVersion = stored ? stored->version : 0;
   SavedGameMetadata next;
   next.filename = opened.filename;
   next.totalTimePlayed = update.playedTime.value_or(stored ? stored->totalTimePlayed : std::chrono::milliseconds(0));
   next.description = update.description.value_or(stored ? stored->description : std::string());
   next.lastModifiedUnixMs = nowMs;
-  next.version = (stored ? stored->version : 0) + 1;
   next.isOpen = false;
   // Another installation wrote since this one opened the game: two versions meet, and the strategy
   // chosen at the open picks one.
-  const bool conflict = (stored ? stored->version : 0) != opened.version;
+  const bool conflict = storedVersion != opened.version;
   if (conflict && stored && strategy == EConflictResolutionStrategy::UseLongestPlaytime &&
       stored->totalTimePlayed > next.totalTimePlayed) {
     result.ok = transaction.Commit();
@@ -381,6 +382,14 @@ LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(
     if (!result.ok) Fail("cannot write the saved game");
     return result;
   }
+  // A version no write can follow (only a planted or damaged file holds it): refused, not wrapped
+  // round to a version that would read as older than every other.
+  if (storedVersion == LAST_VERSION) {
+    Note("cannot write the saved game \"" + opened.filename + "\": it is at the last version a file can hold (" +
+         std::to_string(LAST_VERSION) + "); nothing was written");
+    return result;
+  }
+  next.version = storedVersion + 1;
   std::optional<std::vector<std::uint8_t>> cover = update.coverImagePng ? update.coverImagePng : storedCover;
   SqliteStatement write = _db.Prepare(
       "INSERT INTO saved_games(player_id, name, data, played_ms, description, cover_png, modified_ms, version)"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ class LocalGamesDatabase {
   static constexpr const char* UNREADABLE_SUFFIX = ".unreadable-";
   // Other players put on a new leaderboard so that a rank means something.
   static constexpr int SEEDED_PLAYERS = 20;
+  // A saved game's version goes up by one with each write; one at the last version takes no more.
+  static constexpr std::int64_t LAST_VERSION = std::numeric_limits<std::int64_t>::max();
 
   enum class EOpenMode {
     ReadWrite,  // created when missing; a damaged file is moved aside

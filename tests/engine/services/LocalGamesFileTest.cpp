@@ -27,6 +27,7 @@ using services_test::TempFolder;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+constexpr std::int64_t LAST_VERSION = std::numeric_limits<std::int64_t>::max();
 
 // The local back end answered at once: each call pumps the answer it is waiting for.
 struct Player {
@@ -40,9 +41,11 @@ struct Player {
   }
   std::pair<ESavedGameRequestStatus, SavedGameMetadata> Open(const std::string& name) {
     std::pair<ESavedGameRequestStatus, SavedGameMetadata> out{ESavedGameRequestStatus::InternalError, {}};
-    services.OpenWithAutomaticConflictResolution(
-        name, EDataSource::ReadNetworkOnly, EConflictResolutionStrategy::UseLongestPlaytime,
-        [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) { out = {s, m}; });
+    services.OpenWithAutomaticConflictResolution(name, EDataSource::ReadNetworkOnly,
+                                                 EConflictResolutionStrategy::UseLongestPlaytime,
+                                                 [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
+                                                   out = {s, m};
+                                                 });
     services.Update();
     return out;
   }
@@ -61,7 +64,73 @@ struct Player {
   LocalGamesServices services;
 };
 
+// A file with this machine's account and the saved game "SaveGame" (bytes {7}, "planted") at `version`,
+// as another program (or a hand) may have left it.
+std::string PlantSavedGame(const std::filesystem::path& file, std::int64_t version) {
+  Player maker(file);
+  if (!maker.SignIn()) return {};
+  const std::string player = maker.services.UserId();
+  SqliteDatabase db(file, false);
+  SqliteStatement s = db.Prepare(
+      "INSERT INTO saved_games(player_id, name, data, played_ms, description, cover_png, modified_ms, version)"
+      " VALUES (?1, 'SaveGame', x'07', 0, 'planted', NULL, 0, ?2)");
+  s.Bind(1, player).Bind(2, version);
+  return s.Run() ? player : std::string();
+}
+
 }  // namespace
+
+// A version is one more than the one before it; the last one a file can hold takes no further write.
+TEST(LocalGamesFileTest, ASavedGameAtTheLastVersionIsRefusedNamingTheFileAndKeptAsItIs) {
+  struct Case {
+    std::int64_t stored;
+    bool written;
+  };
+  for (const Case c : {Case{LAST_VERSION - 1, true}, Case{LAST_VERSION, false}}) {
+    SCOPED_TRACE(c.stored);
+    TempFolder folder;
+    const auto file = folder.Path() / "games.db";
+    const std::string player = PlantSavedGame(file, c.stored);
+    ASSERT_FALSE(player.empty());
+
+    LogCapture log;
+    Player game(file);
+    ASSERT_TRUE(game.SignIn());
+    auto [opened, metadata] = game.Open("SaveGame");
+    ASSERT_EQ(opened, ESavedGameRequestStatus::Success);
+    EXPECT_EQ(metadata.version, c.stored);
+    auto [status, kept] = game.Commit(metadata, {8});
+
+    LocalGamesDatabase look(file, LocalGamesDatabase::EOpenMode::ReadOnly);
+    auto games = look.ListGames();
+    ASSERT_TRUE(games && games->size() == 1u);
+    const LocalGamesDatabase::SavedGame& stored = (*games)[0];
+    if (c.written) {
+      EXPECT_EQ(status, ESavedGameRequestStatus::Success);
+      EXPECT_EQ(kept.version, LAST_VERSION);
+      EXPECT_EQ(stored.metadata.version, LAST_VERSION);
+      EXPECT_EQ(look.ReadGame(player, "SaveGame"), Bytes{8});
+      EXPECT_EQ(log.Count(ELogLevel::Error), 0);
+    } else {
+      EXPECT_EQ(status, ESavedGameRequestStatus::InternalError);
+      EXPECT_EQ(stored.metadata.version, LAST_VERSION) << "never wrapped round";
+      EXPECT_EQ(stored.metadata.description, "planted");
+      EXPECT_EQ(look.ReadGame(player, "SaveGame"), Bytes{7});
+      ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+      const std::string line = log.Lines(ELogLevel::Error)[0];
+      EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+      EXPECT_NE(line.find("\"SaveGame\""), std::string::npos) << line;
+      EXPECT_NE(line.find(std::to_string(LAST_VERSION)), std::string::npos) << line;
+
+      // The database says the same to any other caller (the data tool).
+      LocalGamesDatabase db(file, LocalGamesDatabase::EOpenMode::ReadWrite);
+      LocalGamesDatabase::CommitResult result = db.CommitGame(player, metadata, SavedGameMetadataUpdate{}, {9},
+                                                              EConflictResolutionStrategy::UseLongestPlaytime, 1);
+      EXPECT_FALSE(result.ok);
+      EXPECT_NE(db.Error().find(file.string()), std::string::npos) << db.Error();
+    }
+  }
+}
 
 // Every error about the file says which file: a database of our schema that lacks a table answers
 // "no such table", which alone could be about any file.

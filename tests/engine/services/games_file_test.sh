@@ -18,6 +18,49 @@ LAST=9223372036854775807
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 mode() { stat -c %a "$1" 2>/dev/null || echo none; }
 
+# plant FOLDER VERSION: FOLDER/games-services.db with an account, a board and the saved game
+# "SaveGame" ("planted", no play time) at VERSION.
+plant() {
+  mkdir -m 700 "$1"
+  "$DATA" network on --db "$1/games-services.db" || fail "network on made no database"
+  "$SQL" "$1/games-services.db" "
+    INSERT INTO account(id, player_id, name, created_ms) VALUES (1, 'local-planted', 'Planted', 0);
+    INSERT INTO leaderboards(board, created_ms) VALUES ('board', 0);
+    INSERT INTO leaderboard_scores(board, player_id, name, score, seq) VALUES ('board', 'local-planted', 'Planted', 77, 1);
+    INSERT INTO saved_games(player_id, name, data, played_ms, description, cover_png, modified_ms, version)
+      VALUES ('local-planted', 'SaveGame', x'00', 0, 'planted', NULL, 0, $2);" || fail "cannot plant the saved game"
+}
+
+# The consent form of a fresh installation, the sync button, "Yes"; the cloud copy holds no play
+# time, so the game's data is uploaded.
+cat > "$DIR/sync.txt" <<'EOF'
+0.2  tap 0 270 325
+0.8  tap 0 60 755
+1.4  tap 0 377 365
+EOF
+# sync FOLDER: the game plays with its data there and syncs by hand; its errors are in FOLDER/err.
+sync() {
+  HIGHNOON_DATA_DIR="$1" "$GAME" --headless --input "$DIR/sync.txt" --frames 150 >"$1/out" 2>"$1/err"; rc=$?
+  [ "$rc" -eq 0 ] || fail "the game exited $rc: $(cat "$1/err")"
+  ! grep -q "runtime error" "$1/err" || fail "the sanitizer found: $(grep "runtime error" "$1/err")"
+}
+version() { "$DATA" cloud list --db "$1/games-services.db" | sed -n 's/.*"version": \(-\{0,1\}[0-9]*\).*/\1/p'; }
+
+# A saved game one short of the last version takes its last write.
+plant "$DIR/before" $((LAST - 1))
+sync "$DIR/before"
+[ "$(version "$DIR/before")" = "$LAST" ] || fail "the commit before the last version gave $(version "$DIR/before")"
+"$DATA" cloud list --db "$DIR/before/games-services.db" | grep -q '"description": "Saved game at ' ||
+  fail "the game did not upload: $(cat "$DIR/before/err")"
+
+# At the last version: refused, the file named, the saved game as it was.
+plant "$DIR/last" "$LAST"
+sync "$DIR/last"
+[ "$(version "$DIR/last")" = "$LAST" ] || fail "the commit at the last version gave $(version "$DIR/last")"
+"$DATA" cloud list --db "$DIR/last/games-services.db" | grep -q '"description": "planted"' || fail "the saved game changed"
+grep "$DIR/last/games-services.db" "$DIR/last/err" | grep -q "$LAST" ||
+  fail "the refusal does not name the file and the version: $(cat "$DIR/last/err")"
+
 # An error about the file names it: a database of the right version that lacks a table.
 mkdir -m 700 "$DIR/short"
 SHORT="$DIR/short/games-services.db"
