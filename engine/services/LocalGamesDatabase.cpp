@@ -1,5 +1,9 @@
 #include "engine/services/LocalGamesDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -7,6 +11,8 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+
+#include "engine/prefs/PosixPrefsFileSystem.h"
 
 namespace engine {
 
@@ -80,6 +86,24 @@ SavedGameMetadata ReadMetadata(const SqliteStatement& s, const std::string& name
   return m;
 }
 
+// Makes `file` (0600) when it is missing; a file of this user's that others may read or write, as
+// older programs made it, is closed to them, and so are the side files beside it.
+void KeepPrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  // Another installation may have made it meanwhile; any other failure is the open's to report.
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::path path = file;
+    path += side;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if ((st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
 LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mode)
@@ -90,12 +114,14 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
     _result = EOpenResult::Missing;
     return;
   }
-  if (mode == EOpenMode::ReadWrite && !_file.parent_path().empty()) {
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    if (ec) {
-      Note("cannot make the folder " + _file.parent_path().string() + ": " + ec.message());
+  if (mode == EOpenMode::ReadWrite) {
+    // The player's alone: the folders made here (0700), the file (0600) and with it every side file
+    // SQLite makes beside it (the journal, a write-ahead log and its index), which take its mode.
+    if (const int error = PosixPrefsFileSystem().CreateDirectories(_file.parent_path())) {
+      Note("cannot make the folder " + _file.parent_path().string() + ": " + std::generic_category().message(error));
       return;
     }
+    KeepPrivate(_file);
   }
   _db = SqliteDatabase(_file, mode == EOpenMode::ReadWrite, mode == EOpenMode::ReadOnly);
   if (!_db.IsOpen()) {

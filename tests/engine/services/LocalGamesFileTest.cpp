@@ -29,6 +29,25 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::int64_t LAST_VERSION = std::numeric_limits<std::int64_t>::max();
 
+unsigned Mode(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0xffffu;
+}
+
+// The process's file-creation mask for one test: the usual 022, under which a file made without a
+// mode of its own is readable by everyone.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : _previous(::umask(mask)) {}
+  ~Umask() { ::umask(_previous); }
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+
+ private:
+  mode_t _previous;
+};
+
+// The local back end answered at once: each call pumps the answer it is waiting for.
 // The local back end answered at once: each call pumps the answer it is waiting for.
 struct Player {
   explicit Player(const std::filesystem::path& db) : services(GamesServicesSettings{db, false}) {}
@@ -128,6 +147,45 @@ TEST(LocalGamesFileTest, ASavedGameAtTheLastVersionIsRefusedNamingTheFileAndKept
                                                               EConflictResolutionStrategy::UseLongestPlaytime, 1);
       EXPECT_FALSE(result.ok);
       EXPECT_NE(db.Error().find(file.string()), std::string::npos) << db.Error();
+    }
+  }
+}
+
+// The folders the services make, the file and every side file SQLite makes beside it are the
+// player's alone, whatever the process's mask; a file an older program left open to others is
+// closed to them at the first read-write open.
+TEST(LocalGamesFileTest, EveryFileOfTheServicesIsPrivate) {
+  Umask mask(022);
+  {
+    TempFolder folder;
+    const auto file = folder.Path() / "made" / "deeper" / "games.db";
+    Player player(file);
+    ASSERT_TRUE(player.SignIn());
+    EXPECT_EQ(Mode(folder.Path() / "made"), 0700u);
+    EXPECT_EQ(Mode(folder.Path() / "made" / "deeper"), 0700u);
+    EXPECT_EQ(Mode(file), 0600u);
+    // A write under way: its journal.
+    SqliteDatabase writer(file, false);
+    ASSERT_TRUE(writer.Execute("BEGIN IMMEDIATE; INSERT INTO settings(key, value) VALUES ('k', 'v')"));
+    auto journal = file;
+    journal += "-journal";
+    EXPECT_EQ(Mode(journal), 0600u);
+    writer.Execute("ROLLBACK");
+  }
+  {
+    // An older program's file, readable by everyone and turned to a write-ahead log by a hand.
+    TempFolder folder;
+    const auto file = folder.Path() / "games.db";
+    { LocalGamesDatabase made(file, LocalGamesDatabase::EOpenMode::ReadWrite); }
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_TRUE(SqliteDatabase(file, false).Execute("PRAGMA journal_mode = WAL"));
+    Player player(file);
+    ASSERT_TRUE(player.SignIn());
+    EXPECT_EQ(Mode(file), 0600u);
+    for (const char* side : {"-wal", "-shm"}) {
+      auto path = file;
+      path += side;
+      EXPECT_EQ(Mode(path), 0600u) << side;
     }
   }
 }

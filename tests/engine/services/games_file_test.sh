@@ -61,6 +61,12 @@ sync "$DIR/last"
 grep "$DIR/last/games-services.db" "$DIR/last/err" | grep -q "$LAST" ||
   fail "the refusal does not name the file and the version: $(cat "$DIR/last/err")"
 
+# Private: the folders and the file the services make, whatever the mask; what the game wrote.
+"$DATA" network off --db "$DIR/made/deeper/games.db" || fail "network off made no database"
+for f in "$DIR/made" "$DIR/made/deeper"; do [ "$(mode "$f")" = 700 ] || fail "$f is $(mode "$f")"; done
+[ "$(mode "$DIR/made/deeper/games.db")" = 600 ] || fail "the database is $(mode "$DIR/made/deeper/games.db")"
+for f in "$DIR"/before/games-services.db*; do [ "$(mode "$f")" = 600 ] || fail "$f is $(mode "$f")"; done
+
 # An error about the file names it: a database of the right version that lacks a table.
 mkdir -m 700 "$DIR/short"
 SHORT="$DIR/short/games-services.db"
