@@ -131,7 +131,13 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
     return;
   }
   if (Prepare(mode == EOpenMode::ReadWrite)) return;
-  const int code = _db.ErrorCode();
+  int code = _db.ErrorCode();
+  if (mode == EOpenMode::ReadOnly && SqliteDatabase::NeedsRollback(code)) {
+    if (!RollBack()) return;
+    _db = SqliteDatabase(_file, false, true);
+    if (_db.IsOpen() && Prepare(false)) return;
+    code = _db.ErrorCode();
+  }
   _db.Close();
   if (_result == EOpenResult::TooNew || _result == EOpenResult::Missing) return;
   if (SqliteDatabase::IsCorrupt(code)) {
@@ -196,6 +202,26 @@ bool LocalGamesDatabase::Prepare(bool create) {
   if (!transaction.Commit()) return Fail("cannot make the database");
   _result = EOpenResult::Created;
   return true;
+}
+
+bool LocalGamesDatabase::RollBack() {
+  // A writer stopped in the middle of a change (killed, or the machine went down) and left its
+  // journal: the file holds part of that change and reads rightly only once the journal is played
+  // back. A read-only connection may not; the first read of a writable one does, as the game's next
+  // start would, and puts back the file as it was before the change. Nothing else is written.
+  _db.Close();
+  SqliteDatabase writer(_file, false);
+  SqliteStatement first = writer.Prepare("PRAGMA user_version");
+  if (first.Step()) return true;
+  writer.Check(first);
+  std::filesystem::path journal = _file;
+  journal += "-journal";
+  Note("a program stopped in the middle of a change to it and its journal " + journal.string() +
+       " cannot be played back from here (" + writer.Error() +
+       "); start the game once, or change the file with this tool, as a user who may write to " +
+       _file.parent_path().string() + ", and the file is put back as it was before that change");
+  _result = SqliteDatabase::IsBusy(writer.ErrorCode()) ? EOpenResult::Busy : EOpenResult::Failed;
+  return false;
 }
 
 bool LocalGamesDatabase::MoveAside() {

@@ -31,7 +31,9 @@ class LocalGamesDatabase {
 
   enum class EOpenMode {
     ReadWrite,  // created when missing; a damaged file is moved aside
-    ReadOnly,   // only looked at: never created, moved or written (the data tool's listings)
+    // Only looked at: never created, moved or written (the data tool's listings); but a change left
+    // half made by a program that stopped is rolled back first, as any writer would (RollBack).
+    ReadOnly,
   };
   enum class EOpenResult {
     Opened,
@@ -104,6 +106,9 @@ class LocalGamesDatabase {
   bool Fail(const char* what);
   bool Prepare(bool create);
   bool MoveAside();
+  // Plays back the journal a stopped writer left; false (and the error says what to do) when this
+  // process may not.
+  bool RollBack();
   bool EnsureBoard(const std::string& board);
 
   std::filesystem::path _file;

@@ -34,6 +34,11 @@ unsigned Mode(const std::filesystem::path& path) {
   return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0xffffu;
 }
 
+std::string Contents(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The process's file-creation mask for one test: the usual 022, under which a file made without a
 // mode of its own is readable by everyone.
 class Umask {
@@ -47,7 +52,6 @@ class Umask {
   mode_t _previous;
 };
 
-// The local back end answered at once: each call pumps the answer it is waiting for.
 // The local back end answered at once: each call pumps the answer it is waiting for.
 struct Player {
   explicit Player(const std::filesystem::path& db) : services(GamesServicesSettings{db, false}) {}
@@ -188,6 +192,70 @@ TEST(LocalGamesFileTest, EveryFileOfTheServicesIsPrivate) {
       EXPECT_EQ(Mode(path), 0600u) << side;
     }
   }
+}
+
+// A writer killed in the middle of a change leaves a hot journal and, once its cache spilled, pages
+// of the change in the file itself. A read-only look rolls the change back, as the next writer
+// would, and reads the file as it was before the change.
+TEST(LocalGamesFileTest, AFileLeftMidWriteByAKilledProgramIsReadAsItWasBeforeTheChange) {
+  TempFolder folder;
+  const auto file = folder.Path() / "games.db";
+  const std::string player = PlantSavedGame(file, 3);
+  ASSERT_FALSE(player.empty());
+  {
+    LocalGamesDatabase db(file, LocalGamesDatabase::EOpenMode::ReadWrite);
+    ASSERT_TRUE(db.ReportScore("board", {player, "Me"}, 77));
+  }
+  const std::string before = Contents(file);
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    Log::SetMuted(true);
+    SqliteDatabase db(file, false);
+    // A small cache, so that the change reaches the file before its commit.
+    const bool written =
+        db.Execute("PRAGMA cache_size = 2") && db.Execute("BEGIN IMMEDIATE") &&
+        db.Execute("UPDATE saved_games SET data = zeroblob(400000), description = 'never committed'") &&
+        db.Execute("INSERT INTO settings(key, value) VALUES ('offline', '1')") &&
+        db.Execute("DELETE FROM leaderboard_scores");
+    char one = written ? 1 : 0;
+    (void)!::write(ready[1], &one, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char written = 0;
+  ASSERT_EQ(::read(ready[0], &written, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(written, 1);
+  auto journal = file;
+  journal += "-journal";
+  ASSERT_TRUE(std::filesystem::exists(journal)) << "no hot journal";
+  ASSERT_NE(Contents(file), before) << "the change never reached the file";
+
+  LocalGamesDatabase look(file, LocalGamesDatabase::EOpenMode::ReadOnly);
+  ASSERT_TRUE(look.IsOpen()) << look.Error();
+  auto games = look.ListGames();
+  ASSERT_TRUE(games && games->size() == 1u) << look.Error();
+  EXPECT_EQ((*games)[0].metadata.description, "planted");
+  EXPECT_EQ((*games)[0].metadata.version, 3);
+  EXPECT_EQ(look.ReadGame(player, "SaveGame"), Bytes{7});
+  EXPECT_EQ(look.IsOffline(), false);
+  ASSERT_EQ(look.Boards(), std::vector<std::string>{"board"});
+  auto scores = look.AllScores("board");
+  ASSERT_TRUE(scores);
+  EXPECT_EQ(scores->size(), static_cast<std::size_t>(LocalGamesDatabase::SEEDED_PLAYERS + 1));
+  ASSERT_TRUE(look.GetAccount());
+  EXPECT_EQ(look.GetAccount()->playerId, player);
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "rolled back";
+  EXPECT_EQ(Contents(file), before);
 }
 
 // Every error about the file says which file: a database of our schema that lacks a table answers

@@ -67,6 +67,46 @@ for f in "$DIR/made" "$DIR/made/deeper"; do [ "$(mode "$f")" = 700 ] || fail "$f
 [ "$(mode "$DIR/made/deeper/games.db")" = 600 ] || fail "the database is $(mode "$DIR/made/deeper/games.db")"
 for f in "$DIR"/before/games-services.db*; do [ "$(mode "$f")" = 600 ] || fail "$f is $(mode "$f")"; done
 
+# A file left mid-write: a writer killed before its commit leaves a hot journal (and, its cache
+# spilled, pages of the change in the file). Each read-only command answers with the file as it was.
+crash() {
+  rm -f "$DIR/written"
+  "$SQL" --crash "$1" "
+    UPDATE saved_games SET data = zeroblob(400000), description = 'never committed';
+    INSERT INTO settings(key, value) VALUES ('offline', '1') ON CONFLICT(key) DO UPDATE SET value = '1';
+    DELETE FROM leaderboard_scores;" >"$DIR/written" &
+  writer=$!
+  n=0
+  while [ ! -s "$DIR/written" ] && [ $n -lt 600 ]; do sleep 0.1; n=$((n + 1)); done
+  kill -KILL $writer; wait $writer 2>/dev/null
+  [ -s "$DIR/written" ] && [ -s "$1-journal" ] || fail "no hot journal was made"
+}
+plant "$DIR/crashed" 5
+CRASHED="$DIR/crashed/games-services.db"
+# command EXPECTED-TEXT ARGS...
+for check in 'cloud list|"description": "planted"' 'cloud show SaveGame|"version": 5' \
+             'leaderboard|"score": 77' 'network|on'; do
+  command=${check%%|*}; want=${check#*|}
+  crash "$CRASHED"
+  out=$("$DATA" $command --db "$CRASHED" 2>"$DIR/err"); rc=$?
+  [ "$rc" -eq 0 ] || fail "'$command' on a file left mid-write exited $rc: $(cat "$DIR/err")"
+  case $out in *"$want"*) ;; *) fail "'$command' on a file left mid-write: $out" ;; esac
+  [ ! -e "$CRASHED-journal" ] || fail "'$command' left the journal"
+done
+
+# Where the tool may not play the journal back (a read-only mount), it says what to do.
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then
+  crash "$CRASHED"
+  unshare -m sh -c '
+    mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || exit 77
+    "$2" cloud list --db "$1/games-services.db" 2>"$3"' sh "$DIR/crashed" "$DATA" "$DIR/err"; rc=$?
+  if [ "$rc" -ne 77 ]; then
+    [ "$rc" -eq 1 ] || fail "cloud list of a crashed file on a read-only mount exited $rc"
+    grep "$CRASHED" "$DIR/err" | grep -q "start the game once" || fail "no advice: $(cat "$DIR/err")"
+    [ -s "$CRASHED-journal" ] || fail "the journal went on a read-only mount"
+  fi
+fi
+
 # An error about the file names it: a database of the right version that lacks a table.
 mkdir -m 700 "$DIR/short"
 SHORT="$DIR/short/games-services.db"
