@@ -82,7 +82,7 @@ bool Open(DataTool& tool, LocalGamesDatabase& db, bool mayBeMissing, int& code) 
                        " is held by another program; nothing changed. Try again.");
       return false;
     default:
-      code = tool.Fail("cannot use the games-services database " + db.File().string() + ": " + db.Error() +
+      code = tool.Fail("cannot use the games-services database " + db.Error() +
                        (db.MovedAside().empty() ? "" : "; kept as " + db.MovedAside().string()));
       return false;
   }

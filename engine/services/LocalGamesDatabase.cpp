@@ -1,11 +1,18 @@
 #include "engine/services/LocalGamesDatabase.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <system_error>
+
+#include "engine/prefs/PosixPrefsFileSystem.h"
 
 namespace engine {
 
@@ -79,6 +86,24 @@ SavedGameMetadata ReadMetadata(const SqliteStatement& s, const std::string& name
   return m;
 }
 
+// Makes `file` (0600) when it is missing; a file of this user's that others may read or write, as
+// older programs made it, is closed to them, and so are the side files beside it.
+void KeepPrivate(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  // Another installation may have made it meanwhile; any other failure is the open's to report.
+  for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+    std::filesystem::path path = file;
+    path += side;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if ((st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
 LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mode)
@@ -89,22 +114,30 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
     _result = EOpenResult::Missing;
     return;
   }
-  if (mode == EOpenMode::ReadWrite && !_file.parent_path().empty()) {
-    std::filesystem::create_directories(_file.parent_path(), ec);
-    if (ec) {
-      _error = "cannot make the folder " + _file.parent_path().string() + ": " + ec.message();
+  if (mode == EOpenMode::ReadWrite) {
+    // The player's alone: the folders made here (0700), the file (0600) and with it every side file
+    // SQLite makes beside it (the journal, a write-ahead log and its index), which take its mode.
+    if (const int error = PosixPrefsFileSystem().CreateDirectories(_file.parent_path())) {
+      Note("cannot make the folder " + _file.parent_path().string() + ": " + std::generic_category().message(error));
       return;
     }
+    KeepPrivate(_file);
   }
   _db = SqliteDatabase(_file, mode == EOpenMode::ReadWrite, mode == EOpenMode::ReadOnly);
   if (!_db.IsOpen()) {
-    _error = _db.Error();
+    Note(_db.Error());
     _result = SqliteDatabase::IsCorrupt(_db.ErrorCode()) ? EOpenResult::Unreadable : EOpenResult::Failed;
     if (_result == EOpenResult::Unreadable && mode == EOpenMode::ReadWrite) MoveAside();
     return;
   }
   if (Prepare(mode == EOpenMode::ReadWrite)) return;
-  const int code = _db.ErrorCode();
+  int code = _db.ErrorCode();
+  if (mode == EOpenMode::ReadOnly && SqliteDatabase::NeedsRollback(code)) {
+    if (!RollBack()) return;
+    _db = SqliteDatabase(_file, false, true);
+    if (_db.IsOpen() && Prepare(false)) return;
+    code = _db.ErrorCode();
+  }
   _db.Close();
   if (_result == EOpenResult::TooNew || _result == EOpenResult::Missing) return;
   if (SqliteDatabase::IsCorrupt(code)) {
@@ -115,8 +148,10 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
   }
 }
 
+void LocalGamesDatabase::Note(const std::string& reason) { _error = _file.string() + ": " + reason; }
+
 bool LocalGamesDatabase::Fail(const char* what) {
-  _error = std::string(what) + ": " + _db.Error();
+  Note(std::string(what) + ": " + _db.Error());
   return false;
 }
 
@@ -134,14 +169,14 @@ bool LocalGamesDatabase::Prepare(bool create) {
     return Fail("cannot check the database");
   }
   if (check.Text(0) != "ok") {
-    _error = "the database is damaged: " + check.Text(0);
+    Note("the database is damaged: " + check.Text(0));
     _result = EOpenResult::Unreadable;
     _db.Close();
     if (_mode == EOpenMode::ReadWrite) MoveAside();
     return true;
   }
   if (schema > SCHEMA_VERSION) {
-    _error = "the database was written by a newer program (schema " + std::to_string(schema) + ")";
+    Note("the database was written by a newer program (schema " + std::to_string(schema) + ")");
     _result = EOpenResult::TooNew;
     return false;
   }
@@ -150,7 +185,7 @@ bool LocalGamesDatabase::Prepare(bool create) {
     return true;
   }
   if (!create) {
-    _error = "the database holds nothing yet";
+    Note("the database holds nothing yet");
     _result = EOpenResult::Missing;
     return false;
   }
@@ -167,6 +202,26 @@ bool LocalGamesDatabase::Prepare(bool create) {
   if (!transaction.Commit()) return Fail("cannot make the database");
   _result = EOpenResult::Created;
   return true;
+}
+
+bool LocalGamesDatabase::RollBack() {
+  // A writer stopped in the middle of a change (killed, or the machine went down) and left its
+  // journal: the file holds part of that change and reads rightly only once the journal is played
+  // back. A read-only connection may not; the first read of a writable one does, as the game's next
+  // start would, and puts back the file as it was before the change. Nothing else is written.
+  _db.Close();
+  SqliteDatabase writer(_file, false);
+  SqliteStatement first = writer.Prepare("PRAGMA user_version");
+  if (first.Step()) return true;
+  writer.Check(first);
+  std::filesystem::path journal = _file;
+  journal += "-journal";
+  Note("a program stopped in the middle of a change to it and its journal " + journal.string() +
+       " cannot be played back from here (" + writer.Error() +
+       "); start the game once, or change the file with this tool, as a user who may write to " +
+       _file.parent_path().string() + ", and the file is put back as it was before that change");
+  _result = SqliteDatabase::IsBusy(writer.ErrorCode()) ? EOpenResult::Busy : EOpenResult::Failed;
+  return false;
 }
 
 bool LocalGamesDatabase::MoveAside() {
@@ -362,16 +417,16 @@ LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(
     Fail("cannot write the saved game");
     return result;
   }
+  const std::int64_t storedVersion = stored ? stored->version : 0;
   SavedGameMetadata next;
   next.filename = opened.filename;
   next.totalTimePlayed = update.playedTime.value_or(stored ? stored->totalTimePlayed : std::chrono::milliseconds(0));
   next.description = update.description.value_or(stored ? stored->description : std::string());
   next.lastModifiedUnixMs = nowMs;
-  next.version = (stored ? stored->version : 0) + 1;
   next.isOpen = false;
   // Another installation wrote since this one opened the game: two versions meet, and the strategy
   // chosen at the open picks one.
-  const bool conflict = (stored ? stored->version : 0) != opened.version;
+  const bool conflict = storedVersion != opened.version;
   if (conflict && stored && strategy == EConflictResolutionStrategy::UseLongestPlaytime &&
       stored->totalTimePlayed > next.totalTimePlayed) {
     result.ok = transaction.Commit();
@@ -379,6 +434,14 @@ LocalGamesDatabase::CommitResult LocalGamesDatabase::CommitGame(
     if (!result.ok) Fail("cannot write the saved game");
     return result;
   }
+  // A version no write can follow (only a planted or damaged file holds it): refused, not wrapped
+  // round to a version that would read as older than every other.
+  if (storedVersion == LAST_VERSION) {
+    Note("cannot write the saved game \"" + opened.filename + "\": it is at the last version a file can hold (" +
+         std::to_string(LAST_VERSION) + "); nothing was written");
+    return result;
+  }
+  next.version = storedVersion + 1;
   std::optional<std::vector<std::uint8_t>> cover = update.coverImagePng ? update.coverImagePng : storedCover;
   SqliteStatement write = _db.Prepare(
       "INSERT INTO saved_games(player_id, name, data, played_ms, description, cover_png, modified_ms, version)"

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,10 +26,14 @@ class LocalGamesDatabase {
   static constexpr const char* UNREADABLE_SUFFIX = ".unreadable-";
   // Other players put on a new leaderboard so that a rank means something.
   static constexpr int SEEDED_PLAYERS = 20;
+  // A saved game's version goes up by one with each write; one at the last version takes no more.
+  static constexpr std::int64_t LAST_VERSION = std::numeric_limits<std::int64_t>::max();
 
   enum class EOpenMode {
     ReadWrite,  // created when missing; a damaged file is moved aside
-    ReadOnly,   // only looked at: never created, moved or written (the data tool's listings)
+    // Only looked at: never created, moved or written (the data tool's listings); but a change left
+    // half made by a program that stopped is rolled back first, as any writer would (RollBack).
+    ReadOnly,
   };
   enum class EOpenResult {
     Opened,
@@ -63,6 +68,7 @@ class LocalGamesDatabase {
   bool IsOpen() const { return _result == EOpenResult::Opened || _result == EOpenResult::Created; }
   const std::filesystem::path& File() const { return _file; }
   const std::filesystem::path& MovedAside() const { return _movedAside; }
+  // Why the last thing failed, beginning with the file's name ("/x/games-services.db: cannot ...").
   const std::string& Error() const { return _error; }
   // The last operation failed because another program held the file.
   bool LastFailureWasBusy() const { return SqliteDatabase::IsBusy(_db.ErrorCode()); }
@@ -95,9 +101,14 @@ class LocalGamesDatabase {
   bool SetOffline(bool offline);
 
  private:
+  // Keeps `reason` as the error, after the file's name.
+  void Note(const std::string& reason);
   bool Fail(const char* what);
   bool Prepare(bool create);
   bool MoveAside();
+  // Plays back the journal a stopped writer left; false (and the error says what to do) when this
+  // process may not.
+  bool RollBack();
   bool EnsureBoard(const std::string& board);
 
   std::filesystem::path _file;

@@ -41,19 +41,18 @@ LocalGamesDatabase* LocalGamesServices::Database() const {
     case LocalGamesDatabase::EOpenResult::Unreadable:
       _broken = true;
       if (_db->MovedAside().empty())
-        Log::Error("games services: cannot read {}: {}; playing signed out", _settings.databasePath.string(),
-                   _db->Error());
+        Log::Error("games services: cannot read {}; playing signed out", _db->Error());
       else
-        Log::Error("games services: cannot read {}: {}; kept as {}, playing signed out",
-                   _settings.databasePath.string(), _db->Error(), _db->MovedAside().string());
+        Log::Error("games services: cannot read {}; kept as {}, playing signed out", _db->Error(),
+                   _db->MovedAside().string());
       break;
     case LocalGamesDatabase::EOpenResult::TooNew:
       _broken = true;
-      Log::Error("games services: {}: {}; playing signed out", _settings.databasePath.string(), _db->Error());
+      Log::Error("games services: {}; playing signed out", _db->Error());
       break;
     default:
       // Busy or not openable now: this request fails, a later one tries again.
-      Log::Error("games services: cannot open {}: {}", _settings.databasePath.string(), _db->Error());
+      Log::Error("games services: cannot open {}", _db->Error());
       break;
   }
   _db.reset();
@@ -61,8 +60,12 @@ LocalGamesDatabase* LocalGamesServices::Database() const {
 }
 
 void LocalGamesServices::LogFailure(const char* what) const {
-  Log::Error("games services: {}: {}{}", what, _db ? _db->Error() : std::string("no database"),
-             _db && _db->LastFailureWasBusy() ? " (the file is held by another program)" : "");
+  // The database's error says what failed, and in which file.
+  if (!_db)
+    Log::Error("games services: {}: {} cannot be opened", what, _settings.databasePath.string());
+  else
+    Log::Error("games services: {}{}", _db->Error(),
+               _db->LastFailureWasBusy() ? " (the file is held by another program)" : "");
 }
 
 void LocalGamesServices::Post(std::function<void()> answer) {

@@ -97,6 +97,8 @@ bool SqliteDatabase::IsBusy(int code) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+bool SqliteDatabase::NeedsRollback(int code) { return code == SQLITE_READONLY_ROLLBACK; }
+
 void SqliteDatabase::Note(int code) {
   _errorCode = code;
   const char* message = _db ? sqlite3_errmsg(_db.get()) : nullptr;

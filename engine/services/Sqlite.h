@@ -73,6 +73,9 @@ class SqliteDatabase {
   static bool IsCorrupt(int code);
   // The code means another connection holds the file.
   static bool IsBusy(int code);
+  // The code means a read-only connection found the journal of a writer that stopped mid-change
+  // (a hot journal), which only a writable connection can play back.
+  static bool NeedsRollback(int code);
 
   // A prepared statement; an empty one (with the error kept) when the SQL cannot be prepared.
   SqliteStatement Prepare(std::string_view sql);
