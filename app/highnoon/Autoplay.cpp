@@ -56,6 +56,13 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 struct Run {
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() {
+    if (frameTimes) std::fclose(frameTimes);
+  }
+
   std::optional<game::Recording> replay;
   std::unique_ptr<game::TouchRecorder> recorder;
   game::StateDump dump;
@@ -123,10 +130,13 @@ void PrintSteadyAllocationSites() {
 #endif
 }
 
-Run& R() {
-  static Run run;
+// The session's run; there is none outside a session.
+std::unique_ptr<Run>& Current() {
+  static std::unique_ptr<Run> run;
   return run;
 }
+
+Run& R() { return *Current(); }
 
 // Counts and prints the warnings and errors logged since the last call (while the capture is open
 // the log prints nothing itself; info lines are dropped).
@@ -175,6 +185,10 @@ bool ParseNumber(std::string_view text, T lo, T hi, T& out) {
 }
 
 }  // namespace
+
+Autoplay::Session::Session() { Current() = std::make_unique<Run>(); }
+
+Autoplay::Session::~Session() { Current().reset(); }
 
 AutoplayOptions& Autoplay::Options() {
   static AutoplayOptions options;
@@ -455,10 +469,6 @@ bool Autoplay::Finish() {
     }
     std::printf("replay matches the recording: state hash %s\n", hash.c_str());
   }
-  // Before the process's statics go: the log's list of captures is one of them.
-  run.log.reset();
-  run.recorder.reset();
-  run.replay.reset();
   return ok;
 }
 
