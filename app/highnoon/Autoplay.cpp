@@ -25,8 +25,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/platform/PrivateDataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/level/LevelBeginButton.h"
@@ -63,6 +62,8 @@ struct Run {
     if (frameTimes) std::fclose(frameTimes);
   }
 
+  // The run's own data folder, in place of the player's; first, so that it goes last.
+  std::optional<engine::PrivateDataFolder> dataFolder;
   std::optional<game::Recording> replay;
   std::unique_ptr<game::TouchRecorder> recorder;
   game::StateDump dump;
@@ -288,6 +289,13 @@ std::optional<std::string> Autoplay::Check() {
 bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed) {
   const AutoplayOptions& o = Options();
   Run& run = R();
+  // A run that may be replayed starts from a fresh player's data, in a data folder of its own: the
+  // same run whatever an earlier one saved, and nothing of the player's read or written (the
+  // preferences, the cloud save, the leaderboard, the ads consent).
+  if (o.Active() && !run.dataFolder.emplace().IsMade()) {
+    std::fprintf(stderr, "highnoon: %s\n", run.dataFolder->Error().c_str());
+    return false;
+  }
   if (!o.replay.empty()) {
     std::string error;
     run.replay = game::Recording::Load(o.replay, error);
@@ -306,9 +314,6 @@ bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed)
   } else if (o.autoplay && frames < 0 && o.levels > 0) {
     frames = 0;  // until the levels are played
   }
-  // A run that may be replayed starts from a fresh player's data, kept in memory: the same run
-  // whatever an earlier one saved, and the player's own data untouched.
-  if (o.Active()) engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
   if (o.Active() && !seeded) {
     // A run that may be replayed needs its seed known: one from the clock, written in the recording.
     seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);

@@ -33,6 +33,11 @@ std::filesystem::path& ChosenUserData() {
   return path;
 }
 
+std::filesystem::path& PrivateUserData() {
+  static std::filesystem::path path;
+  return path;
+}
+
 // One world's hold on the window and its pump.
 struct PlatformState {
   PlatformState() {
@@ -154,6 +159,7 @@ std::string Platform::UserDataVariable() {
 }
 
 std::filesystem::path Platform::UserDataFolder() {
+  if (!PrivateUserData().empty()) return PrivateUserData();
   if (!ChosenUserData().empty()) return ChosenUserData();
   std::filesystem::path over = FromEnvironment(UserDataVariable());
   if (!over.empty()) return over;
@@ -170,6 +176,10 @@ std::filesystem::path Platform::UserDataFolder() {
 }
 
 void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() = std::move(path); }
+
+const std::filesystem::path& Platform::PrivateUserDataFolder() { return PrivateUserData(); }
+
+void Platform::SetPrivateUserDataFolder(std::filesystem::path path) { PrivateUserData() = std::move(path); }
 
 // The application's data folders are the platform's.
 std::filesystem::path Application::DataPath() { return Assets::Root(); }

@@ -32,7 +32,8 @@ class Platform {
   // Handles the pending events of the current world's window (the loop does this every frame).
   static void PumpEvents();
 
-  // The folder of the player's data on this machine. In order of precedence: the folder set with
+  // The folder of the player's data on this machine. In order of precedence: the folder of a
+  // living PrivateDataFolder (a run that keeps away from the player's data), the folder set with
   // SetUserDataFolder, the environment variable UserDataVariable() names (tests and demos),
   // $XDG_DATA_HOME/<UserDataFolderName()> when that variable holds an absolute path, and
   // ~/.local/share/<UserDataFolderName()>; with no home folder, that name in the working folder.
@@ -45,6 +46,12 @@ class Platform {
   // The environment variable that overrides the folder: the folder name in upper case, then
   // "_DATA_DIR" ("MYGAME2_DATA_DIR").
   static std::string UserDataVariable();
+  // The folder of the PrivateDataFolder in force; empty when there is none.
+  static const std::filesystem::path& PrivateUserDataFolder();
+
+ private:
+  friend class PrivateDataFolder;
+  static void SetPrivateUserDataFolder(std::filesystem::path path);
 };
 
 }  // namespace engine
