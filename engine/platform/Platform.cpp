@@ -72,6 +72,29 @@ std::filesystem::path HomeFolder() {
   return {};
 }
 
+// The folder the environment chooses: the override, XDG_DATA_HOME, home, the working folder.
+std::filesystem::path FromEnvironmentRules() {
+  std::filesystem::path over = FromEnvironment(Platform::UserDataVariable());
+  if (!over.empty()) return over;
+  const std::string name = Platform::UserDataFolderName();
+  // A relative XDG_DATA_HOME is invalid and to be ignored.
+  std::filesystem::path xdg = FromEnvironment("XDG_DATA_HOME");
+  if (xdg.is_absolute()) return xdg / name;
+  std::filesystem::path home = HomeFolder();
+  if (!home.empty()) return home / ".local" / "share" / name;
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  Log::Warning("user data folder: no home folder; using {} in the working folder", name);
+  return here / name;
+}
+
+// `path` from the root; as it is when the working folder cannot be read.
+std::filesystem::path Whole(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  return ec ? path : whole;
+}
+
 }  // namespace
 
 std::shared_ptr<Window> Platform::OpenWindow(const WindowSettings& settings, std::string& error) {
@@ -161,21 +184,13 @@ std::string Platform::UserDataVariable() {
 std::filesystem::path Platform::UserDataFolder() {
   if (!PrivateUserData().empty()) return PrivateUserData();
   if (!ChosenUserData().empty()) return ChosenUserData();
-  std::filesystem::path over = FromEnvironment(UserDataVariable());
-  if (!over.empty()) return over;
-  const std::string name = UserDataFolderName();
-  // A relative XDG_DATA_HOME is invalid and to be ignored.
-  std::filesystem::path xdg = FromEnvironment("XDG_DATA_HOME");
-  if (xdg.is_absolute()) return xdg / name;
-  std::filesystem::path home = HomeFolder();
-  if (!home.empty()) return home / ".local" / "share" / name;
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  Log::Warning("user data folder: no home folder; using {} in the working folder", name);
-  return here / name;
+  // Handed out whole: a relative folder is taken from the working folder, so that no name ("-data")
+  // reaches a file call or a helper program as it was written.
+  return Whole(FromEnvironmentRules());
 }
 
-void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() = std::move(path); }
+// A relative folder is taken from the working folder of now.
+void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() = path.empty() ? path : Whole(path); }
 
 const std::filesystem::path& Platform::PrivateUserDataFolder() { return PrivateUserData(); }
 

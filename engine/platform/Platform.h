@@ -37,6 +37,8 @@ class Platform {
   // SetUserDataFolder, the environment variable UserDataVariable() names (tests and demos),
   // $XDG_DATA_HOME/<UserDataFolderName()> when that variable holds an absolute path, and
   // ~/.local/share/<UserDataFolderName()>; with no home folder, that name in the working folder.
+  // Always a whole path: a relative one is taken from the working folder (when it is set, for
+  // SetUserDataFolder), so that no folder name can read as an option ("-data").
   static std::filesystem::path UserDataFolder();
   // An empty path goes back to the environment.
   static void SetUserDataFolder(std::filesystem::path path);

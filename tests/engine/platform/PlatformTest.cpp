@@ -75,6 +75,28 @@ TEST(UserDataFolder, OneRuleInOrderOfPrecedence) {
   Platform::SetUserDataFolder("");
 }
 
+// A relative folder is taken from the working folder and handed out whole, so that no name (one that
+// starts with a dash among them) ever reaches a file call or a helper program as it was given; a
+// folder set is taken from the working folder of the moment it is set.
+TEST(UserDataFolder, ARelativeFolderIsHandedOutAbsolute) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  {
+    ScopedEnv over(Platform::UserDataVariable(), "-data");
+    EXPECT_EQ(Platform::UserDataFolder(), here / "-data");
+  }
+  {
+    ScopedEnv over(Platform::UserDataVariable(), nullptr);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", "-home");
+    EXPECT_EQ(Platform::UserDataFolder(), here / "-home/.local/share/highnoon");
+  }
+  Platform::SetUserDataFolder("-set");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  EXPECT_EQ(Platform::UserDataFolder(), here / "-set");
+  std::filesystem::current_path(here);
+  Platform::SetUserDataFolder("");
+}
+
 TEST(UserDataFolder, TheFolderAndItsVariableFollowTheProductName) {
   World world;
   auto file = std::filesystem::temp_directory_path() / "hn_platform_project.json";
