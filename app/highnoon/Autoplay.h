@@ -59,7 +59,9 @@ class Autoplay {
   static AutoplayOptions& Options();
 
   // The scene and the frame count a replay asks for; false when the recording cannot be used
-  // (reported on stderr). Called before the scene loads.
+  // (reported on stderr). Called before the scene loads and before anything opens a file of the data
+  // folder: a run of these options gets a data folder of its own (PrivateDataFolder), or does not
+  // start (false).
   static bool Prepare(std::string& scene, int& frames, bool& seeded, int& seed);
   // After the scene loaded and the seed was set: the bot, the recorder, the dump, the replay.
   static bool Attach(bool seeded, int seed);
