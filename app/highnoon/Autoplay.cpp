@@ -25,8 +25,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
-#include "engine/prefs/MemoryPrefsStore.h"
-#include "engine/prefs/Prefs.h"
+#include "engine/platform/PrivateDataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/level/LevelBeginButton.h"
@@ -56,6 +55,15 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 struct Run {
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() {
+    if (frameTimes) std::fclose(frameTimes);
+  }
+
+  // The run's own data folder, in place of the player's; first, so that it goes last.
+  std::optional<engine::PrivateDataFolder> dataFolder;
   std::optional<game::Recording> replay;
   std::unique_ptr<game::TouchRecorder> recorder;
   game::StateDump dump;
@@ -123,10 +131,13 @@ void PrintSteadyAllocationSites() {
 #endif
 }
 
-Run& R() {
-  static Run run;
+// The session's run; there is none outside a session.
+std::unique_ptr<Run>& Current() {
+  static std::unique_ptr<Run> run;
   return run;
 }
+
+Run& R() { return *Current(); }
 
 // Counts and prints the warnings and errors logged since the last call (while the capture is open
 // the log prints nothing itself; info lines are dropped).
@@ -175,6 +186,10 @@ bool ParseNumber(std::string_view text, T lo, T hi, T& out) {
 }
 
 }  // namespace
+
+Autoplay::Session::Session() { Current() = std::make_unique<Run>(); }
+
+Autoplay::Session::~Session() { Current().reset(); }
 
 AutoplayOptions& Autoplay::Options() {
   static AutoplayOptions options;
@@ -274,6 +289,13 @@ std::optional<std::string> Autoplay::Check() {
 bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed) {
   const AutoplayOptions& o = Options();
   Run& run = R();
+  // A run that may be replayed starts from a fresh player's data, in a data folder of its own: the
+  // same run whatever an earlier one saved, and nothing of the player's read or written (the
+  // preferences, the cloud save, the leaderboard, the ads consent).
+  if (o.Active() && !run.dataFolder.emplace().IsMade()) {
+    std::fprintf(stderr, "highnoon: %s\n", run.dataFolder->Error().c_str());
+    return false;
+  }
   if (!o.replay.empty()) {
     std::string error;
     run.replay = game::Recording::Load(o.replay, error);
@@ -292,9 +314,6 @@ bool Autoplay::Prepare(std::string& scene, int& frames, bool& seeded, int& seed)
   } else if (o.autoplay && frames < 0 && o.levels > 0) {
     frames = 0;  // until the levels are played
   }
-  // A run that may be replayed starts from a fresh player's data, kept in memory: the same run
-  // whatever an earlier one saved, and the player's own data untouched.
-  if (o.Active()) engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
   if (o.Active() && !seeded) {
     // A run that may be replayed needs its seed known: one from the clock, written in the recording.
     seed = static_cast<int>(std::chrono::steady_clock::now().time_since_epoch().count() & 0x7fffffff);
@@ -455,10 +474,6 @@ bool Autoplay::Finish() {
     }
     std::printf("replay matches the recording: state hash %s\n", hash.c_str());
   }
-  // Before the process's statics go: the log's list of captures is one of them.
-  run.log.reset();
-  run.recorder.reset();
-  run.replay.reset();
   return ok;
 }
 

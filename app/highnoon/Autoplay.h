@@ -38,6 +38,17 @@ struct AutoplayOptions {
 
 class Autoplay {
  public:
+  // The state of the run (its log capture, recorder, replay, files and data folder) lives as long
+  // as the session, which main holds from its first line: however main returns, the run's state
+  // goes before the process's statics it refers to (the log's list of captures among them).
+  class Session {
+   public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+  };
+
   // The usage lines of the options.
   static const char* Usage();
   // Reads the option at argv[i] (and its value, moving i); nothing when it is not one of these,
@@ -48,7 +59,9 @@ class Autoplay {
   static AutoplayOptions& Options();
 
   // The scene and the frame count a replay asks for; false when the recording cannot be used
-  // (reported on stderr). Called before the scene loads.
+  // (reported on stderr). Called before the scene loads and before anything opens a file of the data
+  // folder: a run of these options gets a data folder of its own (PrivateDataFolder), or does not
+  // start (false).
   static bool Prepare(std::string& scene, int& frames, bool& seeded, int& seed);
   // After the scene loaded and the seed was set: the bot, the recorder, the dump, the replay.
   static bool Attach(bool seeded, int seed);
@@ -61,6 +74,7 @@ class Autoplay {
   static void Step(float realDeltaSeconds);
   static bool TimesFrames() { return !Options().frameTimes.empty(); }
   // After the last frame: the final dump, the recording, the replay's check; false on a failure.
+  // What the run holds is let go of by the session, whatever this answers.
   static bool Finish();
 };
 

@@ -260,6 +260,8 @@ FileStamp Stamp(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Ends the automatic player's run on every way out of main.
+  app::Autoplay::Session autoplay;
   Options options;
   if (auto exit = ParseOptions(argc, argv, options)) return *exit;
   if (!app::Autoplay::Prepare(options.scene, options.frames, options.seeded, options.seed)) return EXIT_FAILED;

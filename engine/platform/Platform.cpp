@@ -33,6 +33,11 @@ std::filesystem::path& ChosenUserData() {
   return path;
 }
 
+std::filesystem::path& PrivateUserData() {
+  static std::filesystem::path path;
+  return path;
+}
+
 // One world's hold on the window and its pump.
 struct PlatformState {
   PlatformState() {
@@ -65,6 +70,29 @@ std::filesystem::path HomeFolder() {
   if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
     return found->pw_dir;
   return {};
+}
+
+// The folder the environment chooses: the override, XDG_DATA_HOME, home, the working folder.
+std::filesystem::path FromEnvironmentRules() {
+  std::filesystem::path over = FromEnvironment(Platform::UserDataVariable());
+  if (!over.empty()) return over;
+  const std::string name = Platform::UserDataFolderName();
+  // A relative XDG_DATA_HOME is invalid and to be ignored.
+  std::filesystem::path xdg = FromEnvironment("XDG_DATA_HOME");
+  if (xdg.is_absolute()) return xdg / name;
+  std::filesystem::path home = HomeFolder();
+  if (!home.empty()) return home / ".local" / "share" / name;
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  Log::Warning("user data folder: no home folder; using {} in the working folder", name);
+  return here / name;
+}
+
+// `path` from the root; as it is when the working folder cannot be read.
+std::filesystem::path Whole(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path whole = std::filesystem::absolute(path, ec);
+  return ec ? path : whole;
 }
 
 }  // namespace
@@ -154,22 +182,19 @@ std::string Platform::UserDataVariable() {
 }
 
 std::filesystem::path Platform::UserDataFolder() {
+  if (!PrivateUserData().empty()) return PrivateUserData();
   if (!ChosenUserData().empty()) return ChosenUserData();
-  std::filesystem::path over = FromEnvironment(UserDataVariable());
-  if (!over.empty()) return over;
-  const std::string name = UserDataFolderName();
-  // A relative XDG_DATA_HOME is invalid and to be ignored.
-  std::filesystem::path xdg = FromEnvironment("XDG_DATA_HOME");
-  if (xdg.is_absolute()) return xdg / name;
-  std::filesystem::path home = HomeFolder();
-  if (!home.empty()) return home / ".local" / "share" / name;
-  std::error_code ec;
-  std::filesystem::path here = std::filesystem::current_path(ec);
-  Log::Warning("user data folder: no home folder; using {} in the working folder", name);
-  return here / name;
+  // Handed out whole: a relative folder is taken from the working folder, so that no name ("-data")
+  // reaches a file call or a helper program as it was written.
+  return Whole(FromEnvironmentRules());
 }
 
-void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() = std::move(path); }
+// A relative folder is taken from the working folder of now.
+void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() = path.empty() ? path : Whole(path); }
+
+const std::filesystem::path& Platform::PrivateUserDataFolder() { return PrivateUserData(); }
+
+void Platform::SetPrivateUserDataFolder(std::filesystem::path path) { PrivateUserData() = std::move(path); }
 
 // The application's data folders are the platform's.
 std::filesystem::path Application::DataPath() { return Assets::Root(); }

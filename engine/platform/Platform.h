@@ -32,10 +32,13 @@ class Platform {
   // Handles the pending events of the current world's window (the loop does this every frame).
   static void PumpEvents();
 
-  // The folder of the player's data on this machine. In order of precedence: the folder set with
+  // The folder of the player's data on this machine. In order of precedence: the folder of a
+  // living PrivateDataFolder (a run that keeps away from the player's data), the folder set with
   // SetUserDataFolder, the environment variable UserDataVariable() names (tests and demos),
   // $XDG_DATA_HOME/<UserDataFolderName()> when that variable holds an absolute path, and
   // ~/.local/share/<UserDataFolderName()>; with no home folder, that name in the working folder.
+  // Always a whole path: a relative one is taken from the working folder (when it is set, for
+  // SetUserDataFolder), so that no folder name can read as an option ("-data").
   static std::filesystem::path UserDataFolder();
   // An empty path goes back to the environment.
   static void SetUserDataFolder(std::filesystem::path path);
@@ -45,6 +48,12 @@ class Platform {
   // The environment variable that overrides the folder: the folder name in upper case, then
   // "_DATA_DIR" ("MYGAME2_DATA_DIR").
   static std::string UserDataVariable();
+  // The folder of the PrivateDataFolder in force; empty when there is none.
+  static const std::filesystem::path& PrivateUserDataFolder();
+
+ private:
+  friend class PrivateDataFolder;
+  static void SetPrivateUserDataFolder(std::filesystem::path path);
 };
 
 }  // namespace engine

@@ -90,10 +90,17 @@ bool DesktopShareSheet::Open(const ShareRequest& request) {
   const std::string opener = FindOpener();
   bool ok = true;
   for (const ShareFile& f : request.files) {
-    if (opener.empty())
-      _print("Shared picture saved at " + f.path);
-    else
-      ok = Launch(opener, f.path) && ok;
+    // The whole path: a relative name starting with a dash would read as an option of the opener.
+    std::error_code ec;
+    const std::string path = std::filesystem::absolute(f.path, ec).string();
+    if (ec) {
+      Log::Error("share: cannot tell where {} is: {}", f.path, ec.message());
+      ok = false;
+    } else if (opener.empty()) {
+      _print("Shared picture saved at " + path);
+    } else {
+      ok = Launch(opener, path) && ok;
+    }
   }
   return ok;
 }

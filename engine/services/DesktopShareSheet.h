@@ -7,9 +7,11 @@
 namespace engine {
 
 // The share sheet of a desktop: each file goes to the desktop's opener (the program that opens a
-// file with the user's chosen application), run directly, without a shell, with the file's path as
-// its one argument; the opener's end is awaited off the main thread, and a failure is logged. With
-// no opener, the path of each file is printed, so the player can pick it up by hand.
+// file with the user's chosen application), run directly, without a shell, with the file's whole
+// path as its one argument (a relative name is taken from the working folder, so that none can read
+// as an option, as "-shot.png" would); the opener's end is awaited off the main thread, and a
+// failure is logged. With no opener, the whole path of each file is printed, so the player can pick
+// it up by hand.
 class DesktopShareSheet final : public IShareSheet {
  public:
   static constexpr const char* DEFAULT_OPENER = "xdg-open";

@@ -1,5 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PrivateDataFolder.h"
 
 using namespace engine;
 
@@ -72,6 +75,28 @@ TEST(UserDataFolder, OneRuleInOrderOfPrecedence) {
   Platform::SetUserDataFolder("");
 }
 
+// A relative folder is taken from the working folder and handed out whole, so that no name (one that
+// starts with a dash among them) ever reaches a file call or a helper program as it was given; a
+// folder set is taken from the working folder of the moment it is set.
+TEST(UserDataFolder, ARelativeFolderIsHandedOutAbsolute) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  {
+    ScopedEnv over(Platform::UserDataVariable(), "-data");
+    EXPECT_EQ(Platform::UserDataFolder(), here / "-data");
+  }
+  {
+    ScopedEnv over(Platform::UserDataVariable(), nullptr);
+    ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    ScopedEnv home("HOME", "-home");
+    EXPECT_EQ(Platform::UserDataFolder(), here / "-home/.local/share/highnoon");
+  }
+  Platform::SetUserDataFolder("-set");
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  EXPECT_EQ(Platform::UserDataFolder(), here / "-set");
+  std::filesystem::current_path(here);
+  Platform::SetUserDataFolder("");
+}
+
 TEST(UserDataFolder, TheFolderAndItsVariableFollowTheProductName) {
   World world;
   auto file = std::filesystem::temp_directory_path() / "hn_platform_project.json";
@@ -87,6 +112,50 @@ TEST(UserDataFolder, TheFolderAndItsVariableFollowTheProductName) {
   std::filesystem::remove(file);
   ASSERT_TRUE(ProjectSettings::Load());
   EXPECT_EQ(Platform::UserDataFolderName(), "highnoon");
+}
+
+// A run that keeps away from the player's data has a fresh folder of its own, before every other
+// choice of the folder, for as long as it holds it; then the folder goes with all it holds.
+TEST(PrivateDataFolder, IsAFreshFolderOfTheRunsOwnBeforeEveryOtherChoiceAndGoesWithItsHold) {
+  ScopedEnv over(Platform::UserDataVariable(), "/player");
+  std::filesystem::path made;
+  {
+    PrivateDataFolder folder;
+    ASSERT_TRUE(folder.IsMade()) << folder.Error();
+    made = folder.Path();
+    EXPECT_EQ(made.parent_path(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(Platform::UserDataFolder(), made);
+    EXPECT_EQ(Application::PersistentDataPath(), made);
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_TRUE(std::filesystem::is_empty(made));
+
+    Platform::SetUserDataFolder("/set");
+    EXPECT_EQ(Platform::UserDataFolder(), made) << "a folder chosen later does not lead out of it";
+    {
+      PrivateDataFolder inner;
+      ASSERT_TRUE(inner.IsMade()) << inner.Error();
+      EXPECT_NE(inner.Path(), made);
+      EXPECT_EQ(Platform::UserDataFolder(), inner.Path());
+    }
+    EXPECT_EQ(Platform::UserDataFolder(), made);
+    std::filesystem::create_directories(made / "covers");
+    std::ofstream(made / "covers" / "shot.png") << "png";
+    std::ofstream(made / "prefs.dat") << "prefs";
+  }
+  EXPECT_FALSE(std::filesystem::exists(made));
+  EXPECT_EQ(Platform::UserDataFolder(), "/set");
+  Platform::SetUserDataFolder("");
+  EXPECT_EQ(Platform::UserDataFolder(), "/player");
+
+  // No temporary folder: nothing is made, and the folder stays the player's for the caller to refuse.
+  ScopedEnv tmp("TMPDIR", "/no/such/folder");
+  PrivateDataFolder none;
+  EXPECT_FALSE(none.IsMade());
+  EXPECT_NE(none.Error().find("/no/such/folder"), std::string::npos) << none.Error();
+  EXPECT_EQ(Platform::UserDataFolder(), "/player");
 }
 
 // The window is the process's: worlds share it, the last one to let go closes it, and each world

@@ -72,6 +72,22 @@ TEST_F(DesktopShareSheetTest, TheOpenerGetsThePathAsItsOneArgumentWithoutAShell)
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
+// A relative name that starts with a dash would read as an option of the opener: the opener gets
+// the file's whole path.
+TEST_F(DesktopShareSheetTest, ARelativeNameReachesTheOpenerAsAWholePathNeverAsAnOption) {
+  const std::filesystem::path here = std::filesystem::current_path();
+  const std::string opener = MakeOpener();
+  MakePicture("--help.png");
+  std::filesystem::current_path(_folder);
+  DesktopShareSheet sheet(opener);
+  ShareRequest request;
+  request.AddFile("--help.png", "image/png");
+  const bool opened = sheet.Open(request);
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(WaitForOpened(), "1\n" + (_folder / "--help.png").string() + "\n");
+}
+
 TEST_F(DesktopShareSheetTest, AnOpenerIsFoundOnThePathAndWithoutOneThePathIsPrinted) {
   const std::string opener = MakeOpener();
   const char* oldPath = std::getenv("PATH");

@@ -34,4 +34,14 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
   std::fclose(out);
 }
 
+inline std::string ReadBytes(const std::filesystem::path& file) {
+  std::string bytes;
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return bytes;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+  std::fclose(in);
+  return bytes;
+}
+
 }  // namespace services_test

@@ -9,7 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PrivateDataFolder.h"
 #include "engine/services/GamesServices.h"
+#include "engine/services/LocalConsent.h"
 #include "engine/services/LocalGamesDatabase.h"
 #include "engine/services/LocalGamesServices.h"
 #include "engine/services/Sqlite.h"
@@ -318,4 +321,51 @@ TEST(LocalGamesServicesTest, EachWorldsClientAnswersFromItsOwnLoop) {
     }
   }
   GamesServices::SetSettings(kept);
+}
+
+// A run that keeps away from the player's data (the automatic player) takes the services' files
+// with it: the player's cloud save and leaderboard are neither read nor written, and a run of the
+// services there finds a fresh file.
+TEST(LocalGamesServicesTest, APrivateDataFolderTakesTheServicesFilesWithIt) {
+  TempFolder player;
+  const auto playersFile = player.Path() / LocalGamesServices::DATABASE_FILE;
+  std::string playerId;
+  {
+    Installation own(playersFile);
+    ASSERT_TRUE(own.SignIn());
+    playerId = own.services.UserId();
+    ASSERT_TRUE(own.Report("", 120));
+    ASSERT_EQ(own.Commit(own.Open("SaveGame").second, {1, 2, 3}, 5'000'000).first, ESavedGameRequestStatus::Success);
+  }
+  const std::string planted = services_test::ReadBytes(playersFile);
+  Platform::SetUserDataFolder(player.Path());
+  ASSERT_EQ(GamesServices::DatabasePath(), playersFile);
+  {
+    PrivateDataFolder away;
+    ASSERT_TRUE(away.IsMade()) << away.Error();
+    EXPECT_EQ(GamesServices::DatabasePath(), away.Path() / LocalGamesServices::DATABASE_FILE);
+    EXPECT_EQ(LocalConsent::DefaultFile().parent_path(), away.Path());
+    World world;
+    IGamesServices& client = GamesServices::Client();
+    std::optional<bool> signedIn;
+    client.Authenticate([&](bool ok) { signedIn = ok; });
+    PlayerLoop::Step(0.016f);
+    ASSERT_EQ(signedIn, true);
+    EXPECT_NE(client.UserId(), playerId) << "a fresh account, not the player's";
+    std::optional<bool> reported;
+    client.ReportScore(99'999, "", [&](bool ok) { reported = ok; });
+    std::optional<ESavedGameRequestStatus> opened;
+    client.OpenWithAutomaticConflictResolution("SaveGame", EDataSource::ReadNetworkOnly,
+                                               EConflictResolutionStrategy::UseLongestPlaytime,
+                                               [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
+                                                 opened = s;
+                                                 EXPECT_EQ(m.version, 0) << "nothing saved yet in the run's own cloud";
+                                               });
+    PlayerLoop::Step(0.016f);
+    EXPECT_EQ(reported, true);
+    EXPECT_EQ(opened, ESavedGameRequestStatus::Success);
+  }
+  EXPECT_EQ(GamesServices::DatabasePath(), playersFile);
+  EXPECT_EQ(services_test::ReadBytes(playersFile), planted);
+  Platform::SetUserDataFolder("");
 }
