@@ -21,14 +21,16 @@ const char* Prefix(ELogLevel level) {
 }
 }  // namespace
 
+// The lock and the list of captures are never destroyed: a capture held by another static object
+// may end after this file's statics would have, and a line may be logged at any point of exit.
 std::mutex& Log::Mutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 
 std::vector<LogCapture*>& Log::Captures() {
-  static std::vector<LogCapture*> c;
-  return c;
+  static auto* c = new std::vector<LogCapture*>;
+  return *c;
 }
 
 void Log::SetVerbose(bool verbose) { g_verbose = verbose; }
