@@ -78,6 +78,14 @@ case $got in *250*) ;; *) fail "imported best score: $got" ;; esac
 before=$(cksum < "$OTHER/prefs.dat")
 echo "garbage" | "$TOOL" --data-dir "$OTHER" payload import - 2>/dev/null && fail "garbage payload accepted"
 echo '[{"$type":"Nothing, AppModules"}]' | "$TOOL" --data-dir "$OTHER" payload import --plain - 2>/dev/null && fail "unknown module accepted"
+# Values play never leaves are refused by name: a level below the first, a negative star count or time.
+refused() {
+  echo "$1" | "$TOOL" --data-dir "$OTHER" payload import --plain - 2>"$DIR/err" && fail "accepted $1"
+  grep -qF "$2" "$DIR/err" || fail "refusal of $1: $(cat "$DIR/err")"
+}
+refused '[{"$type":"LevelUserData, AppModules","_datas":[{"Level":-7,"Star":-100}]}]' '"Level" is out of range: -7'
+refused '[{"$type":"LevelUserData, AppModules","_datas":[{"Level":2,"Star":-100}]}]' '"Star" is out of range: -100'
+refused '[{"$type":"UserData, AppModules","PlayTime":-60}]' '"PlayTime" is out of range: -60'
 [ "$before" = "$(cksum < "$OTHER/prefs.dat")" ] || fail "a bad payload changed the data"
 rm -rf "$OTHER" "$DIR/payload.txt"
 unchanged 2 payload import

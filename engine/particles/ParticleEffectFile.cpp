@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/particles/EffectValueCheck.h"
 #include "engine/particles/FieldKeyCollector.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/VisualEffect.h"
@@ -57,7 +58,7 @@ int CheckComponent(std::string_view file, const std::string& object, const std::
     }
     ++it;
   }
-  return removed;
+  return removed + EffectValueCheck::Check(file, object, type, fields);
 }
 
 int CheckObject(std::string_view file, nlohmann::json& o, int depth) {

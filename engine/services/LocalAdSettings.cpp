@@ -114,6 +114,12 @@ std::filesystem::path LocalAdSettings::DefaultPath(const std::string& folder) {
 
 LocalAdSettings LocalAdSettings::Parse(const std::string& text, std::vector<std::string>& errors) {
   LocalAdSettings s;
+  // The JSON reader stops at a NUL as at the end of the text: what follows one would go unread.
+  if (std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    errors.push_back("a NUL byte at offset " + std::to_string(nul) + " of " + std::to_string(text.size()) +
+                     ": the text is damaged; none of it is used");
+    return s;
+  }
   Json document = Json::parse(text, nullptr, false);
   if (document.is_discarded() || !document.is_object()) {
     errors.push_back(document.is_discarded() ? "not JSON" : "not a JSON object");

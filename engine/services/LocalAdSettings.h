@@ -53,7 +53,7 @@ struct LocalAdSettings {
 
   // Reads `text`. A member of the wrong type or out of range is reported in `errors` (one line
   // each, naming the member) and keeps its default; unknown members are reported too. A text that
-  // is no JSON object gives the defaults and one error.
+  // is no JSON object, or holds a NUL byte anywhere, gives the defaults and one error.
   static LocalAdSettings Parse(const std::string& text, std::vector<std::string>& errors);
   // Reads the file at `path`; a missing file gives the defaults without an error, an unreadable or
   // malformed one gives the defaults (or what could be read) and its errors, each naming the file.

@@ -106,6 +106,8 @@ void Image::SetFillClockwise(bool cw) {
   SetVerticesDirty();
 }
 void Image::SetFillAmount(float amount) {
+  // A clamp passes NaN through: a value that is no number at all leaves the fill as it is.
+  if (!std::isfinite(amount)) return;
   amount = Mathf::Clamp01(amount);
   if (amount == _fillAmount) return;
   _fillAmount = amount;

@@ -37,7 +37,7 @@ class Image : public Graphic {
   bool GetFillClockwise() const { return _fillClockwise; }
   void SetFillClockwise(bool cw);
   float GetFillAmount() const { return _fillAmount; }
-  // Clamped to 0..1; an equal value changes nothing.
+  // Clamped to 0..1; an equal value, or one that is not finite, changes nothing.
   void SetFillAmount(float amount);
   bool GetFillCenter() const { return _fillCenter; }
   void SetFillCenter(bool on);

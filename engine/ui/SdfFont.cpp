@@ -55,6 +55,8 @@ constexpr std::uint32_t VERSION = 1;
 constexpr std::uint32_t MAX_ATLAS_SIDE = 4096;
 constexpr std::uint32_t MAX_GLYPHS = 65536;
 constexpr std::uint32_t MAX_KERNING = 1u << 20;
+// How far the stored metrics may stray from the base size by rounding, in pixels.
+constexpr float METRIC_TOLERANCE = 0.01f;
 
 std::uint32_t Fnv1a(const unsigned char* data, std::size_t size) {
   std::uint32_t h = 2166136261u;
@@ -96,11 +98,11 @@ class Reader {
     _at += 4;
     return _ok;
   }
+  // Any 32 bits: whether the number makes sense is for the caller to say, by its name.
   bool F32(float& v) {
     std::uint32_t bits = 0;
     if (!U32(bits)) return false;
     std::memcpy(&v, &bits, sizeof v);
-    if (!std::isfinite(v)) _ok = false;
     return _ok;
   }
   const unsigned char* Take(std::size_t size) {
@@ -289,8 +291,10 @@ std::shared_ptr<SdfFont> SdfFont::Read(const std::filesystem::path& path, std::s
       h |= static_cast<std::uint32_t>(data[data.size() - 4 + static_cast<std::size_t>(i)]) << (8 * i);
     return h;
   }();
-  if (Fnv1a(data.data(), data.size() - 4) != stored) {
-    error = fmt::format("font asset {} is damaged or truncated (its checksum does not match)", name);
+  if (const std::uint32_t computed = Fnv1a(data.data(), data.size() - 4); computed != stored) {
+    error =
+        fmt::format("font asset {} is damaged or truncated (its checksum 0x{:08X} does not match its bytes' 0x{:08X})",
+                    name, stored, computed);
     return nullptr;
   }
   auto fail = [&](std::string_view what) {
@@ -312,20 +316,33 @@ std::shared_ptr<SdfFont> SdfFont::Read(const std::filesystem::path& path, std::s
   if (baseSize != BASE_SIZE || padding != static_cast<std::uint32_t>(PADDING))
     return fail(
         fmt::format("baked at {} px with {} px of padding, not {} and {}", baseSize, padding, BASE_SIZE, PADDING));
+  // A face is baked so that its ascent above and descent below the baseline span the base size;
+  // its line adds the face's line gap, never more than half the size for a text face.
+  if (!(font->_ascent > 0 && font->_descent <= 0 &&
+        std::fabs(font->_ascent - font->_descent - BASE_SIZE) <= METRIC_TOLERANCE))
+    return fail(fmt::format("ascent {} and descent {} do not span the {} px it was baked at", font->_ascent,
+                            font->_descent, BASE_SIZE));
+  if (!(font->_lineHeight >= BASE_SIZE - METRIC_TOLERANCE && font->_lineHeight <= 1.5f * BASE_SIZE))
+    return fail(fmt::format("line height {} is not from {} to {} px", font->_lineHeight, BASE_SIZE, 1.5f * BASE_SIZE));
   if (width == 0 || height == 0 || width > MAX_ATLAS_SIDE || height > MAX_ATLAS_SIDE)
     return fail(fmt::format("an atlas of {} x {}", width, height));
-  if (!r.U32(glyphCount) || glyphCount > MAX_GLYPHS) return fail("the glyph count");
+  if (!r.U32(glyphCount)) return fail("the glyph count is cut short");
+  if (glyphCount > MAX_GLYPHS) return fail(fmt::format("{} glyphs, more than {}", glyphCount, MAX_GLYPHS));
   for (std::uint32_t i = 0; i < glyphCount; ++i) {
     std::uint32_t code = 0;
     Glyph g;
     r.U32(code);
     for (float* f : {&g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1, &g.advance}) r.F32(*f);
     if (!r.Ok()) return fail("the glyph table is cut short");
-    if (g.u0 < 0 || g.v0 < 0 || g.u1 > 1 || g.v1 > 1 || g.u0 > g.u1 || g.v0 > g.v1)
-      return fail(fmt::format("glyph U+{:04X} lies outside the atlas", code));
+    for (float f : {g.x0, g.y0, g.x1, g.y1, g.advance})
+      if (!std::isfinite(f)) return fail(fmt::format("glyph U+{:04X} has a metric of {}", code, f));
+    if (!(g.u0 >= 0 && g.v0 >= 0 && g.u1 <= 1 && g.v1 <= 1 && g.u0 <= g.u1 && g.v0 <= g.v1))
+      return fail(
+          fmt::format("glyph U+{:04X} lies outside the atlas ({}, {} to {}, {})", code, g.u0, g.v0, g.u1, g.v1));
     font->_glyphs[static_cast<char32_t>(code)] = g;
   }
-  if (!r.U32(kerningCount) || kerningCount > MAX_KERNING) return fail("the kerning count");
+  if (!r.U32(kerningCount)) return fail("the kerning count is cut short");
+  if (kerningCount > MAX_KERNING) return fail(fmt::format("{} kerning pairs, more than {}", kerningCount, MAX_KERNING));
   for (std::uint32_t i = 0; i < kerningCount; ++i) {
     std::uint32_t left = 0, right = 0;
     float k = 0;
@@ -333,11 +350,14 @@ std::shared_ptr<SdfFont> SdfFont::Read(const std::filesystem::path& path, std::s
     r.U32(right);
     r.F32(k);
     if (!r.Ok()) return fail("the kerning table is cut short");
+    if (!std::isfinite(k)) return fail(fmt::format("the kerning of U+{:04X} and U+{:04X} is {}", left, right, k));
     font->_kerning[(static_cast<std::uint64_t>(left) << 32) | right] = k;
   }
   const std::size_t area = static_cast<std::size_t>(width) * height;
+  if (r.Left() < 4 || r.Left() - 4 != area)
+    return fail(fmt::format("an atlas of {} x {} needs {} distance bytes, not the {} that follow", width, height, area,
+                            r.Left() < 4 ? 0 : r.Left() - 4));
   const unsigned char* distances = r.Take(area);
-  if (!distances || r.Left() != 4) return fail("the atlas's size does not match its distances");
   font->FindReplacement();
   font->_atlas = MakeAtlas(static_cast<int>(width), static_cast<int>(height), {distances, area}, path.stem().string());
   return font;

@@ -1,10 +1,14 @@
 #include "engine/ui/SpriteAtlas.h"
 
+#include <fmt/format.h>
+
+#include <cfloat>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
@@ -25,6 +29,50 @@ AtlasCache& Cache() {
 }
 
 bool ReportOnce(std::string_view name) { return Cache().reported.emplace(name).second; }
+
+// A number of the descriptor, or a refusal that names it and what it holds.
+double Number(const nlohmann::json& object, const char* key, const std::string& where) {
+  const nlohmann::json& v = object.at(key);
+  if (!v.is_number()) throw std::runtime_error(fmt::format("{}\"{}\" {} is not a number", where, key, v.dump()));
+  return v.get<double>();
+}
+
+// A pixel density: above 0 and finite.
+float Density(const nlohmann::json& v, const std::string& where) {
+  if (!v.is_number() || !(v.get<double>() > 0.0) || !(v.get<double>() <= FLT_MAX))
+    throw std::runtime_error(fmt::format("{}\"pixelsPerUnit\" {} is not above 0", where, v.dump()));
+  return v.get<float>();
+}
+
+// One sprite's rectangle (top-left corner and size in the image's pixels) and borders, refused
+// unless the rectangle lies inside the texture with a size above 0 and the borders fit inside it:
+// a damaged file gives numbers such as 1e300, 2^31 or -4 that would draw garbage or nothing.
+void ReadRect(const nlohmann::json& s, Sprite& sprite, double width, double height, const std::string& where) {
+  const double x = Number(s, "x", where), y = Number(s, "y", where);
+  const double w = Number(s, "w", where), h = Number(s, "h", where);
+  auto refuse = [&](const char* key, const char* what) {
+    throw std::runtime_error(
+        fmt::format("{}\"{}\" {} {} the {} x {} texture", where, key, s.at(key).dump(), what, width, height));
+  };
+  if (!(x >= 0 && x < width)) refuse("x", "lies outside");
+  if (!(y >= 0 && y < height)) refuse("y", "lies outside");
+  for (const char* key : {"w", "h"})
+    if (!(s.at(key).get<double>() > 0))
+      throw std::runtime_error(fmt::format("{}\"{}\" {} is not above 0", where, key, s.at(key).dump()));
+  if (!(w <= width - x)) refuse("w", "runs past");
+  if (!(h <= height - y)) refuse("h", "runs past");
+  sprite.rect = {static_cast<float>(x), static_cast<float>(height - y - h), static_cast<float>(w),
+                 static_cast<float>(h)};
+  if (!s.contains("border")) return;
+  const nlohmann::json& b = s["border"];
+  bool fits = b.is_array() && b.size() == 4;
+  for (std::size_t i = 0; fits && i < 4; ++i) fits = b[i].is_number() && b[i].get<double>() >= 0;
+  fits = fits && b[0].get<double>() + b[2].get<double>() <= w && b[1].get<double>() + b[3].get<double>() <= h;
+  if (!fits)
+    throw std::runtime_error(
+        fmt::format("{}\"border\" {} does not fit in the sprite's {} x {} pixels", where, b.dump(), w, h));
+  sprite.border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+}
 
 }  // namespace
 
@@ -48,19 +96,13 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& desc
     texture->SetName(descriptor.stem().string() + " atlas");
     texture->Apply(false);
     auto atlas = std::make_shared<SpriteAtlas>();
-    float ppu = j.value("pixelsPerUnit", 100.0f);
-    auto height = static_cast<float>(texture->Height());
+    float ppu = j.contains("pixelsPerUnit") ? Density(j["pixelsPerUnit"], "") : 100.0f;
     for (const auto& s : j.at("sprites")) {
       Sprite sprite;
       sprite.name = s.at("name").get<std::string>();
-      float x = s.at("x").get<float>(), y = s.at("y").get<float>(), w = s.at("w").get<float>(),
-            h = s.at("h").get<float>();
-      sprite.rect = {x, height - y - h, w, h};
-      if (s.contains("border")) {
-        const auto& b = s["border"];
-        sprite.border = {b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>()};
-      }
-      sprite.pixelsPerUnit = s.value("pixelsPerUnit", ppu);
+      const std::string where = fmt::format("sprite \"{}\": ", sprite.name);
+      ReadRect(s, sprite, texture->Width(), texture->Height(), where);
+      sprite.pixelsPerUnit = s.contains("pixelsPerUnit") ? Density(s["pixelsPerUnit"], where) : ppu;
       sprite.texture = texture;
       atlas->_sprites.push_back(std::move(sprite));
     }

@@ -18,7 +18,8 @@ namespace engine {
 // are); borders are left, bottom, right, top. Elements that share an atlas batch together.
 class SpriteAtlas {
  public:
-  // The atlas of that descriptor; nullptr, with the reason logged, when it cannot be read.
+  // The atlas of that descriptor; nullptr, with the reason logged (the file and the value), when it
+  // cannot be read or a sprite's rectangle, borders or density does not fit its texture.
   static std::shared_ptr<SpriteAtlas> Load(const std::filesystem::path& descriptor);
   // "atlas/sprite": the sprite of assets/ui/<atlas>.json. A missing atlas or sprite is logged once
   // per name and gives nullptr (the image then draws a plain quad).

@@ -1,6 +1,7 @@
 #include "framework/canvas/SlicedFilledImage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflection.h"
@@ -38,6 +39,8 @@ void SlicedFilledImage::SetFillDirection(EFillDirection d) {
   SetVerticesDirty();
 }
 void SlicedFilledImage::SetFillAmount(float amount) {
+  // A clamp passes NaN through: a value that is no number at all leaves the fill as it is.
+  if (!std::isfinite(amount)) return;
   amount = engine::Mathf::Clamp01(amount);
   if (amount == _fillAmount) return;
   _fillAmount = amount;

@@ -27,6 +27,7 @@ class SlicedFilledImage : public engine::Graphic {
   EFillDirection GetFillDirection() const { return _fillDirection; }
   void SetFillDirection(EFillDirection d);
   float GetFillAmount() const { return _fillAmount; }
+  // Clamped to 0..1; an equal value, or one that is not finite, changes nothing.
   void SetFillAmount(float amount);
   bool GetFillCenter() const { return _fillCenter; }
   void SetFillCenter(bool on);

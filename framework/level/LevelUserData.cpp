@@ -1,6 +1,8 @@
 #include "framework/level/LevelUserData.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "framework/prefs/EncryptedPrefs.h"
@@ -9,18 +11,29 @@
 namespace framework {
 
 namespace {
-// A list of {"Level": int, "Star": int}; throws on anything else.
-std::vector<std::shared_ptr<LevelUserData::Data>> ParseDatas(const nlohmann::ordered_json& list) {
+// A list of {"Level": int, "Star": int}; throws on anything else. A payload's list is also held to
+// what play leaves: each level from the first one at most once, with a star count of 0 or more.
+// (The stored list is read as it was written, so that nothing already kept is thrown away.)
+std::vector<std::shared_ptr<LevelUserData::Data>> ParseDatas(const nlohmann::ordered_json& list, bool isPayload) {
   std::vector<std::shared_ptr<LevelUserData::Data>> out;
   if (list.is_null()) return out;
   if (!list.is_array()) throw std::runtime_error("the level records are not a list");
+  std::set<int> levels;
   for (const auto& item : list) {
     if (item.is_null()) continue;
     if (!item.is_object()) throw std::runtime_error("a level record is not an object");
     int level = 0;
     int star = 0;
-    Payload::Read(item, "Level", level);
-    Payload::Read(item, "Star", star);
+    if (!isPayload) {
+      Payload::Read(item, "Level", level);
+      Payload::Read(item, "Star", star);
+    } else {
+      if (!item.contains("Level")) throw std::runtime_error("a level record's \"Level\" is missing");
+      Payload::ReadAtLeast(item, "Level", level, LevelUserData::DEFAULT_HIGHEST_LEVEL);
+      Payload::ReadAtLeast(item, "Star", star, 0);
+      if (!levels.insert(level).second)
+        throw std::runtime_error("\"_datas\" holds level " + std::to_string(level) + " twice");
+    }
     out.push_back(std::make_shared<LevelUserData::Data>(level, star));
   }
   return out;
@@ -77,7 +90,7 @@ void LevelUserData::LoadDatas() {
   _datas.clear();
   if (text.empty()) return;
   try {
-    _datas = ParseDatas(nlohmann::ordered_json::parse(text));
+    _datas = ParseDatas(nlohmann::ordered_json::parse(text), false);
   } catch (const std::exception& e) {
     engine::Log::Error("level records not read: {}", e.what());
     _datas.clear();
@@ -106,7 +119,7 @@ void LevelUserData::WritePayload(nlohmann::ordered_json& e) const { e["_datas"] 
 void LevelUserData::ReadPayload(const nlohmann::ordered_json& e) {
   auto it = e.find("_datas");
   _hasDatas = it != e.end() && !it->is_null();
-  if (_hasDatas) _datas = ParseDatas(*it);
+  if (_hasDatas) _datas = ParseDatas(*it, true);
 }
 
 }  // namespace framework

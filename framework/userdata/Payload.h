@@ -32,6 +32,17 @@ struct Payload {
     if (!fits) throw std::runtime_error(std::string("\"") + name + "\" is out of range: " + it->dump());
     out = it->get<Int>();
   }
+  // The same for a member no payload of the game holds below `least` (a count, a score, a level
+  // number): a smaller number is refused as out of range too.
+  template <typename Int>
+  static void ReadAtLeast(const nlohmann::ordered_json& e, const char* name, Int& out, Int least) {
+    Int read = out;
+    Read(e, name, read);
+    if (read < least)
+      throw std::runtime_error(std::string("\"") + name + "\" is out of range: " + std::to_string(read) +
+                               " (at least " + std::to_string(least) + ")");
+    out = read;
+  }
 };
 
 }  // namespace framework

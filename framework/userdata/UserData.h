@@ -42,9 +42,10 @@ class UserData final : public UserDataModule<UserData> {
   }
 
   UserDataValue<bool> _firstTimePlay{FIRST_TIME_PLAY_KEY, true};
-  UserDataValue<std::int64_t> _lastScore{LAST_SCORE_KEY, 0};
-  UserDataValue<std::int64_t> _bestScore{BEST_SCORE_KEY, 0};
-  UserDataValue<std::int64_t> _playTime{PLAY_TIME_KEY, 0};
+  // Scores start at 0 and only grow within an attempt; play time counts whole seconds up from 0.
+  UserDataValue<std::int64_t> _lastScore{LAST_SCORE_KEY, 0, 0};
+  UserDataValue<std::int64_t> _bestScore{BEST_SCORE_KEY, 0, 0};
+  UserDataValue<std::int64_t> _playTime{PLAY_TIME_KEY, 0, 0};
 };
 
 }  // namespace framework

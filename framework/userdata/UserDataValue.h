@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/Event.h"
 #include "framework/prefs/EncryptedPrefs.h"
@@ -11,11 +13,13 @@ namespace framework {
 // One persisted value of a data module, under its preference key: the setter rule every module
 // follows (an equal value is ignored; otherwise the value is stored, written at once when the
 // module is the live one, then announced), its save, its load with the default, and its payload
-// member. T is bool, int or a 64-bit int (stored as bool, int and long entries).
+// member. T is bool, int or a 64-bit int (stored as bool, int and long entries). A number may name
+// the least value play can give it (a score, a time): a payload below it is refused.
 template <typename T>
 class UserDataValue {
  public:
-  UserDataValue(const char* key, T defaultValue) : _key(key), _default(defaultValue), _value(defaultValue) {}
+  UserDataValue(const char* key, T defaultValue, T least = std::numeric_limits<T>::lowest())
+      : _key(key), _default(defaultValue), _least(least), _value(defaultValue) {}
 
   const T& Get() const { return _value; }
   void Set(T value, bool isMain, const engine::Event<T>& changed) {
@@ -31,8 +35,13 @@ class UserDataValue {
   void Load() { _value = Read(); }
 
   void WritePayload(nlohmann::ordered_json& e, const char* member) const { e[member] = _value; }
-  // Takes the member when the element has it; throws on a value of the wrong kind.
-  void ReadPayload(const nlohmann::ordered_json& e, const char* member) { Payload::Read(e, member, _value); }
+  // Takes the member when the element has it; throws on a value of the wrong kind or out of range.
+  void ReadPayload(const nlohmann::ordered_json& e, const char* member) {
+    if constexpr (std::is_same_v<T, bool>)
+      Payload::Read(e, member, _value);
+    else
+      Payload::ReadAtLeast(e, member, _value, _least);
+  }
 
  private:
   void Write() const {
@@ -54,6 +63,7 @@ class UserDataValue {
 
   const char* _key;
   T _default;
+  T _least;
   T _value;
 };
 

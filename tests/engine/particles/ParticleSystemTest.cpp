@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
@@ -255,6 +258,50 @@ TEST_F(ParticleSystemTest, AFileWithUnknownModulesOrValuesOutOfRangeIsLoggedClam
   EXPECT_TRUE(log.Contains(ELogLevel::Warning,
                            "ParticleSystem on \"Fx_Broken\": _shape.angle 400 is out of range; clamped to 90"));
   EXPECT_EQ(o->GetComponent<VisualEffect>()->Events()[0].actions[0].count, 0);
+}
+
+TEST_F(ParticleSystemTest, AValueOfTheWrongKindIsRefusedNamingTheFileTheFieldAndTheValue) {
+  struct Case {
+    const char* effect;  // fixtures/<effect>.json
+    const char* error;   // after "effect \"<effect>\": "
+  };
+  const Case cases[] = {
+      {"Fx_DurationText", "ParticleSystem on \"Fx_DurationText\": _main.duration \"0.2\" is not a number"},
+      {"Fx_LifetimeText", "_main.startLifetime.min \"0.5\" is not a number"},
+      {"Fx_LoopingText", "_main.looping \"false\" is not true or false"},
+      {"Fx_BurstCountText", "_emission.bursts[0].count \"14\" is not a number"},
+      {"Fx_ForceText", "_forceOverLifetime.force [0,\"0.6\",0] is not a list of numbers"},
+      {"Fx_ModuleNumber", "_shape 3 is not an object"},
+      {"Fx_ActionCountText",
+       "VisualEffect on \"Fx_ActionCountText\": _events[0].actions[0].count \"30\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effect);
+    std::ifstream in(std::filesystem::path(HN_FIXTURES) / (std::string(c.effect) + ".json"));
+    nlohmann::json tree = nlohmann::json::parse(in);
+    LogCapture log;
+    EXPECT_EQ(ParticleEffectFile::Check(c.effect, tree), 1);
+    ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, std::string("effect \"") + c.effect + "\": "))
+        << log.Lines(ELogLevel::Error)[0];
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, c.error)) << log.Lines(ELogLevel::Error)[0];
+    if (std::string(c.effect) == "Fx_BurstCountText") {
+      // The damaged value is gone, the rest is read: the field keeps its default.
+      SceneObject* o = Template::FromJson(c.effect, tree)->Instantiate();
+      ASSERT_NE(o, nullptr);
+      const auto& bursts = o->GetComponent<ParticleSystem>()->Emission().bursts;
+      ASSERT_EQ(bursts.size(), 2u);
+      EXPECT_EQ(bursts[0].count, ParticleBurst{}.count);
+      EXPECT_EQ(bursts[1].count, 3);
+    }
+  }
+  // The game's own effects hold nothing of the wrong kind.
+  for (const char* name :
+       {"Fx_BulletImpact", "Fx_Confetti", "Fx_DustPuff", "Fx_FlyingHat", "Fx_MuzzleBlast", "Fx_Swirl"}) {
+    LogCapture log;
+    EXPECT_TRUE(ParticleEffectFile::LoadTemplate(name)) << name;
+    EXPECT_TRUE(log.Empty()) << name << ": " << log.Lines(ELogLevel::Error).size() << " errors";
+  }
 }
 
 TEST_F(ParticleSystemTest, VisualEffectEventsBurstIntoTheirTargetsAndCountTheLiving) {

@@ -107,6 +107,29 @@ TEST(LocalAdSettingsTest, AFileReadsWhatItSaysAndReportsWhatDoesNotFitByName) {
   EXPECT_EQ(broken.rewardedDuration, LocalAdSettings{}.rewardedDuration);
 }
 
+TEST(LocalAdSettingsTest, ADamagedFileIsRefusedWholeNamingTheFileAndWhatIsWrong) {
+  struct Case {
+    const char* fixture;
+    const char* error;  // after the file's name
+  };
+  const Case cases[] = {
+      // What follows a NUL was never read: the file is damaged, whatever its first part says.
+      {"ads-after-nul.json", "a NUL byte at offset 37 of 63: the text is damaged; none of it is used"},
+      {"ads-trailing-nul.json", "a NUL byte at offset 12 of 13: the text is damaged; none of it is used"},
+      {"ads-nul-inside.json", "a NUL byte at offset 38 of 56: the text is damaged; none of it is used"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const std::filesystem::path path = std::filesystem::path(HN_FIXTURES) / c.fixture;
+    std::vector<std::string> errors;
+    LocalAdSettings s = LocalAdSettings::Load(path, errors);
+    EXPECT_EQ(errors, (std::vector<std::string>{path.string() + ": " + c.error}));
+    EXPECT_EQ(s.seed, LocalAdSettings{}.seed);
+    EXPECT_EQ(s.consentRequired, LocalAdSettings{}.consentRequired);
+    EXPECT_EQ(s.banner.fillRate, LocalAdSettings{}.banner.fillRate);
+  }
+}
+
 TEST(LocalAdSettingsTest, TheFileLivesInTheUsersConfigFolderAndAMissingOneIsTheDefaults) {
   TempFolder folder;
   const char* old = std::getenv("XDG_CONFIG_HOME");

@@ -1,3 +1,6 @@
+#include <limits>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/SdfFont.h"
@@ -116,6 +119,20 @@ TEST_F(LayoutTest, AMissingSpriteDrawsAPlainQuadAndIsLoggedOnce) {
   EXPECT_TRUE(log.Contains(ELogLevel::Error, "ui/no_such_sprite"));
   EXPECT_EQ(b->Mesh().Vertices().size(), 4u);
   EXPECT_EQ(b->MainTexture(), nullptr);
+}
+
+TEST_F(LayoutTest, AFillIsClampedAndANonFiniteOneLeavesItAsItWas) {
+  Image* image = Box("Fill", {0, 0, 20, 20}, Color::White());
+  image->SetImageType(Image::EType::Filled);
+  constexpr float INF = std::numeric_limits<float>::infinity();
+  const std::pair<float, float> cases[] = {
+      {1.5f, 1.0f}, {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.25f}, {INF, 0.25f}, {-INF, 0.25f}};
+  for (auto [set, kept] : cases) {
+    SCOPED_TRACE(set);
+    image->SetFillAmount(0.25f);
+    image->SetFillAmount(set);
+    EXPECT_EQ(image->GetFillAmount(), kept);
+  }
 }
 
 TEST_F(LayoutTest, BrokenUtf8ShowsTheReplacementCharacter) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -98,6 +99,23 @@ TEST_F(SdfFontTest, ABrokenAssetIsRefusedWithItsReasonAndTheFaceIsBakedInstead) 
     b[at] = value;
     return b;
   };
+  // A header field changed and the checksum made to match, as a faulty writer would leave it: the
+  // values themselves must give the damage away. The header: magic, version, base size, padding,
+  // ascent (at 20), descent, line height, atlas width, height (at 36), glyph count (at 40), ...
+  auto rewritten = [&](std::size_t at, std::uint32_t value) {
+    Bytes b = good;
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i + 4 < b.size(); ++i) h = (h ^ static_cast<unsigned char>(b[i])) * 16777619u;
+    for (int i = 0; i < 4; ++i) b[b.size() - 4 + static_cast<std::size_t>(i)] = static_cast<char>(h >> (8 * i));
+    return b;
+  };
+  auto word = [&](std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+      v |= static_cast<std::uint32_t>(static_cast<unsigned char>(good[at + static_cast<std::size_t>(i)])) << (8 * i);
+    return v;
+  };
   struct Case {
     const char* name;
     Bytes bytes;
@@ -108,7 +126,14 @@ TEST_F(SdfFontTest, ABrokenAssetIsRefusedWithItsReasonAndTheFaceIsBakedInstead) 
       {"other", Bytes(4096, 'x'), "not a font asset"},
       {"version", patched(8, 9), "version 9"},
       {"truncated", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)), "truncated"},
-      {"flipped", patched(good.size() - 100, static_cast<char>(good[good.size() - 100] ^ 0x40)), "damaged"},
+      {"flipped", patched(good.size() - 100, static_cast<char>(good[good.size() - 100] ^ 0x40)), "checksum 0x"},
+      {"header flipped", patched(21, static_cast<char>(good[21] ^ 0x01)), "checksum 0x"},
+      {"ascent sign", rewritten(20, word(20) ^ 0x80000000u), "ascent -"},
+      {"descent halved", rewritten(24, word(24) - 0x00800000u), "descent -4."},
+      {"ascent not a number", rewritten(20, 0x7FC00000u), "ascent nan"},
+      {"line height doubled", rewritten(28, word(28) + 0x00800000u), "line height 95.9"},
+      {"atlas height", rewritten(36, word(36) / 2), "x 256"},
+      {"glyph count", rewritten(40, 0xFFFFFFFFu), "4294967295 glyphs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
@@ -51,11 +54,19 @@ class SlicedFilledImageTest : public ::testing::Test {
   SlicedFilledImage* image = nullptr;
 };
 
-TEST_F(SlicedFilledImageTest, TheFillIsClampedAndAnEqualValueRebuildsNothing) {
-  image->SetFillAmount(1.5f);
-  EXPECT_EQ(image->GetFillAmount(), 1.0f);
-  image->SetFillAmount(-1.0f);
-  EXPECT_EQ(image->GetFillAmount(), 0.0f);
+TEST_F(SlicedFilledImageTest, TheFillIsClampedANonFiniteOneIgnoredAndAnEqualValueRebuildsNothing) {
+  constexpr float INF = std::numeric_limits<float>::infinity();
+  // From a fill of 0.25: what each value leaves.
+  const std::pair<float, float> cases[] = {
+      {1.5f, 1.0f}, {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.25f}, {INF, 0.25f}, {-INF, 0.25f}};
+  for (auto [set, kept] : cases) {
+    SCOPED_TRACE(set);
+    image->SetFillAmount(0.25f);
+    image->Rebuild();
+    image->SetFillAmount(set);
+    EXPECT_EQ(image->GetFillAmount(), kept);
+    EXPECT_EQ(image->Rebuild(), kept != 0.25f);
+  }
   image->SetFillAmount(0.4f);
   EXPECT_TRUE(image->Rebuild());
   image->SetFillAmount(0.4f);

@@ -392,3 +392,29 @@ TEST_F(LevelManagerTest, AVideoEndingAfterTheFlowMovedOnChangesNothing) {
   EXPECT_EQ(level->GetState(), ELevelState::Home);
   EXPECT_TRUE(events->lines.empty());
 }
+
+TEST_F(LevelManagerTest, APayloadLeftByPlayIsReadBackWholeByAnotherInstallation) {
+  Time::SetMaximumDeltaTime(10.0f);
+  level->Begin(false);  // the tutorial, then three wins, an older level won again and a loss
+  for (int i = 0; i < 3; ++i) {
+    level->Home();
+    level->Begin(false);
+    PlayerLoop::Step(1.5f);
+    level->SetProgressScore(level->GetProgressScore() + 40);
+    level->Complete(true, 0.0f);
+  }
+  level->Home(1);
+  level->Begin(false);
+  level->Complete(true, 0.0f);
+  level->Home();
+  level->Begin(false);
+  PlayerLoop::Step(1.0f);
+  level->Complete(false, 0.0f);
+  ASSERT_EQ(levels->GetHighestLevel(), 4);
+  ASSERT_GT(user->GetPlayTime(), 0);
+  const std::string payload = UserDataManager::Instance()->SaveToString();
+
+  Install();
+  EXPECT_TRUE(UserDataManager::Instance()->LoadFromString(payload));
+  EXPECT_EQ(UserDataManager::Instance()->SaveToString(), payload);
+}

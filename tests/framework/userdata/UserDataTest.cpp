@@ -169,6 +169,52 @@ TEST_F(UserDataTest, UnreadablePayloadsChangeNothing) {
   EXPECT_EQ(manager->SaveToString(), before);
 }
 
+TEST_F(UserDataTest, PayloadValuesTheGameCannotProduceAreRefusedByMemberAndChangeNothing) {
+  manager->GetData<UserData>()->SetBestScore(5);
+  manager->GetData<LevelUserData>()->UpdateLevel(3, 1);
+  const std::string before = manager->SaveToString();
+  auto levels = [](const char* datas) {
+    return std::string(R"([{"$type":"LevelUserData, AppModules","_datas":)") + datas + "}]";
+  };
+  auto user = [](const char* members) { return std::string(R"([{"$type":"UserData, AppModules",)") + members + "}]"; };
+  struct Case {
+    std::string payload;
+    const char* refusal;  // nullptr: the game can write it, so it is read
+  };
+  const Case cases[] = {
+      {levels(R"([{"Level":-7,"Star":0}])"), "\"Level\" is out of range: -7"},
+      {levels(R"([{"Level":0,"Star":0}])"), "\"Level\" is out of range: 0"},
+      {levels(R"([{"Level":2,"Star":-100}])"), "\"Star\" is out of range: -100"},
+      {levels(R"([{"Star":1}])"), "\"Level\" is missing"},
+      {levels(R"([{"Level":2,"Star":1},{"Level":4,"Star":0},{"Level":2,"Star":3}])"), "\"_datas\" holds level 2 twice"},
+      {user(R"("LastScore":-1)"), "\"LastScore\" is out of range: -1"},
+      {user(R"("BestScore":-250)"), "\"BestScore\" is out of range: -250"},
+      {user(R"("PlayTime":-3600)"), "\"PlayTime\" is out of range: -3600"},
+      // The edges of what play leaves: the first level, no stars yet, records in any order with
+      // gaps, many stars, nothing scored, and the largest numbers the members hold.
+      {levels(R"([{"Level":5,"Star":0},{"Level":1,"Star":0},{"Level":2,"Star":7}])"), nullptr},
+      {levels(R"([{"Level":2147483647,"Star":2147483647}])"), nullptr},
+      {levels(R"([{"Level":1}])"), nullptr},
+      {user(R"("LastScore":0,"BestScore":0,"PlayTime":0)"), nullptr},
+      {user(R"("LastScore":9223372036854775807,"BestScore":9223372036854775807,"PlayTime":9223372036854775807)"),
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload);
+    engine::LogCapture log;
+    EXPECT_EQ(manager->LoadFromString(c.payload), c.refusal == nullptr);
+    if (c.refusal) {
+      EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, c.refusal))
+          << ::testing::PrintToString(log.Lines(engine::ELogLevel::Error));
+      EXPECT_EQ(manager->SaveToString(), before);
+      EXPECT_FALSE(UserDataManager::Parse(c.payload));
+    } else {
+      EXPECT_EQ(log.Count(engine::ELogLevel::Error), 0);
+    }
+    ASSERT_TRUE(manager->LoadFromString(before));
+  }
+}
+
 TEST_F(UserDataTest, StoreIsFlushedOnStateEntryPauseAndSave) {
   int n = store->FlushCount();
   LevelEvents::OnStateEntered.Raise(ELevelState::Home);
