@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/data/DataTool.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/DataFolder.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/services/LocalGamesDatabase.h"
 #include "engine/services/LocalGamesServices.h"
 #include "framework/registry/FrameworkTypes.h"
@@ -144,7 +144,7 @@ int Show(DataTool& tool, const std::vector<std::string>& args) {
       auto cover = db.ReadCover(g.playerId, name);
       if (!cover) return tool.Fail(db.Error());
       if (cover->empty()) return tool.Fail("the saved game \"" + name + "\" has no cover image; nothing was written");
-      engine::PosixPrefsFileSystem fs;
+      engine::PosixFileSystem fs;
       engine::AtomicFile::Result written = engine::AtomicFile::Write(
           fs, *o->cover, std::string_view(reinterpret_cast<const char*>(cover->data()), cover->size()));
       if (!written)

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 
 namespace engine {
@@ -36,11 +36,8 @@ std::string UtcStamp() {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode,
-                               std::shared_ptr<IPrefsFileSystem> fileSystem)
-    : _file(std::move(file)),
-      _mode(mode),
-      _fileSystem(fileSystem ? std::move(fileSystem) : PosixPrefsFileSystem::Shared()) {
+FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode, std::shared_ptr<IFileSystem> fileSystem)
+    : _file(std::move(file)), _mode(mode), _fileSystem(fileSystem ? std::move(fileSystem) : PosixFileSystem::Shared()) {
   if (_mode == EPrefsFileMode::ReadWrite) OpenFolder();
   Load();
   if (_access == EPrefsFolderAccess::Held) RemoveLeftovers();

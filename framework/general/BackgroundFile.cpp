@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/services/WorkerPool.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
@@ -25,7 +25,7 @@ struct Pending {
 // One world's background file work: the callbacks waiting for their outcome (main thread only),
 // and the count of operations the workers still hold (any thread).
 struct FileState {
-  std::shared_ptr<engine::IPrefsFileSystem> fileSystem;
+  std::shared_ptr<engine::IFileSystem> fileSystem;
   engine::WorkerPool* pool = nullptr;
   std::unordered_map<std::uint64_t, Pending> pending;
   std::uint64_t next = 0;
@@ -67,7 +67,7 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
   MainThreadDispatcher::Init();  // made on the main thread before any worker hands work to it
   FileState& s = S();
   std::shared_ptr<MainThreadDispatcher::Queues> queues = MainThreadDispatcher::CurrentQueues();
-  std::shared_ptr<engine::IPrefsFileSystem> fs = FileSystem();
+  std::shared_ptr<engine::IFileSystem> fs = FileSystem();
   // A write nobody waits for is not in the table: its success hands nothing back, its failure
   // comes back with the path, to be logged.
   const bool waited = !write || static_cast<bool>(done);
@@ -114,7 +114,7 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
   Pool().Submit(std::move(work), std::move(cancelled));
 }
 
-void BackgroundFile::SetFileSystem(std::shared_ptr<engine::IPrefsFileSystem> fileSystem) {
+void BackgroundFile::SetFileSystem(std::shared_ptr<engine::IFileSystem> fileSystem) {
   S().fileSystem = std::move(fileSystem);
 }
 
@@ -125,9 +125,9 @@ engine::WorkerPool& BackgroundFile::Pool() {
   return s.pool ? *s.pool : engine::WorkerPool::Shared();
 }
 
-std::shared_ptr<engine::IPrefsFileSystem> BackgroundFile::FileSystem() {
+std::shared_ptr<engine::IFileSystem> BackgroundFile::FileSystem() {
   FileState& s = S();
-  return s.fileSystem ? s.fileSystem : engine::PosixPrefsFileSystem::Shared();
+  return s.fileSystem ? s.fileSystem : engine::PosixFileSystem::Shared();
 }
 
 std::size_t BackgroundFile::PendingCount() { return S().pending.size(); }

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/IPrefsFileSystem.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
 #include "framework/extension/Texture2DExtension.h"

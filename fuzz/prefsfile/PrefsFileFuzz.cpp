@@ -26,7 +26,7 @@ void Check(bool condition) {
 }
 
 // Files as strings in a map; just enough of a file system for the store.
-class MemoryFileSystem final : public engine::IPrefsFileSystem {
+class MemoryFileSystem final : public engine::IFileSystem {
  public:
   std::map<std::filesystem::path, std::string> files;
 

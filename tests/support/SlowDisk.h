@@ -6,14 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/prefs/IPrefsFileSystem.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/PosixFileSystem.h"
 
 namespace testing_support {
 
 // A disk that takes its time: writes go out 16 KB at a time with a pause between, as a slow flash
 // chip would, so a kill at a random moment often lands in the middle of writing the file.
-class SlowDisk final : public engine::IPrefsFileSystem {
+class SlowDisk final : public engine::IFileSystem {
  public:
   int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override {
     return _disk.ReadFile(f, max, b);
@@ -39,7 +39,7 @@ class SlowDisk final : public engine::IPrefsFileSystem {
   int Remove(const std::filesystem::path& f) override { return _disk.Remove(f); }
 
  private:
-  engine::PosixPrefsFileSystem _disk;
+  engine::PosixFileSystem _disk;
 };
 
 }  // namespace testing_support

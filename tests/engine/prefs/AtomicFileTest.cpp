@@ -7,9 +7,9 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 using engine::AtomicFile;
@@ -87,7 +87,7 @@ TEST(AtomicFile, ARealFullDiskIsReportedAndLeavesNothingBehind) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=16k,mode=0700") != 0)
       ::_exit(77);
-    engine::PosixPrefsFileSystem fs;
+    engine::PosixFileSystem fs;
     const std::filesystem::path target = folder.Path() / "backup.txt";
     const std::string big(64 * 1024, 'x');
     if (AtomicFile::Write(fs, target, "small")) {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
@@ -287,7 +287,7 @@ TEST(PrefsFolder, APlantedLinkIsNeverFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(planted));
 
   // Creating a file never opens a link, dangling or not, nor a file already there.
-  engine::PosixPrefsFileSystem fs;
+  engine::PosixFileSystem fs;
   std::filesystem::create_symlink(victim, folder.Path() / "link");
   std::filesystem::create_symlink(outside.Path() / "nothing", folder.Path() / "dangling");
   for (const char* name : {"link", "dangling", FilePrefsStore::FILE_NAME}) {

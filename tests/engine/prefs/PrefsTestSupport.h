@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 
 namespace prefs_test {
 
@@ -47,7 +47,7 @@ inline int TemporaryFiles(const std::filesystem::path& folder) {
 
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::string bytes;
-  engine::PosixPrefsFileSystem().ReadFile(file, std::size_t{1} << 30, bytes);
+  engine::PosixFileSystem().ReadFile(file, std::size_t{1} << 30, bytes);
   return bytes;
 }
 
@@ -63,7 +63,7 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 // Writes can be cut into small pieces to make more steps. Looking at and locking the folder are no
 // steps; `lockWith` makes locking answer that error instead, `owner` and `mode` (when set) stand in
 // for the folder's.
-class FaultyFileSystem final : public engine::IPrefsFileSystem {
+class FaultyFileSystem final : public engine::IFileSystem {
  public:
   int failAt = -1;
   int failWith = ENOSPC;
@@ -139,7 +139,7 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
     return step == failAt ? failWith : 0;
   }
 
-  engine::PosixPrefsFileSystem _real;
+  engine::PosixFileSystem _real;
   int _steps = 0;
 };
 

@@ -1,15 +1,15 @@
 #pragma once
 #include <memory>
 
-#include "engine/prefs/IPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
 
 namespace engine {
 
 // The file operations of a POSIX system (Linux desktop and Android alike).
-class PosixPrefsFileSystem final : public IPrefsFileSystem {
+class PosixFileSystem final : public IFileSystem {
  public:
   // The one shared instance, which file stores use unless given another.
-  static std::shared_ptr<IPrefsFileSystem> Shared();
+  static std::shared_ptr<IFileSystem> Shared();
 
   int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) override;
   bool Exists(const std::filesystem::path& path) override;

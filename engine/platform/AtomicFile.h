@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "engine/prefs/IPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ class AtomicFile {
     explicit operator bool() const { return error == 0; }
   };
 
-  static Result Write(IPrefsFileSystem& fileSystem, const std::filesystem::path& file, std::string_view bytes);
+  static Result Write(IFileSystem& fileSystem, const std::filesystem::path& file, std::string_view bytes);
 
   // Whether `name` (a bare file name) is a temporary file of a write of `fileName`.
   static bool IsTemporaryName(std::string_view name, std::string_view fileName);

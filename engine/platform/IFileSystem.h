@@ -6,12 +6,12 @@
 
 namespace engine {
 
-// The file operations the preference file is read and written with, one call per step, each
-// answering 0 or an errno value. The file store goes through this so that tests can make any step
-// fail or stop the process right there.
-class IPrefsFileSystem {
+// The file operations the program's files are read and written with, one call per step, each
+// answering 0 or an errno value. The preference store and every writer of files go through this,
+// so that tests can make any step fail or stop the process right there.
+class IFileSystem {
  public:
-  virtual ~IPrefsFileSystem() = default;
+  virtual ~IFileSystem() = default;
 
   // The whole file into `bytes`; ENOENT when there is none, EFBIG when it is over `maxBytes`.
   virtual int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) = 0;

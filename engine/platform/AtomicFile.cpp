@@ -1,4 +1,4 @@
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fmt/format.h>
 #include <sys/random.h>
@@ -28,7 +28,7 @@ std::filesystem::path TemporaryPath(const std::filesystem::path& file) {
 
 }  // namespace
 
-AtomicFile::Result AtomicFile::Write(IPrefsFileSystem& fs, const std::filesystem::path& file, std::string_view bytes) {
+AtomicFile::Result AtomicFile::Write(IFileSystem& fs, const std::filesystem::path& file, std::string_view bytes) {
   Result result;
   auto fail = [&](const char* step, int err) {
     result.step = step;
