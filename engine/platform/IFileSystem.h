@@ -25,9 +25,13 @@ class IFileSystem {
   virtual int LockFolder(const std::filesystem::path& folder, int& fd) = 0;
   // The names of the entries of a folder.
   virtual int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) = 0;
-  // Creates `file` for writing, readable by the user only. Never opens anything already there, a
-  // link included: EEXIST then.
-  virtual int CreateNew(const std::filesystem::path& file, int& fd) = 0;
+  // Creates `file` for writing with the permission bits `mode` (less the process's umask). Never
+  // opens anything already there, a link included: EEXIST then.
+  virtual int CreateNew(const std::filesystem::path& file, unsigned mode, int& fd) = 0;
+  // Opens for writing the device or pipe already at `file`, through links (/dev/stdout is one),
+  // without truncating it; ENODEV when something else is there, ENOENT when nothing is. Never
+  // creates anything.
+  virtual int OpenDevice(const std::filesystem::path& file, int& fd) = 0;
   // Writes at most `size` bytes; `written` tells how many went out.
   virtual int Write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual int Sync(int fd) = 0;

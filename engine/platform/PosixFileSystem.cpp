@@ -124,11 +124,28 @@ int PosixFileSystem::ListFolder(const std::filesystem::path& folder, std::vector
   return err;
 }
 
-int PosixFileSystem::CreateNew(const std::filesystem::path& file, int& fd) {
+int PosixFileSystem::CreateNew(const std::filesystem::path& file, unsigned mode, int& fd) {
   // O_EXCL refuses anything already there, a link too (dangling or not), so a planted name can
   // never send the bytes elsewhere.
-  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+  fd = Retry([&] {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  });
   return fd < 0 ? errno : 0;
+}
+
+int PosixFileSystem::OpenDevice(const std::filesystem::path& file, int& fd) {
+  fd = -1;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return errno;
+  const auto device = [](mode_t m) { return S_ISCHR(m) || S_ISBLK(m) || S_ISFIFO(m); };
+  if (!device(st.st_mode)) return ENODEV;
+  // No O_CREAT and no O_TRUNC: a name swapped for a file meanwhile is opened unharmed, and let go.
+  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  if (::fstat(fd, &st) == 0 && device(st.st_mode)) return 0;
+  ::close(fd);
+  fd = -1;
+  return ENODEV;
 }
 
 int PosixFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {

@@ -17,7 +17,8 @@ class PosixFileSystem final : public IFileSystem {
   int StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) override;
   int LockFolder(const std::filesystem::path& folder, int& fd) override;
   int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) override;
-  int CreateNew(const std::filesystem::path& file, int& fd) override;
+  int CreateNew(const std::filesystem::path& file, unsigned mode, int& fd) override;
+  int OpenDevice(const std::filesystem::path& file, int& fd) override;
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override;
   int Sync(int fd) override;
   int Close(int fd) override;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/PosixFileSystem.h"
 #include "engine/services/WorkerPool.h"
 #include "framework/singleton/MainThreadDispatcher.h"
@@ -73,6 +73,8 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
   const bool waited = !write || static_cast<bool>(done);
   const std::uint64_t id = waited ? ++s.next : 0;
   if (waited) s.pending.emplace(id, Pending{path, write, std::move(done)});
+  // A file of the player's data folder is written only into a folder of the player's own.
+  const engine::EOutputKind kind = write ? engine::OutputFile::KindFor(path) : engine::EOutputKind::File;
   std::shared_ptr<std::atomic<std::size_t>> running = s.running;
   ++*running;
 
@@ -87,7 +89,7 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
       });
     --*running;
   };
-  auto work = [path, write, produce = std::move(produce), fs, handBack]() mutable {
+  auto work = [path, write, kind, produce = std::move(produce), fs, handBack]() mutable {
     Result result;
     if (!write) {
       result.error = fs->ReadFile(path, MAX_READ_BYTES, result.bytes);
@@ -97,9 +99,9 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
       if (!produce(bytes)) {
         result.error = EINVAL;
         result.step = "make the bytes";
-      } else if (engine::AtomicFile::Result written = engine::AtomicFile::Write(*fs, path, bytes); !written) {
+      } else if (engine::OutputFile::Result written = engine::OutputFile::Write(*fs, path, bytes, kind); !written) {
         result.error = written.error;
-        result.step = written.step;
+        result.step = *written.refused ? written.refused : written.step;
       }
     }
     produce = nullptr;

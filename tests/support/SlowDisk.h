@@ -27,7 +27,10 @@ class SlowDisk final : public engine::IFileSystem {
   int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
     return _disk.ListFolder(f, n);
   }
-  int CreateNew(const std::filesystem::path& f, int& fd) override { return _disk.CreateNew(f, fd); }
+  int CreateNew(const std::filesystem::path& f, unsigned mode, int& fd) override {
+    return _disk.CreateNew(f, mode, fd);
+  }
+  int OpenDevice(const std::filesystem::path& f, int& fd) override { return _disk.OpenDevice(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     std::this_thread::sleep_for(std::chrono::microseconds(150));
     return _disk.Write(fd, data, size < 16384 ? size : 16384, written);

@@ -293,7 +293,7 @@ TEST(PrefsFolder, APlantedLinkIsNeverFollowed) {
   for (const char* name : {"link", "dangling", FilePrefsStore::FILE_NAME}) {
     SCOPED_TRACE(name);
     int fd = -1;
-    EXPECT_EQ(fs.CreateNew(folder.Path() / name, fd), EEXIST);
+    EXPECT_EQ(fs.CreateNew(folder.Path() / name, 0600, fd), EEXIST);
   }
   EXPECT_FALSE(std::filesystem::exists(outside.Path() / "nothing"));
   EXPECT_EQ(ReadBytes(victim), "the player's own file");

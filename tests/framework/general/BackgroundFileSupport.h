@@ -16,7 +16,7 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/platform/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/PosixFileSystem.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/singleton/MainThreadDispatcher.h"
@@ -42,7 +42,10 @@ class FaultyFileSystem final : public engine::IFileSystem {
   int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
     return _real.ListFolder(f, n);
   }
-  int CreateNew(const std::filesystem::path& f, int& fd) override { return _real.CreateNew(f, fd); }
+  int CreateNew(const std::filesystem::path& f, unsigned mode, int& fd) override {
+    return _real.CreateNew(f, mode, fd);
+  }
+  int OpenDevice(const std::filesystem::path& f, int& fd) override { return _real.OpenDevice(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     if (int err = writeError.load()) return err;
     return _real.Write(fd, data, size, written);
