@@ -64,8 +64,8 @@ unsigned ModeOf(const std::filesystem::path& file) {
 }
 
 // The bytes, at once or as a run appends them: in pieces, over several buffers' worth.
-using Writer = std::function<OutputFile::Result(engine::IFileSystem&, const std::filesystem::path&,
-                                                const std::string&, EOutputKind)>;
+using Writer = std::function<OutputFile::Result(engine::IFileSystem&, const std::filesystem::path&, const std::string&,
+                                                EOutputKind)>;
 const Writer WHOLE = [](engine::IFileSystem& fs, const std::filesystem::path& file, const std::string& bytes,
                         EOutputKind kind) { return OutputFile::Write(fs, file, bytes, kind); };
 const Writer STREAMED = [](engine::IFileSystem& fs, const std::filesystem::path& file, const std::string& bytes,
@@ -178,10 +178,11 @@ TEST(OutputFile, ADataFileGoesOnlyIntoAFolderOfTheUsersOwn) {
     unsigned mode;
     const char* reason;
   };
-  const Case refused[] = {{"open to others", -1, 0777, "other users may write to the folder"},
-                          {"open to the group", -1, 0770, "other users may write to the folder"},
-                          {"sticky and shared", -1, 01777, "other users may write to the folder"},
-                          {"another user's", static_cast<int>(::geteuid()) + 1, 0700, "the folder belongs to another user"}};
+  const Case refused[] = {
+      {"open to others", -1, 0777, "other users may write to the folder"},
+      {"open to the group", -1, 0770, "other users may write to the folder"},
+      {"sticky and shared", -1, 01777, "other users may write to the folder"},
+      {"another user's", static_cast<int>(::geteuid()) + 1, 0700, "the folder belongs to another user"}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
