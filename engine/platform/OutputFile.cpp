@@ -87,6 +87,7 @@ OutputFile::Result OutputFile::Open(const std::filesystem::path& file, EOutputKi
       _straight = true;
       return {};
     }
+    _fd = -1;
     if (err != ENODEV && err != ENOENT) return Failed("open", err);
   }
   const std::filesystem::path folder = FolderOf(file);
@@ -108,7 +109,9 @@ OutputFile::Result OutputFile::Open(const std::filesystem::path& file, EOutputKi
     err = fs.CreateNew(_temp, mode, _fd);
   }
   if (err) {
+    // The last name tried is not ours: it must never be removed.
     _fd = -1;
+    _temp.clear();
     return Failed("create temporary file", err);
   }
   return {};
