@@ -1,10 +1,10 @@
 #include "app/assetgen/MainSceneGenerator.h"
 
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 
+#include "app/assetgen/AssetFile.h"
 #include "app/assetgen/UiSceneGenerator.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioListener.h"
@@ -312,14 +312,7 @@ bool MainSceneGenerator::Write(const std::filesystem::path& scenesDir) {
     std::fprintf(stderr, "highnoon-assets: the main scene is incomplete; %s is not written\n", file.string().c_str());
     return false;
   }
-  std::ofstream f(file);
-  f << doc.dump(1) << "\n";
-  if (!f) {
-    std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
-    return false;
-  }
-  std::printf("wrote %s\n", file.string().c_str());
-  return true;
+  return WriteAsset(file, doc.dump(1) + "\n");
 }
 
 }  // namespace assetgen

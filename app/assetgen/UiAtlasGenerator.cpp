@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
+#include <string>
+
+#include "app/assetgen/AssetFile.h"
 
 namespace assetgen {
 
@@ -353,20 +355,15 @@ UiAtlasGenerator::Atlas UiAtlasGenerator::Build() {
 bool UiAtlasGenerator::Write(const std::filesystem::path& dir) {
   Atlas atlas = Build();
   std::filesystem::create_directories(dir);
-  std::filesystem::path png = dir / "ui.png";
-  if (!stbi_write_png(png.string().c_str(), SIZE, atlas.height, 4, atlas.rgba.data(), SIZE * 4)) {
-    std::fprintf(stderr, "highnoon-assets: cannot write %s\n", png.string().c_str());
+  std::string png;
+  auto append = [](void* into, void* data, int size) {
+    static_cast<std::string*>(into)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, SIZE, atlas.height, 4, atlas.rgba.data(), SIZE * 4)) {
+    std::fprintf(stderr, "highnoon-assets: cannot encode %s\n", (dir / "ui.png").string().c_str());
     return false;
   }
-  std::filesystem::path json = dir / "ui.json";
-  std::ofstream f(json);
-  f << atlas.descriptor.dump(1) << "\n";
-  if (!f) {
-    std::fprintf(stderr, "highnoon-assets: cannot write %s\n", json.string().c_str());
-    return false;
-  }
-  std::printf("wrote %s\nwrote %s\n", png.string().c_str(), json.string().c_str());
-  return true;
+  return WriteAsset(dir / "ui.png", png) && WriteAsset(dir / "ui.json", atlas.descriptor.dump(1) + "\n");
 }
 
 }  // namespace assetgen

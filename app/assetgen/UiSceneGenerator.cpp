@@ -1,9 +1,9 @@
 #include "app/assetgen/UiSceneGenerator.h"
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
+#include "app/assetgen/AssetFile.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -693,15 +693,7 @@ nlohmann::json UiSceneGenerator::Build() {
 
 bool UiSceneGenerator::Write(const std::filesystem::path& scenesDir) {
   std::filesystem::create_directories(scenesDir);
-  std::filesystem::path file = scenesDir / "LevelScreens.json";
-  std::ofstream f(file);
-  f << Build().dump(1) << "\n";
-  if (!f) {
-    std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
-    return false;
-  }
-  std::printf("wrote %s\n", file.string().c_str());
-  return true;
+  return WriteAsset(scenesDir / "LevelScreens.json", Build().dump(1) + "\n");
 }
 
 }  // namespace assetgen

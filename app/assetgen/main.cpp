@@ -2,10 +2,10 @@
 // what it writes:  highnoon-assets --out assets
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "app/assetgen/AssetFile.h"
 #include "app/assetgen/CharacterGenerator.h"
 #include "app/assetgen/EffectGenerator.h"
 #include "app/assetgen/EnvironmentGenerator.h"
@@ -38,25 +38,13 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out / "scenes");
   for (int i = 0; i < assetgen::EnvironmentGenerator::COUNT; ++i) {
     std::filesystem::path file = out / "scenes" / (assetgen::EnvironmentGenerator::SceneName(i) + ".json");
-    std::ofstream f(file);
-    f << assetgen::EnvironmentGenerator::Build(i).dump(1) << "\n";
-    if (!f) {
-      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
-      return 1;
-    }
-    std::printf("wrote %s\n", file.string().c_str());
+    if (!assetgen::WriteAsset(file, assetgen::EnvironmentGenerator::Build(i).dump(1) + "\n")) return 1;
   }
   if (!assetgen::SoundGenerator::WriteAll(out / "audio")) return 1;
   for (const auto& [name, document] : assetgen::CharacterGenerator::Build()) {
     std::filesystem::path file = out / name;
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream f(file);
-    f << document.dump(1) << "\n";
-    if (!f) {
-      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
-      return 1;
-    }
-    std::printf("wrote %s\n", file.string().c_str());
+    if (!assetgen::WriteAsset(file, document.dump(1) + "\n")) return 1;
   }
   if (!assetgen::UiAtlasGenerator::Write(out / "ui") || !assetgen::UiSceneGenerator::Write(out / "scenes")) return 1;
   {
@@ -73,13 +61,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out / "templates");
   for (const std::string& name : assetgen::EffectGenerator::Names()) {
     std::filesystem::path file = out / "templates" / (name + ".json");
-    std::ofstream f(file);
-    f << assetgen::EffectGenerator::Build(name).dump(1) << "\n";
-    if (!f) {
-      std::fprintf(stderr, "highnoon-assets: cannot write %s\n", file.string().c_str());
-      return 1;
-    }
-    std::printf("wrote %s\n", file.string().c_str());
+    if (!assetgen::WriteAsset(file, assetgen::EffectGenerator::Build(name).dump(1) + "\n")) return 1;
   }
   // Last: it is made of the templates and screens written above.
   if (!engine::ProjectSettings::Load() || !assetgen::MainSceneGenerator::Write(out / "scenes")) return 1;

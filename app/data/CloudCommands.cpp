@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "app/data/DataTool.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/prefs/DataFolder.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/services/LocalGamesDatabase.h"
 #include "engine/services/LocalGamesServices.h"
 #include "framework/registry/FrameworkTypes.h"
@@ -144,12 +143,10 @@ int Show(DataTool& tool, const std::vector<std::string>& args) {
       auto cover = db.ReadCover(g.playerId, name);
       if (!cover) return tool.Fail(db.Error());
       if (cover->empty()) return tool.Fail("the saved game \"" + name + "\" has no cover image; nothing was written");
-      engine::PosixPrefsFileSystem fs;
-      engine::AtomicFile::Result written = engine::AtomicFile::Write(
-          fs, *o->cover, std::string_view(reinterpret_cast<const char*>(cover->data()), cover->size()));
-      if (!written)
-        return tool.Fail("cannot write " + *o->cover + " (" + written.step + ": " +
-                         std::generic_category().message(written.error) + ")");
+      engine::OutputFile::Result written = engine::OutputFile::Write(
+          *o->cover, std::string_view(reinterpret_cast<const char*>(cover->data()), cover->size()),
+          engine::EOutputKind::PrivateFile);
+      if (!written) return tool.Fail("cannot write " + *o->cover + " (" + written.Describe() + ")");
     }
     ++shown;
   }

@@ -7,9 +7,9 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/prefs/AtomicFile.h"
+#include "engine/platform/OutputFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/prefs/PrefsFile.h"
 #include "framework/prefs/SimpleEncryption.h"
@@ -58,7 +58,7 @@ bool ReadAll(DataTool& tool, const std::string& from, std::string& text) {
       tool.Fail("cannot read standard input");
       return false;
     }
-  } else if (int err = engine::PosixPrefsFileSystem().ReadFile(from, engine::PrefsFile::MAX_BYTES, text)) {
+  } else if (int err = engine::PosixFileSystem().ReadFile(from, engine::PrefsFile::MAX_BYTES, text)) {
     tool.Fail("cannot read " + from + ": " + ErrorText(err) + "; nothing changed");
     return false;
   }
@@ -78,10 +78,10 @@ int Export(DataTool& tool, const std::vector<std::string>& args) {
     return EXIT_OK;
   }
   // Whole or not at all: a backup that says it was written holds the data.
-  engine::PosixPrefsFileSystem fs;
-  engine::AtomicFile::Result written = engine::AtomicFile::Write(fs, rest[0], payload + "\n");
+  engine::OutputFile::Result written =
+      engine::OutputFile::Write(rest[0], payload + "\n", engine::EOutputKind::PrivateFile);
   if (!written) {
-    return tool.Fail("cannot write " + rest[0] + " (" + written.step + ": " + ErrorText(written.error) + ")" +
+    return tool.Fail("cannot write " + rest[0] + " (" + written.Describe() + ")" +
                      (written.replaced ? "; it is written but may not survive a power cut" : "; nothing was written"));
   }
   return EXIT_OK;

@@ -25,6 +25,7 @@
 #include "engine/core/TypeInfo.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/PrivateDataFolder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -58,9 +59,6 @@ struct Run {
   Run() = default;
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
-  ~Run() {
-    if (frameTimes) std::fclose(frameTimes);
-  }
 
   // The run's own data folder, in place of the player's; first, so that it goes last.
   std::optional<engine::PrivateDataFolder> dataFolder;
@@ -80,8 +78,8 @@ struct Run {
   long long steadyFrames = 0;
   long long steadyAllocations = 0;
   long long lastAllocations = -1;
-  // --frame-times: the open file and the frames written to it.
-  std::FILE* frameTimes = nullptr;
+  // --frame-times: the file, put in place at the end, and the frames written to it.
+  engine::OutputFile frameTimes;
   long long framesTimed = 0;
 };
 
@@ -335,14 +333,13 @@ bool Autoplay::Attach(bool seeded, int seed) {
     return false;
   }
   if (!o.frameTimes.empty()) {
-    run.frameTimes = std::fopen(o.frameTimes.c_str(), "w");
-    if (!run.frameTimes) {
-      std::fprintf(stderr, "highnoon: --frame-times %s: cannot write the file\n", o.frameTimes.c_str());
+    // One buffer for the whole run: a frame's line costs no allocation and rarely a write.
+    if (engine::OutputFile::Result opened = run.frameTimes.Open(o.frameTimes, engine::EOutputKind::UserFile); !opened) {
+      std::fprintf(stderr, "highnoon: --frame-times %s: cannot write the file (%s)\n", o.frameTimes.c_str(),
+                   opened.Describe().c_str());
       return false;
     }
-    // One buffer for the whole run: a frame's line costs no allocation and rarely a write.
-    std::setvbuf(run.frameTimes, nullptr, _IOFBF, 1 << 16);
-    std::fputs("# frame level state cpu_ms wall_ms\n", run.frameTimes);
+    run.frameTimes.Append("# frame level state cpu_ms wall_ms\n");
   }
   game::MainGameHooks::Attach(run.dump);
   if (!o.dump.empty())
@@ -394,7 +391,7 @@ bool Autoplay::Attach(bool seeded, int seed) {
 
 void Autoplay::Step(float realDeltaSeconds) {
   Run& run = R();
-  if (!run.frameTimes) {
+  if (!run.frameTimes.IsOpen()) {
     engine::PlayerLoop::Step(realDeltaSeconds);
     return;
   }
@@ -410,9 +407,11 @@ void Autoplay::Step(float realDeltaSeconds) {
     level = manager->GetProgressLevel();
     state = framework::ToString(manager->GetState());
   }
-  std::fprintf(run.frameTimes, "%lld %d %.*s %.4f %.4f\n", static_cast<long long>(engine::Time::FrameCount()), level,
-               static_cast<int>(state.size()), state.data(), cpu,
-               std::chrono::duration<double, std::milli>(end - start).count());
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, "%lld %d %.*s %.4f %.4f\n",
+                              static_cast<long long>(engine::Time::FrameCount()), level, static_cast<int>(state.size()),
+                              state.data(), cpu, std::chrono::duration<double, std::milli>(end - start).count());
+  run.frameTimes.Append(std::string_view(line, std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
   ++run.framesTimed;
 }
 
@@ -436,15 +435,18 @@ bool Autoplay::Finish() {
     PrintSteadyAllocationSites();
   }
   bool ok = true;
-  if (run.frameTimes) {
-    const bool written = std::ferror(run.frameTimes) == 0;
-    if (std::fclose(run.frameTimes) != 0 || !written) {
-      std::fprintf(stderr, "highnoon: --frame-times %s: the file could not be written in full\n", o.frameTimes.c_str());
+  if (run.frameTimes.IsOpen()) {
+    if (engine::OutputFile::Result written = run.frameTimes.Commit(); !written) {
+      std::fprintf(stderr, "highnoon: --frame-times %s: the file could not be written in full (%s)\n",
+                   o.frameTimes.c_str(), written.Describe().c_str());
       ok = false;
     } else {
       std::printf("frame times written to %s (%lld frames)\n", o.frameTimes.c_str(), run.framesTimed);
     }
-    run.frameTimes = nullptr;
+  }
+  if (std::string error; !run.writer.Close(error)) {
+    std::fprintf(stderr, "highnoon: --dump-state: %s\n", error.c_str());
+    ok = false;
   }
   if (game::BotPlayer* bot = run.bot.Get(); bot && o.levels > 0 && !bot->Finished()) {
     std::fprintf(stderr, "highnoon: --autoplay: %d of %d levels played when the run stopped\n", bot->LevelsDone(),

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
@@ -16,6 +15,7 @@
 #include "engine/particles/ParticleEffectFile.h"
 #include "engine/particles/VisualEffect.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ImageConversion.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/Texture2D.h"
@@ -197,10 +197,8 @@ Routine EffectsGallery::WriteStrips() {
       co_await WaitForEndOfFrame{};
       AddToStrip(*strip, f);
     }
-    std::vector<std::uint8_t> png = strip->EncodeToPNG();
-    std::ofstream out(folder / (std::string(SPOTS[i].name) + ".png"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    Log::Info("effects gallery: wrote {}", (folder / (std::string(SPOTS[i].name) + ".png")).string());
+    const std::filesystem::path file = folder / (std::string(SPOTS[i].name) + ".png");
+    if (ImageConversion::WriteFile(file, strip->EncodeToPNG())) Log::Info("effects gallery: wrote {}", file.string());
     co_await WaitForSeconds{1.6f};
   }
   PlayerLoop::RequestQuit();

@@ -383,8 +383,13 @@ int main(int argc, char** argv) {
     }
   }
   engine::Application::Quit();
-  engine::Audio::Shutdown();
-  if (!options.audioOut.empty()) std::printf("sound written to %s\n", options.audioOut.c_str());
+  if (!engine::Audio::Shutdown()) {
+    std::fprintf(stderr, "highnoon: --audio-out %s: the sound could not be written in full\n",
+                 options.audioOut.c_str());
+    status = EXIT_FAILED;
+  } else if (!options.audioOut.empty()) {
+    std::printf("sound written to %s\n", options.audioOut.c_str());
+  }
   engine::Prefs::Flush();
   engine::Graphics::Shutdown();
   return status;

@@ -94,15 +94,17 @@ bool Audio::Start(const AudioSettings& settings) {
   return ok;
 }
 
-void Audio::Shutdown() {
+bool Audio::Shutdown() {
   AudioState* s = Existing();
-  if (!s) return;
+  if (!s) return true;
   for (AudioSource* source : s->sources) source->Stop();
+  bool recorded = true;
   if (auto* loopback = dynamic_cast<LoopbackAudioDevice*>(s->device.get())) {
     loopback->Render(nullptr, OpenAlAudioDevice::RAMP_FRAMES * 2);  // the stops' ramps reach the file
-    if (!loopback->StopRecording()) Log::Error("audio: the recording could not be finished");
+    recorded = loopback->StopRecording();
   }
   s->device = std::make_unique<NullAudioDevice>();
+  return recorded;
 }
 
 AudioDevice& Audio::Device() { return *S().device; }

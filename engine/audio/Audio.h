@@ -36,8 +36,9 @@ class Audio {
   // line per process; the game plays on silently. False only when a loopback device or its
   // recording file cannot be opened (the back end is then the null one).
   static bool Start(const AudioSettings& settings);
-  // Stops every source, finishes a recording and goes back to the null back end.
-  static void Shutdown();
+  // Stops every source, finishes a recording and goes back to the null back end. False when the
+  // recording could not be written (logged; an earlier file at its name is left as it was).
+  static bool Shutdown();
 
   static AudioDevice& Device();
   static EAudioMode Mode() { return Device().Mode(); }

@@ -62,7 +62,7 @@ bool AudioFileReader::Seek(std::int64_t frame) { return sf_seek(_file, frame, SE
 
 std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::path& file, EAudioFileFormat format,
                                                          int channels, int frequency, std::string& error,
-                                                         double quality) {
+                                                         double quality, EOutputKind kind) {
   SF_INFO info{};
   info.channels = channels;
   info.samplerate = frequency;
@@ -80,7 +80,13 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::
       info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
       break;
   }
-  SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+  std::unique_ptr<AudioFileWriter> w(new AudioFileWriter());
+  if (OutputFile::Result opened = w->_output.Open(file, kind); !opened) {
+    error = fmt::format("cannot write audio file {}: {}", file.string(), opened.Describe());
+    return nullptr;
+  }
+  // The encoder writes the descriptor itself; the output puts the file in place once it is done.
+  SNDFILE* f = sf_open_fd(w->_output.Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (!f) {
     error = fmt::format("cannot write audio file {}: {}", file.string(), sf_strerror(nullptr));
     return nullptr;
@@ -88,23 +94,41 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::filesystem::
   if (format == EAudioFileFormat::OggVorbis) sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof(quality));
   // Float input beyond ±1 is clipped rather than wrapped when written as integers.
   sf_command(f, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  std::unique_ptr<AudioFileWriter> w(new AudioFileWriter());
   w->_file = f;
   w->_channels = channels;
   return w;
 }
 
-AudioFileWriter::~AudioFileWriter() { Close(); }
+AudioFileWriter::~AudioFileWriter() {
+  if (_file) sf_close(_file);
+}
 
 bool AudioFileWriter::Write(const float* samples, std::int64_t frames) {
-  return _file && sf_writef_float(_file, samples, frames) == frames;
+  if (!_file || _failed) return false;
+  if (sf_writef_float(_file, samples, frames) == frames) return true;
+  _failed = true;
+  _error = fmt::format("cannot write audio file {}: {}", _output.Path().string(), sf_strerror(_file));
+  return false;
 }
 
 bool AudioFileWriter::Close() {
-  if (!_file) return true;
-  bool ok = sf_close(_file) == 0;
+  if (!_file) return _error.empty();
+  // The encoder's last words (the header's lengths) go out at its close.
+  const int closed = sf_close(_file);
   _file = nullptr;
-  return ok;
+  if (!_failed && closed != 0) {
+    _failed = true;
+    _error = fmt::format("cannot finish audio file {}: {}", _output.Path().string(), sf_error_number(closed));
+  }
+  if (_failed) {
+    _output.Abandon();
+    return false;
+  }
+  if (OutputFile::Result written = _output.Commit(); !written) {
+    _error = fmt::format("cannot write audio file {}: {}", _output.Path().string(), written.Describe());
+    return false;
+  }
+  return true;
 }
 
 bool AudioFileWriter::WriteAll(const std::filesystem::path& file, EAudioFileFormat format, int channels, int frequency,
@@ -113,7 +137,7 @@ bool AudioFileWriter::WriteAll(const std::filesystem::path& file, EAudioFileForm
   if (!w) return false;
   const auto frames = static_cast<std::int64_t>(samples.size()) / channels;
   if (!w->Write(samples.data(), frames) || !w->Close()) {
-    error = fmt::format("cannot write audio file {}", file.string());
+    error = w->Error();
     return false;
   }
   return true;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/OutputFile.h"
+
 namespace engine {
 
 enum class EAudioFileFormat {
@@ -45,19 +47,24 @@ class AudioFileReader {
   std::int64_t _frames = 0;
 };
 
-// Writes interleaved float samples to an audio file, in one call or in chunks.
+// Writes interleaved float samples to an audio file, in one call or in chunks. The file is an
+// OutputFile of the given kind: it takes its name at Close, when every write succeeded, and a
+// writer dropped without Close, or a failed one, leaves what was there before.
 class AudioFileWriter {
  public:
   static std::unique_ptr<AudioFileWriter> Create(const std::filesystem::path& file, EAudioFileFormat format,
-                                                 int channels, int frequency, std::string& error, double quality = 0.5);
+                                                 int channels, int frequency, std::string& error, double quality = 0.5,
+                                                 EOutputKind kind = EOutputKind::File);
   ~AudioFileWriter();
   AudioFileWriter(const AudioFileWriter&) = delete;
   AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
-  // Appends `frames` frames; false on a write error.
+  // Appends `frames` frames; false on a write error, after which nothing more is written.
   bool Write(const float* samples, std::int64_t frames);
-  // Finishes the file; the destructor does the same.
+  // Finishes the file and puts it in place; false, with the reason in Error(), when any of it could
+  // not be written. The destructor of an unclosed writer abandons the file.
   bool Close();
+  const std::string& Error() const { return _error; }
 
   // Writes the whole file at once.
   static bool WriteAll(const std::filesystem::path& file, EAudioFileFormat format, int channels, int frequency,
@@ -67,6 +74,9 @@ class AudioFileWriter {
   AudioFileWriter() = default;
   SNDFILE* _file = nullptr;
   int _channels = 0;
+  OutputFile _output;
+  bool _failed = false;
+  std::string _error;
 };
 
 }  // namespace engine

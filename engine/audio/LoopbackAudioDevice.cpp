@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/OpenAlAudioDevice.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -106,13 +107,15 @@ void LoopbackAudioDevice::Update(float unscaledDeltaSeconds) {
 
 bool LoopbackAudioDevice::StartRecording(const std::filesystem::path& file, std::string& error) {
   StopRecording();
-  _recorder = AudioFileWriter::Create(file, EAudioFileFormat::Wav, CHANNELS, _frequency, error);
+  _recorder =
+      AudioFileWriter::Create(file, EAudioFileFormat::Wav, CHANNELS, _frequency, error, 0.5, EOutputKind::UserFile);
   return _recorder != nullptr;
 }
 
 bool LoopbackAudioDevice::StopRecording() {
   if (!_recorder) return true;
   bool ok = _recorder->Close();
+  if (!ok) Log::Error("audio: {}", _recorder->Error());
   _recorder.reset();
   return ok;
 }

@@ -134,8 +134,11 @@ class LoopbackAudioDevice final : public OpenAlAudioDevice {
   void ClearCaptured() { _captured.clear(); }
   std::int64_t RenderedFrames() const { return _renderedFrames; }
 
-  // Writes what is rendered from now on to a 16-bit WAV file.
+  // Writes what is rendered from now on to a 16-bit WAV file, a file the user names (OutputFile): it
+  // takes its name at StopRecording if all of it was written; a device (/dev/null) is written
+  // straight.
   bool StartRecording(const std::filesystem::path& file, std::string& error);
+  // False, with the reason logged, when the file could not be written.
   bool StopRecording();
   bool IsRecording() const { return _recorder != nullptr; }
 

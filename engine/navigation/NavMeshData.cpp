@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 
 namespace engine {
 
@@ -192,28 +193,9 @@ std::optional<NavMeshData> NavMeshData::Load(const std::filesystem::path& file) 
 }
 
 bool NavMeshData::Save(const std::filesystem::path& file) const {
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      Log::Error("navigation mesh data {} cannot be written", temporary.string());
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(_bytes.data()), static_cast<std::streamsize>(_bytes.size()));
-    out.flush();
-    if (!out) {
-      Log::Error("navigation mesh data {} cannot be written", temporary.string());
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    Log::Error("navigation mesh data {} cannot be replaced: {}", file.string(), ec.message());
-    std::filesystem::remove(temporary, ec);
+  const std::string_view bytes(reinterpret_cast<const char*>(_bytes.data()), _bytes.size());
+  if (OutputFile::Result written = OutputFile::Write(file, bytes, EOutputKind::File); !written) {
+    Log::Error("navigation mesh data {} cannot be written ({})", file.string(), written.Describe());
     return false;
   }
   return true;

@@ -30,7 +30,7 @@ class NavMeshData {
   // this version.
   static std::optional<NavMeshData> FromBytes(std::vector<std::uint8_t> bytes);
   static std::optional<NavMeshData> Load(const std::filesystem::path& file);
-  // Writes the file through a temporary one, so a failed write never leaves half a file.
+  // Writes the file whole or not at all (OutputFile), so a failed write never leaves half a file.
   bool Save(const std::filesystem::path& file) const;
 
   // The folder the build bakes the environment scenes into: the one set with SetBakedFolder, else

@@ -1,7 +1,5 @@
 #include "engine/prefs/FilePrefsStore.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <ctime>
 #include <functional>
@@ -9,8 +7,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/OutputFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 
 namespace engine {
@@ -36,11 +34,8 @@ std::string UtcStamp() {
 
 }  // namespace
 
-FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode,
-                               std::shared_ptr<IPrefsFileSystem> fileSystem)
-    : _file(std::move(file)),
-      _mode(mode),
-      _fileSystem(fileSystem ? std::move(fileSystem) : PosixPrefsFileSystem::Shared()) {
+FilePrefsStore::FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode, std::shared_ptr<IFileSystem> fileSystem)
+    : _file(std::move(file)), _mode(mode), _fileSystem(fileSystem ? std::move(fileSystem) : PosixFileSystem::Shared()) {
   if (_mode == EPrefsFileMode::ReadWrite) OpenFolder();
   Load();
   if (_access == EPrefsFolderAccess::Held) RemoveLeftovers();
@@ -65,12 +60,11 @@ void FilePrefsStore::OpenFolder() {
         folder.string(), step, ErrorText(err));
   };
   if (int err = _fileSystem->CreateDirectories(folder)) return unlocked("create folder", err);
-  unsigned owner = 0;
-  unsigned permissions = 0;
-  if (int err = _fileSystem->StatFolder(folder, owner, permissions)) return unlocked("look at folder", err);
+  OutputFile::EFolderTrust trust = OutputFile::EFolderTrust::Own;
+  if (int err = OutputFile::FolderTrust(*_fileSystem, folder, trust)) return unlocked("look at folder", err);
   // Another user who owns the folder or may write to it could plant names in it, or swap the file.
-  const bool foreign = owner != static_cast<unsigned>(::geteuid());
-  if (foreign || (permissions & 022u) != 0) {
+  const bool foreign = trust == OutputFile::EFolderTrust::OtherUser;
+  if (trust != OutputFile::EFolderTrust::Own) {
     _access = EPrefsFolderAccess::Unsafe;
     Log::Error(
         "preference store: the data folder {} {}; nothing will be written to it (use a folder of your own, "
@@ -133,7 +127,7 @@ void FilePrefsStore::RemoveLeftovers() {
   const std::string fileName = _file.filename().string();
   const std::string oldTemp = fileName + ".tmp";  // the single name of earlier versions
   for (const std::string& name : names)
-    if (name == oldTemp || AtomicFile::IsTemporaryName(name, fileName)) _fileSystem->Remove(Folder() / name);
+    if (name == oldTemp || OutputFile::IsTemporaryName(name, fileName)) _fileSystem->Remove(Folder() / name);
 }
 
 FilePrefsStore::FileState FilePrefsStore::ReadState(std::string& bytes) const {
@@ -276,17 +270,13 @@ bool FilePrefsStore::Flush() {
 }
 
 bool FilePrefsStore::WriteFile(const std::string& bytes) {
-  auto fail = [&](const char* step, int err) {
-    Log::Error("preference store: flush of {} failed ({}: {}); the entries are kept for the next flush", _file.string(),
-               step, ErrorText(err));
-    return false;
-  };
-  if (int err = _fileSystem->CreateDirectories(Folder())) return fail("create folder", err);
   // A failure after the rename (making it lasting) leaves the new file in place but keeps the store
   // dirty, so the next flush makes sure of it.
-  AtomicFile::Result written = AtomicFile::Write(*_fileSystem, _file, bytes);
-  if (!written) return fail(written.step, written.error);
-  return true;
+  OutputFile::Result written = OutputFile::Write(*_fileSystem, _file, bytes, EOutputKind::DataFile);
+  if (written) return true;
+  Log::Error("preference store: flush of {} failed ({}); the entries are kept for the next flush", _file.string(),
+             written.Describe());
+  return false;
 }
 
 }  // namespace engine

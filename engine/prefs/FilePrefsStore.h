@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/prefs/IPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/prefs/IPrefsStore.h"
 
 namespace engine {
@@ -49,7 +49,7 @@ class FilePrefsStore final : public IPrefsStore {
   static constexpr std::chrono::milliseconds LOCK_WAIT{500};
 
   explicit FilePrefsStore(std::filesystem::path file, EPrefsFileMode mode = EPrefsFileMode::ReadWrite,
-                          std::shared_ptr<IPrefsFileSystem> fileSystem = nullptr);
+                          std::shared_ptr<IFileSystem> fileSystem = nullptr);
   ~FilePrefsStore() override;
   FilePrefsStore(const FilePrefsStore&) = delete;
   FilePrefsStore& operator=(const FilePrefsStore&) = delete;
@@ -95,7 +95,7 @@ class FilePrefsStore final : public IPrefsStore {
 
   std::filesystem::path _file;
   EPrefsFileMode _mode;
-  std::shared_ptr<IPrefsFileSystem> _fileSystem;
+  std::shared_ptr<IFileSystem> _fileSystem;
   PrefsEntries _entries;
   EPrefsLoadResult _loadResult = EPrefsLoadResult::Missing;
   std::filesystem::path _movedAside;

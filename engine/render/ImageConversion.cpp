@@ -1,14 +1,9 @@
 #include "engine/render/ImageConversion.h"
 
-#include <fcntl.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -137,41 +132,17 @@ std::shared_ptr<Texture2D> ImageConversion::LoadTextureFile(const std::filesyste
   return texture;
 }
 
-bool ImageConversion::WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+bool ImageConversion::WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                                EOutputKind kind) {
+  // The data folder is made by the write itself, for the player alone; another folder as usual.
   std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  // A temporary file of this write's own beside the target, made new (never through a link), written
-  // in full and made lasting before it takes the target's name: any number of writers at once, and
-  // the target is always one of theirs, whole.
-  static std::atomic<unsigned> writes{0};
-  std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("file {} cannot be written: {}", temporary.string(), std::strerror(errno));
+  if (kind != EOutputKind::DataFile && path.has_parent_path())
+    std::filesystem::create_directories(path.parent_path(), ec);
+  const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (OutputFile::Result written = OutputFile::Write(path, data, kind); !written) {
+    Log::Error("file {} could not be written ({})", path.string(), written.Describe());
     return false;
   }
-  auto fail = [&](const char* step) {
-    Log::Error("file {} could not be written ({}: {})", path.string(), step, std::strerror(errno));
-    ::unlink(temporary.c_str());
-    return false;
-  };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return fail("write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return fail("sync");
-  }
-  if (::close(fd) != 0) return fail("close");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename");
   return true;
 }
 

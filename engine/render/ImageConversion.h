@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/platform/OutputFile.h"
 
 namespace engine {
 
@@ -36,9 +37,10 @@ class ImageConversion {
 
   // An image file as a new texture; nothing, with the reason logged, when it cannot be read.
   static std::shared_ptr<Texture2D> LoadTextureFile(const std::filesystem::path& path);
-  // Writes bytes to a file through a temporary file and a rename, so that nobody ever sees half a
-  // file at `path`. False, with the reason logged, on failure.
-  static bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+  // Writes bytes to a file of the given kind (OutputFile), so that nobody ever sees half a file at
+  // `path`; a missing folder is made. False, with the reason logged, on failure.
+  static bool WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                        EOutputKind kind = EOutputKind::File);
 };
 
 }  // namespace engine

@@ -60,7 +60,9 @@ void ScreenCapture::ProcessPending() {
   std::vector<std::uint8_t> png = ImageConversion::EncodePng(w, h, pixels, 3);
   for (const std::string& path : pending) {
     std::filesystem::path target = Resolve(path);
-    if (ImageConversion::WriteFile(target, png)) Log::Info("screen captured to {}", target.string());
+    // A bare name lands in the data folder, and is written as the player's data.
+    if (ImageConversion::WriteFile(target, png, OutputFile::KindFor(target)))
+      Log::Info("screen captured to {}", target.string());
   }
   pending.clear();
 }

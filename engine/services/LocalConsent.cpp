@@ -1,17 +1,22 @@
 #include "engine/services/LocalConsent.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/services/LocalAdOverlay.h"
 
 namespace engine {
 
 namespace {
+
+// Far more than any answer takes.
+constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
 
 const char* ChoiceName(LocalConsent::EChoice c) {
   switch (c) {
@@ -29,23 +34,26 @@ const char* ChoiceName(LocalConsent::EChoice c) {
 
 }  // namespace
 
-LocalConsent::LocalConsent(bool consentRequired, std::filesystem::path file)
-    : _consentRequired(consentRequired), _file(std::move(file)) {}
+LocalConsent::LocalConsent(bool consentRequired, std::filesystem::path file, std::shared_ptr<IFileSystem> fileSystem)
+    : _consentRequired(consentRequired),
+      _file(std::move(file)),
+      _fileSystem(fileSystem ? std::move(fileSystem) : PosixFileSystem::Shared()) {}
 
 std::filesystem::path LocalConsent::DefaultFile() { return Platform::UserDataFolder() / "ads_consent.json"; }
 
 void LocalConsent::ReadFile() {
   _choice = EChoice::None;
   _storeInformation = _personalisedAds = false;
-  std::error_code ec;
-  if (!std::filesystem::exists(_file, ec)) return;
-  std::ifstream in(_file, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  auto fail = [&](const char* why) {
+  std::string text;
+  auto fail = [&](const std::string& why) {
     Log::Error("consent: {}: {}; the form asks again", _file.string(), why);
     _choice = EChoice::None;
   };
+  if (int err = _fileSystem->ReadFile(_file, MAX_FILE_BYTES, text)) {
+    if (err != ENOENT) fail(std::generic_category().message(err));
+    return;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
   auto choice = j.find("choice");
   if (choice == j.end() || !choice->is_string()) return fail("no \"choice\"");
@@ -68,20 +76,9 @@ void LocalConsent::ReadFile() {
 void LocalConsent::WriteFile() const {
   nlohmann::json j{
       {"choice", ChoiceName(_choice)}, {"storeInformation", _storeInformation}, {"personalisedAds", _personalisedAds}};
-  std::error_code ec;
-  std::filesystem::create_directories(_file.parent_path(), ec);
-  std::filesystem::path temporary = _file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << j.dump(2) << '\n';
-    if (!out.flush()) {
-      Log::Error("consent: cannot write {}; the answer holds for this run only", temporary.string());
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, _file, ec);
-  if (ec) Log::Error("consent: cannot write {} ({}); the answer holds for this run only", _file.string(), ec.message());
+  OutputFile::Result written = OutputFile::Write(*_fileSystem, _file, j.dump(2) + "\n", EOutputKind::DataFile);
+  if (!written)
+    Log::Error("consent: cannot write {} ({}); the answer holds for this run only", _file.string(), written.Describe());
 }
 
 void LocalConsent::RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, ErrorCallback done) {
@@ -168,9 +165,8 @@ bool LocalConsent::CanPersonalise() const {
 bool LocalConsent::IsPrivacyOptionsRequired() const { return _updated && _consentRequired && !_underAge; }
 
 void LocalConsent::ResetConsent() {
-  std::error_code ec;
-  std::filesystem::remove(_file, ec);
-  if (ec) Log::Error("consent: cannot remove {} ({})", _file.string(), ec.message());
+  if (int err = _fileSystem->Remove(_file); err && err != ENOENT)
+    Log::Error("consent: cannot remove {} ({})", _file.string(), std::generic_category().message(err));
   _choice = EChoice::None;
   _storeInformation = _personalisedAds = false;
   _updated = false;

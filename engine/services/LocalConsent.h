@@ -1,9 +1,11 @@
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/platform/IFileSystem.h"
 #include "engine/services/IConsentService.h"
 
 namespace engine {
@@ -13,15 +15,18 @@ namespace engine {
 // consent, or manage options (a page of purposes to tick, then confirm). The answer is remembered in
 // a file of the user data folder until ResetConsent. Ads may be requested where no consent is
 // required, after consent, or after confirmed options that allow storing information on the device;
-// "do not consent" means no ads. Under the under-age tag no form is shown and ads may be requested
-// (the network then shows only non-personalised ads). LocalAdOverlay draws the form.
+// "do not consent" means no ads. The file is written as every file of the data folder is
+// (OutputFile): never through a link, only into a folder of the player's own; when it cannot be
+// written, the answer holds for this run and the form asks again at the next start. Under the under-age tag no form is
+// shown and ads may be requested (the network then shows only non-personalised ads). LocalAdOverlay draws the form.
 class LocalConsent final : public IConsentService {
  public:
   enum class EChoice { None, Consent, DoNotConsent, Options };
   enum class EPage { None, Main, Options };
 
-  // `file` keeps the answer (normally UserDataFolder()/ads_consent.json).
-  LocalConsent(bool consentRequired, std::filesystem::path file);
+  // `file` keeps the answer (normally UserDataFolder()/ads_consent.json), read and written through
+  // `fileSystem` (the process's own when none is given).
+  LocalConsent(bool consentRequired, std::filesystem::path file, std::shared_ptr<IFileSystem> fileSystem = nullptr);
   static std::filesystem::path DefaultFile();
 
   // The form as the player sees it.
@@ -58,6 +63,7 @@ class LocalConsent final : public IConsentService {
 
   bool _consentRequired;
   std::filesystem::path _file;
+  std::shared_ptr<IFileSystem> _fileSystem;
   bool _updated = false;
   bool _underAge = false;
   EChoice _choice = EChoice::None;

@@ -12,7 +12,7 @@
 #include <limits>
 #include <system_error>
 
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/PosixFileSystem.h"
 
 namespace engine {
 
@@ -117,7 +117,7 @@ LocalGamesDatabase::LocalGamesDatabase(std::filesystem::path file, EOpenMode mod
   if (mode == EOpenMode::ReadWrite) {
     // The player's alone: the folders made here (0700), the file (0600) and with it every side file
     // SQLite makes beside it (the journal, a write-ahead log and its index), which take its mode.
-    if (const int error = PosixPrefsFileSystem().CreateDirectories(_file.parent_path())) {
+    if (const int error = PosixFileSystem().CreateDirectories(_file.parent_path())) {
       Note("cannot make the folder " + _file.parent_path().string() + ": " + std::generic_category().message(error));
       return;
     }

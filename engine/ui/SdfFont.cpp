@@ -13,6 +13,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -400,11 +401,9 @@ bool SdfFont::Save(const std::filesystem::path& path, std::string& error) const 
 
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(w.Data().data()), static_cast<std::streamsize>(w.Data().size()));
-  out.close();
-  if (!out) {
-    error = fmt::format("cannot write the font asset {}", path.string());
+  const std::string_view bytes(reinterpret_cast<const char*>(w.Data().data()), w.Data().size());
+  if (OutputFile::Result written = OutputFile::Write(path, bytes, EOutputKind::File); !written) {
+    error = fmt::format("cannot write the font asset {} ({})", path.string(), written.Describe());
     return false;
   }
   return true;

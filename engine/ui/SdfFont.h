@@ -50,8 +50,8 @@ class SdfFont {
   // A font asset written by Save; nullptr, with the reason in `error`, when the file is missing,
   // of another version, truncated or damaged.
   static std::shared_ptr<SdfFont> Read(const std::filesystem::path& path, std::string& error);
-  // Writes the font as a font asset: metrics, glyphs, kerning and the atlas's distances. False,
-  // with the reason in `error`, when the file cannot be written.
+  // Writes the font as a font asset: metrics, glyphs, kerning and the atlas's distances, whole or
+  // not at all (OutputFile). False, with the reason in `error`, when the file cannot be written.
   bool Save(const std::filesystem::path& path, std::string& error) const;
 
   float Ascent(float size) const { return _ascent * size / BASE_SIZE; }

@@ -7,8 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/OutputFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/services/WorkerPool.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
@@ -25,7 +25,7 @@ struct Pending {
 // One world's background file work: the callbacks waiting for their outcome (main thread only),
 // and the count of operations the workers still hold (any thread).
 struct FileState {
-  std::shared_ptr<engine::IPrefsFileSystem> fileSystem;
+  std::shared_ptr<engine::IFileSystem> fileSystem;
   engine::WorkerPool* pool = nullptr;
   std::unordered_map<std::uint64_t, Pending> pending;
   std::uint64_t next = 0;
@@ -67,12 +67,14 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
   MainThreadDispatcher::Init();  // made on the main thread before any worker hands work to it
   FileState& s = S();
   std::shared_ptr<MainThreadDispatcher::Queues> queues = MainThreadDispatcher::CurrentQueues();
-  std::shared_ptr<engine::IPrefsFileSystem> fs = FileSystem();
+  std::shared_ptr<engine::IFileSystem> fs = FileSystem();
   // A write nobody waits for is not in the table: its success hands nothing back, its failure
   // comes back with the path, to be logged.
   const bool waited = !write || static_cast<bool>(done);
   const std::uint64_t id = waited ? ++s.next : 0;
   if (waited) s.pending.emplace(id, Pending{path, write, std::move(done)});
+  // A file of the player's data folder is written only into a folder of the player's own.
+  const engine::EOutputKind kind = write ? engine::OutputFile::KindFor(path) : engine::EOutputKind::File;
   std::shared_ptr<std::atomic<std::size_t>> running = s.running;
   ++*running;
 
@@ -87,7 +89,7 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
       });
     --*running;
   };
-  auto work = [path, write, produce = std::move(produce), fs, handBack]() mutable {
+  auto work = [path, write, kind, produce = std::move(produce), fs, handBack]() mutable {
     Result result;
     if (!write) {
       result.error = fs->ReadFile(path, MAX_READ_BYTES, result.bytes);
@@ -97,9 +99,9 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
       if (!produce(bytes)) {
         result.error = EINVAL;
         result.step = "make the bytes";
-      } else if (engine::AtomicFile::Result written = engine::AtomicFile::Write(*fs, path, bytes); !written) {
+      } else if (engine::OutputFile::Result written = engine::OutputFile::Write(*fs, path, bytes, kind); !written) {
         result.error = written.error;
-        result.step = written.step;
+        result.step = *written.refused ? written.refused : written.step;
       }
     }
     produce = nullptr;
@@ -114,7 +116,7 @@ void BackgroundFile::Start(const std::string& path, bool write, Producer produce
   Pool().Submit(std::move(work), std::move(cancelled));
 }
 
-void BackgroundFile::SetFileSystem(std::shared_ptr<engine::IPrefsFileSystem> fileSystem) {
+void BackgroundFile::SetFileSystem(std::shared_ptr<engine::IFileSystem> fileSystem) {
   S().fileSystem = std::move(fileSystem);
 }
 
@@ -125,9 +127,9 @@ engine::WorkerPool& BackgroundFile::Pool() {
   return s.pool ? *s.pool : engine::WorkerPool::Shared();
 }
 
-std::shared_ptr<engine::IPrefsFileSystem> BackgroundFile::FileSystem() {
+std::shared_ptr<engine::IFileSystem> BackgroundFile::FileSystem() {
   FileState& s = S();
-  return s.fileSystem ? s.fileSystem : engine::PosixPrefsFileSystem::Shared();
+  return s.fileSystem ? s.fileSystem : engine::PosixFileSystem::Shared();
 }
 
 std::size_t BackgroundFile::PendingCount() { return S().pending.size(); }

@@ -6,7 +6,7 @@
 #include <string>
 
 namespace engine {
-class IPrefsFileSystem;
+class IFileSystem;
 class WorkerPool;
 }  // namespace engine
 
@@ -47,10 +47,10 @@ class BackgroundFile {
 
   // The current world's file operations and pool; none puts the real file system or the shared
   // pool back. For tests and benchmarks.
-  static void SetFileSystem(std::shared_ptr<engine::IPrefsFileSystem> fileSystem);
+  static void SetFileSystem(std::shared_ptr<engine::IFileSystem> fileSystem);
   static void SetWorkerPool(engine::WorkerPool* pool);
   static engine::WorkerPool& Pool();
-  static std::shared_ptr<engine::IPrefsFileSystem> FileSystem();
+  static std::shared_ptr<engine::IFileSystem> FileSystem();
   // Operations of the current world with a callback that has not yet run.
   static std::size_t PendingCount();
   // Operations of the current world the workers still hold (any thread).

@@ -3,8 +3,8 @@
 #include <span>
 
 #include "engine/core/Log.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/IPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Texture2D.h"
 #include "framework/extension/Texture2DExtension.h"
@@ -49,11 +49,12 @@ bool HelperTexture::SaveTexture(const engine::Texture2D& texture, const std::str
     return false;
   }
   std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
-  if (engine::AtomicFile::Result written = engine::AtomicFile::Write(*BackgroundFile::FileSystem(), path, bytes);
+  if (engine::OutputFile::Result written =
+          engine::OutputFile::Write(*BackgroundFile::FileSystem(), path, bytes, engine::OutputFile::KindFor(path));
       !written) {
     BackgroundFile::Result r;
     r.error = written.error;
-    r.step = written.step;
+    r.step = *written.refused ? written.refused : written.step;
     engine::Log::Error("SaveTexture of {} failed: {}", path, BackgroundFile::Describe(r));
     return false;
   }

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Rect.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/IFileSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
@@ -36,9 +37,10 @@ std::string ShareManager::NewFileName() const { return TimeStampedFileName(_cloc
 bool ShareManager::Prepare(const std::string& path) {
   std::error_code ec;
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) {
-    engine::Log::Error("share: the folder {} cannot be made: {}", parent.string(), ec.message());
+  // Made for the player alone, as the data folder is.
+  if (int err = parent.empty() ? 0 : BackgroundFile::FileSystem()->CreateDirectories(parent)) {
+    engine::Log::Error("share: the folder {} cannot be made: {}", parent.string(),
+                       std::generic_category().message(err));
     return false;
   }
   std::filesystem::remove(path, ec);

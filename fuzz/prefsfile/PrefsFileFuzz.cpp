@@ -26,7 +26,7 @@ void Check(bool condition) {
 }
 
 // Files as strings in a map; just enough of a file system for the store.
-class MemoryFileSystem final : public engine::IPrefsFileSystem {
+class MemoryFileSystem final : public engine::IFileSystem {
  public:
   std::map<std::filesystem::path, std::string> files;
 
@@ -55,13 +55,14 @@ class MemoryFileSystem final : public engine::IPrefsFileSystem {
       if (path.parent_path() == folder) names.push_back(path.filename().string());
     return 0;
   }
-  int CreateNew(const std::filesystem::path& file, int& fd) override {
+  int CreateNew(const std::filesystem::path& file, unsigned, int& fd) override {
     if (files.count(file)) return EEXIST;
     fd = _next++;
     _open[fd] = file;
     files[file].clear();
     return 0;
   }
+  int OpenDevice(const std::filesystem::path& file, int&) override { return files.count(file) ? ENODEV : ENOENT; }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     files[_open.at(fd)].append(data, size);
     written = size;

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/OutputFile.h"
+
 namespace game {
 
 namespace {
@@ -66,18 +68,9 @@ std::string Recording::ToText() const {
 }
 
 bool Recording::Save(const std::filesystem::path& path, std::string& error) const {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    error = fmt::format("cannot write the recording {}", path.string());
-    return false;
-  }
-  file << ToText();
-  file.flush();
-  if (!file) {
-    error = fmt::format("could not finish writing the recording {}", path.string());
-    return false;
-  }
-  return true;
+  engine::OutputFile::Result written = engine::OutputFile::Write(path, ToText(), engine::EOutputKind::UserFile);
+  if (!written) error = fmt::format("cannot write the recording {} ({})", path.string(), written.Describe());
+  return static_cast<bool>(written);
 }
 
 std::optional<Recording> Recording::Parse(std::string_view text, std::string& error) {

@@ -34,6 +34,7 @@ struct Recording {
 
   // The file's text; steps at full precision so that a replay lands on the same frames.
   std::string ToText() const;
+  // Writes the file whole or not at all (OutputFile); false with `error` set when it could not.
   bool Save(const std::filesystem::path& path, std::string& error) const;
   // The recording in `text`; nothing with `error` set when the header lacks the version or the seed,
   // a header value is malformed or a step line is.

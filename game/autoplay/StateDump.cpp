@@ -92,20 +92,23 @@ std::uint64_t StateDump::Hash(std::string_view text) {
 
 std::string StateDump::HashText(std::uint64_t hash) { return fmt::format("{:016x}", hash); }
 
-StateDumpWriter::~StateDumpWriter() {
-  if (_file) std::fclose(_file);
-}
-
 bool StateDumpWriter::Open(const std::filesystem::path& path, int every, std::string& error) {
   _every = every > 0 ? every : 1;
   if (path.empty()) return true;
-  std::FILE* file = std::fopen(path.string().c_str(), "w");
-  if (!file) {
-    error = fmt::format("cannot write the state dump {}", path.string());
+  if (engine::OutputFile::Result opened = _file.Open(path, engine::EOutputKind::UserFile); !opened) {
+    error = fmt::format("cannot write the state dump {} ({})", path.string(), opened.Describe());
     return false;
   }
-  if (_file) std::fclose(_file);
-  _file = file;
+  return true;
+}
+
+bool StateDumpWriter::Close(std::string& error) {
+  if (!_file.IsOpen()) return true;
+  const std::filesystem::path path = _file.Path();
+  if (engine::OutputFile::Result written = _file.Commit(); !written) {
+    error = fmt::format("cannot write the state dump {} ({})", path.string(), written.Describe());
+    return false;
+  }
   return true;
 }
 
@@ -115,7 +118,6 @@ void StateDumpWriter::OnFrame(StateDump& dump, std::int64_t frame) {
 
 std::uint64_t StateDumpWriter::Final(StateDump& dump) {
   Write(dump);
-  if (_file) std::fflush(_file);
   return _lastHash;
 }
 
@@ -124,9 +126,9 @@ void StateDumpWriter::Write(StateDump& dump) {
   StateDump::ToJson(_snapshot, _line);
   _lastHash = StateDump::Hash(_line);
   ++_lines;
-  if (_file) {
-    std::fwrite(_line.data(), 1, _line.size(), _file);
-    std::fputc('\n', _file);
+  if (_file.IsOpen()) {
+    _file.Append(_line);
+    _file.Append("\n");
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
+#include "engine/platform/OutputFile.h"
 #include "framework/level/ELevelState.h"
 #include "game/people/PeopleGenerator.h"
 
@@ -71,28 +71,28 @@ class StateDump {
   engine::Ref<PeopleGenerator> _generator;
 };
 
-// Writes a snapshot every N frames to a file of JSON lines, and keeps the hash of the last one.
+// Writes a snapshot every N frames to a file of JSON lines, and keeps the hash of the last one. The
+// lines go to a temporary file beside the dump as the run goes, which takes the dump's name at
+// Close if every line was written (OutputFile): a run that fails, or ends without Close, leaves an
+// earlier dump as it was. A device the user names (/dev/null) is written straight.
 class StateDumpWriter {
  public:
-  StateDumpWriter() = default;
-  StateDumpWriter(const StateDumpWriter&) = delete;
-  StateDumpWriter& operator=(const StateDumpWriter&) = delete;
-  ~StateDumpWriter();
-
-  // Opens (truncates) `path`; false with `error` set when it cannot be written. An empty path
+  // Starts the dump at `path`; false with `error` set when it cannot be written. An empty path
   // writes nothing but still hashes, for replays that only compare.
   bool Open(const std::filesystem::path& path, int every, std::string& error);
   // Called once per frame: dumps when the frame count is a multiple of `every`.
   void OnFrame(StateDump& dump, std::int64_t frame);
   // Dumps now, whatever the frame (the last state of a run); its hash is the run's.
   std::uint64_t Final(StateDump& dump);
+  // Puts the dump in place: false, with `error` set, when any of it could not be written.
+  bool Close(std::string& error);
   std::uint64_t LastHash() const { return _lastHash; }
   int Lines() const { return _lines; }
 
  private:
   void Write(StateDump& dump);
 
-  std::FILE* _file = nullptr;
+  engine::OutputFile _file;
   int _every = 60;
   StateSnapshot _snapshot;
   std::string _line;

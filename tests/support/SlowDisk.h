@@ -6,14 +6,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/prefs/IPrefsFileSystem.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/IFileSystem.h"
+#include "engine/platform/PosixFileSystem.h"
 
 namespace testing_support {
 
 // A disk that takes its time: writes go out 16 KB at a time with a pause between, as a slow flash
 // chip would, so a kill at a random moment often lands in the middle of writing the file.
-class SlowDisk final : public engine::IPrefsFileSystem {
+class SlowDisk final : public engine::IFileSystem {
  public:
   int ReadFile(const std::filesystem::path& f, std::size_t max, std::string& b) override {
     return _disk.ReadFile(f, max, b);
@@ -27,7 +27,10 @@ class SlowDisk final : public engine::IPrefsFileSystem {
   int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
     return _disk.ListFolder(f, n);
   }
-  int CreateNew(const std::filesystem::path& f, int& fd) override { return _disk.CreateNew(f, fd); }
+  int CreateNew(const std::filesystem::path& f, unsigned mode, int& fd) override {
+    return _disk.CreateNew(f, mode, fd);
+  }
+  int OpenDevice(const std::filesystem::path& f, int& fd) override { return _disk.OpenDevice(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     std::this_thread::sleep_for(std::chrono::microseconds(150));
     return _disk.Write(fd, data, size < 16384 ? size : 16384, written);
@@ -39,7 +42,7 @@ class SlowDisk final : public engine::IPrefsFileSystem {
   int Remove(const std::filesystem::path& f) override { return _disk.Remove(f); }
 
  private:
-  engine::PosixPrefsFileSystem _disk;
+  engine::PosixFileSystem _disk;
 };
 
 }  // namespace testing_support

@@ -23,7 +23,7 @@ ends() {
   case $err in *Sanitizer* | *"runtime error"*) fail "'$*' went wrong on its way out: $err" ;; esac
 }
 
-ends 1 "could not finish writing the recording /dev/full" --headless --autoplay --frames 120 --record /dev/full
+ends 1 "cannot write the recording /dev/full" --headless --autoplay --frames 120 --record /dev/full
 
 ends 0 "" --headless --seed 4 --autoplay --frames 120 --record "$DIR/run.txt"
 sed 's/^#@ hash .*/#@ hash 0000000000000000/' "$DIR/run.txt" > "$DIR/other.txt"

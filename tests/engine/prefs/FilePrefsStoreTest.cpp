@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 #include "tests/support/SlowDisk.h"

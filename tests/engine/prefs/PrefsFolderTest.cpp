@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
 #include "engine/prefs/PrefsFile.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
@@ -287,13 +287,13 @@ TEST(PrefsFolder, APlantedLinkIsNeverFollowed) {
   EXPECT_FALSE(std::filesystem::is_symlink(planted));
 
   // Creating a file never opens a link, dangling or not, nor a file already there.
-  engine::PosixPrefsFileSystem fs;
+  engine::PosixFileSystem fs;
   std::filesystem::create_symlink(victim, folder.Path() / "link");
   std::filesystem::create_symlink(outside.Path() / "nothing", folder.Path() / "dangling");
   for (const char* name : {"link", "dangling", FilePrefsStore::FILE_NAME}) {
     SCOPED_TRACE(name);
     int fd = -1;
-    EXPECT_EQ(fs.CreateNew(folder.Path() / name, fd), EEXIST);
+    EXPECT_EQ(fs.CreateNew(folder.Path() / name, 0600, fd), EEXIST);
   }
   EXPECT_FALSE(std::filesystem::exists(outside.Path() / "nothing"));
   EXPECT_EQ(ReadBytes(victim), "the player's own file");

@@ -6,6 +6,7 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
@@ -143,6 +144,42 @@ TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) 
   RenderTexture::ReleaseTemporary(copy);
   EXPECT_EQ(back->RawPixels()[0], Color32(1, 2, 3, 4));
   EXPECT_EQ(back->RawPixels()[15], Color32(13, 14, 15, 16));
+  Graphics::Shutdown();
+  std::filesystem::remove_all(dir);
+}
+
+// A capture by a bare name is the player's data: a link planted at that name in the data folder is
+// replaced, never written through, and a data folder others may write to gets nothing.
+TEST(NullGraphics, ACaptureInTheDataFolderIsWrittenAsThePlayersData) {
+  World world;
+  GraphicsSettings settings;
+  settings.mode = EGraphicsMode::Null;
+  ASSERT_TRUE(Graphics::Start(settings));
+  SceneManager::CreateScene("Headless");
+  SceneObject::Create("Camera")->AddComponent<Camera>();
+  const auto dir = TempDir("data"), data = dir / "data", precious = dir / "precious.png";
+  std::filesystem::create_directory(data);
+  std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+  Platform::SetUserDataFolder(data);
+  std::ofstream(precious) << "not yours";
+  std::filesystem::create_symlink(precious, data / "shot.png");
+
+  ScreenCapture::CaptureScreenshot("shot.png");
+  PlayerLoop::Step(0.016f);
+  EXPECT_FALSE(std::filesystem::is_symlink(data / "shot.png"));
+  EXPECT_TRUE(ImageConversion::Decode(ReadFile(data / "shot.png")).has_value());
+  EXPECT_EQ(std::filesystem::status(data / "shot.png").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(ReadFile(precious).size(), 9u);
+
+  std::filesystem::permissions(data, std::filesystem::perms::all);
+  LogCapture log;
+  ScreenCapture::CaptureScreenshot("second.png");
+  PlayerLoop::Step(0.016f);
+  EXPECT_FALSE(std::filesystem::exists(data / "second.png"));
+  ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+  EXPECT_NE(log.Lines()[0].text.find("other users may write to the folder"), std::string::npos);
+  Platform::SetUserDataFolder({});
   Graphics::Shutdown();
   std::filesystem::remove_all(dir);
 }

@@ -17,6 +17,7 @@
 #include "engine/services/LocalAdNetwork.h"
 #include "engine/services/LocalAdSettings.h"
 #include "engine/services/LocalConsent.h"
+#include "tests/support/FaultyFileSystem.h"
 
 using namespace engine;
 
@@ -445,4 +446,65 @@ TEST(LocalConsentTest, NoFormWhereNoneIsRequiredOrUnderAgeAndADamagedFileAsksAga
   EXPECT_FALSE(damaged.PressConfirmOptions()) << "not on this page";
   EXPECT_TRUE(damaged.PressConsent());
   EXPECT_TRUE(damaged.CanRequestAds());
+}
+
+// Names planted in the data folder, as links to a file outside it: the answer is written beside
+// them, never through them, and the folder keeps a file of its own.
+TEST(LocalConsentTest, APlantedLinkIsNeverFollowedAndTheAnswerStaysAFileOfTheFolder) {
+  World world;
+  TempFolder folder;
+  const std::filesystem::path data = folder.Path() / "data", outside = folder.Path() / "precious.txt";
+  const std::filesystem::path file = data / "ads_consent.json";
+  for (const char* planted : {"ads_consent.json.tmp", "ads_consent.json"}) {
+    SCOPED_TRACE(planted);
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directory(data);
+    Write(outside, "keep me");
+    std::filesystem::create_symlink(outside, data / planted);
+    LocalConsent consent(true, file);
+    consent.RequestConsentInfoUpdate({}, nullptr);
+    consent.LoadAndShowConsentFormIfRequired(nullptr);
+    ASSERT_TRUE(consent.PressConsent());
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    LocalConsent next(true, file);
+    next.RequestConsentInfoUpdate({}, nullptr);
+    EXPECT_EQ(next.Choice(), LocalConsent::EChoice::Consent);
+  }
+}
+
+// A full disk, or a data folder others may write to: the answer is not written, the log says why,
+// the answer holds for this run and the next start asks again.
+TEST(LocalConsentTest, AnAnswerThatCannotBeWrittenIsReportedAndHoldsForThisRun) {
+  World world;
+  TempFolder folder;
+  const std::filesystem::path file = folder.Path() / "ads_consent.json";
+  struct Case {
+    const char* name;
+    int failAt;  // the step of writing that fails: 2 is the first write
+    int mode;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"full disk", 2, -1, "write: No space left on device"},
+                        Case{"shared folder", -1, 0777, "other users may write to the folder"}}) {
+    SCOPED_TRACE(c.name);
+    auto fs = std::make_shared<testing_support::FaultyFileSystem>();
+    fs->failAt = c.failAt;
+    fs->mode = c.mode;
+    LocalConsent consent(true, file, fs);
+    consent.RequestConsentInfoUpdate({}, nullptr);
+    consent.LoadAndShowConsentFormIfRequired(nullptr);
+    LogCapture log;
+    ASSERT_TRUE(consent.PressConsent());
+    ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+    EXPECT_NE(log.Lines()[0].text.find(file.string()), std::string::npos) << log.Lines()[0].text;
+    EXPECT_NE(log.Lines()[0].text.find(c.reason), std::string::npos) << log.Lines()[0].text;
+    EXPECT_TRUE(consent.CanRequestAds()) << "the answer holds for this run";
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    LocalConsent next(true, file);
+    next.RequestConsentInfoUpdate({}, nullptr);
+    next.LoadAndShowConsentFormIfRequired(nullptr);
+    EXPECT_TRUE(next.IsFormShowing()) << "asked again";
+  }
 }

@@ -16,8 +16,8 @@
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
-#include "engine/prefs/AtomicFile.h"
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/OutputFile.h"
+#include "engine/platform/PosixFileSystem.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
@@ -25,7 +25,7 @@ namespace background_test {
 
 // The real file operations, safe to call from workers, with faults to order: every write answers
 // `writeError` (ENOSPC: a full disk), or the rename answers `renameError`.
-class FaultyFileSystem final : public engine::IPrefsFileSystem {
+class FaultyFileSystem final : public engine::IFileSystem {
  public:
   std::atomic<int> writeError{0};
   std::atomic<int> renameError{0};
@@ -42,7 +42,10 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
   int ListFolder(const std::filesystem::path& f, std::vector<std::string>& n) override {
     return _real.ListFolder(f, n);
   }
-  int CreateNew(const std::filesystem::path& f, int& fd) override { return _real.CreateNew(f, fd); }
+  int CreateNew(const std::filesystem::path& f, unsigned mode, int& fd) override {
+    return _real.CreateNew(f, mode, fd);
+  }
+  int OpenDevice(const std::filesystem::path& f, int& fd) override { return _real.OpenDevice(f, fd); }
   int Write(int fd, const char* data, std::size_t size, std::size_t& written) override {
     if (int err = writeError.load()) return err;
     return _real.Write(fd, data, size, written);
@@ -57,7 +60,7 @@ class FaultyFileSystem final : public engine::IPrefsFileSystem {
   int Remove(const std::filesystem::path& f) override { return _real.Remove(f); }
 
  private:
-  engine::PosixPrefsFileSystem _real;
+  engine::PosixFileSystem _real;
 };
 
 // A world with a scene and its dispatcher, and a fresh folder for its files.

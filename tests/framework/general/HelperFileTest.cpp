@@ -244,7 +244,7 @@ TEST_F(HelperFileTest, AKillDuringAWriteLeavesTheOldFileOrTheNewOne) {
         << "round " << round << ": a mix of two writes";
     // A kill in the middle of a write leaves its temporary file behind, beside the whole file.
     for (const auto& e : std::filesystem::directory_iterator(_folder))
-      if (AtomicFile::IsTemporaryName(e.path().filename().string(), "run.bin")) {
+      if (OutputFile::IsTemporaryName(e.path().filename().string(), "run.bin")) {
         ++cutShort;
         std::filesystem::remove(e.path());
       }

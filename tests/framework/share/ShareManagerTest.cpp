@@ -153,3 +153,19 @@ TEST_F(ShareTest, AFailedWriteIsLoggedAndEndsTheShareWithoutOpeningTheSheet) {
   EXPECT_GT(log.Count(ELogLevel::Error), 0);
   EXPECT_EQ(static_cast<int>(Routines::RunningCount()), 0);
 }
+
+// The shared picture is the player's data: never written into a data folder others may write to.
+TEST_F(ShareTest, APictureIsNeverWrittenIntoADataFolderOthersMayWriteTo) {
+  const std::filesystem::path folder = Application::PersistentDataPath();
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, std::filesystem::perms::all);
+  LogCapture log;
+  manager->ShareImage(*framework::HelperTexture::CreateTextureWithColor(2, 2, Color::Red()), "", "", "", "open.png");
+  PlayerLoop::StepFrames(2, 0.016f);
+  framework::BackgroundFile::Pool().WaitIdle();
+  PlayerLoop::StepFrames(3, 0.016f);
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  EXPECT_TRUE(sheet->Requests().empty());
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "other users may write to the folder"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "open.png"));
+}

@@ -6,12 +6,12 @@
 
 namespace engine {
 
-// The file operations the preference file is read and written with, one call per step, each
-// answering 0 or an errno value. The file store goes through this so that tests can make any step
-// fail or stop the process right there.
-class IPrefsFileSystem {
+// The file operations the program's files are read and written with, one call per step, each
+// answering 0 or an errno value. The preference store and every writer of files go through this,
+// so that tests can make any step fail or stop the process right there.
+class IFileSystem {
  public:
-  virtual ~IPrefsFileSystem() = default;
+  virtual ~IFileSystem() = default;
 
   // The whole file into `bytes`; ENOENT when there is none, EFBIG when it is over `maxBytes`.
   virtual int ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) = 0;
@@ -25,9 +25,13 @@ class IPrefsFileSystem {
   virtual int LockFolder(const std::filesystem::path& folder, int& fd) = 0;
   // The names of the entries of a folder.
   virtual int ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) = 0;
-  // Creates `file` for writing, readable by the user only. Never opens anything already there, a
-  // link included: EEXIST then.
-  virtual int CreateNew(const std::filesystem::path& file, int& fd) = 0;
+  // Creates `file` for writing with the permission bits `mode` (less the process's umask). Never
+  // opens anything already there, a link included: EEXIST then.
+  virtual int CreateNew(const std::filesystem::path& file, unsigned mode, int& fd) = 0;
+  // Opens for writing the device or pipe already at `file`, through links (/dev/stdout is one),
+  // without truncating it; ENODEV when something else is there, ENOENT when nothing is. Never
+  // creates anything.
+  virtual int OpenDevice(const std::filesystem::path& file, int& fd) = 0;
   // Writes at most `size` bytes; `written` tells how many went out.
   virtual int Write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
   virtual int Sync(int fd) = 0;

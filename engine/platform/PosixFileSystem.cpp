@@ -1,4 +1,4 @@
-#include "engine/prefs/PosixPrefsFileSystem.h"
+#include "engine/platform/PosixFileSystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -24,12 +24,12 @@ auto Retry(F call) {
 
 }  // namespace
 
-std::shared_ptr<IPrefsFileSystem> PosixPrefsFileSystem::Shared() {
-  static const std::shared_ptr<IPrefsFileSystem> instance = std::make_shared<PosixPrefsFileSystem>();
+std::shared_ptr<IFileSystem> PosixFileSystem::Shared() {
+  static const std::shared_ptr<IFileSystem> instance = std::make_shared<PosixFileSystem>();
   return instance;
 }
 
-int PosixPrefsFileSystem::ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) {
+int PosixFileSystem::ReadFile(const std::filesystem::path& file, std::size_t maxBytes, std::string& bytes) {
   bytes.clear();
   int fd = Retry([&] { return ::open(file.c_str(), O_RDONLY | O_CLOEXEC); });
   if (fd < 0) return errno;
@@ -68,12 +68,12 @@ int PosixPrefsFileSystem::ReadFile(const std::filesystem::path& file, std::size_
   return 0;
 }
 
-bool PosixPrefsFileSystem::Exists(const std::filesystem::path& path) {
+bool PosixFileSystem::Exists(const std::filesystem::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-int PosixPrefsFileSystem::CreateDirectories(const std::filesystem::path& folder) {
+int PosixFileSystem::CreateDirectories(const std::filesystem::path& folder) {
   if (folder.empty()) return 0;
   struct stat st {};
   if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
@@ -86,7 +86,7 @@ int PosixPrefsFileSystem::CreateDirectories(const std::filesystem::path& folder)
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
 
-int PosixPrefsFileSystem::StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) {
+int PosixFileSystem::StatFolder(const std::filesystem::path& folder, unsigned& owner, unsigned& mode) {
   struct stat st {};
   if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return errno;
   if (!S_ISDIR(st.st_mode)) return ENOTDIR;
@@ -95,7 +95,7 @@ int PosixPrefsFileSystem::StatFolder(const std::filesystem::path& folder, unsign
   return 0;
 }
 
-int PosixPrefsFileSystem::LockFolder(const std::filesystem::path& folder, int& fd) {
+int PosixFileSystem::LockFolder(const std::filesystem::path& folder, int& fd) {
   // A lock of the open folder itself, not a lock file: nothing is left behind, and the kernel lets
   // go of it when the holder closes it or dies.
   fd = Retry([&] { return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
@@ -109,7 +109,7 @@ int PosixPrefsFileSystem::LockFolder(const std::filesystem::path& folder, int& f
   return 0;
 }
 
-int PosixPrefsFileSystem::ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) {
+int PosixFileSystem::ListFolder(const std::filesystem::path& folder, std::vector<std::string>& names) {
   names.clear();
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return errno;
@@ -124,14 +124,31 @@ int PosixPrefsFileSystem::ListFolder(const std::filesystem::path& folder, std::v
   return err;
 }
 
-int PosixPrefsFileSystem::CreateNew(const std::filesystem::path& file, int& fd) {
+int PosixFileSystem::CreateNew(const std::filesystem::path& file, unsigned mode, int& fd) {
   // O_EXCL refuses anything already there, a link too (dangling or not), so a planted name can
   // never send the bytes elsewhere.
-  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); });
+  fd = Retry([&] {
+    return ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  });
   return fd < 0 ? errno : 0;
 }
 
-int PosixPrefsFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
+int PosixFileSystem::OpenDevice(const std::filesystem::path& file, int& fd) {
+  fd = -1;
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return errno;
+  const auto device = [](mode_t m) { return S_ISCHR(m) || S_ISBLK(m) || S_ISFIFO(m); };
+  if (!device(st.st_mode)) return ENODEV;
+  // No O_CREAT and no O_TRUNC: a name swapped for a file meanwhile is opened unharmed, and let go.
+  fd = Retry([&] { return ::open(file.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC); });
+  if (fd < 0) return errno;
+  if (::fstat(fd, &st) == 0 && device(st.st_mode)) return 0;
+  ::close(fd);
+  fd = -1;
+  return ENODEV;
+}
+
+int PosixFileSystem::Write(int fd, const char* data, std::size_t size, std::size_t& written) {
   written = 0;
   ssize_t n = Retry([&] { return ::write(fd, data, size); });
   if (n < 0) return errno;
@@ -139,18 +156,18 @@ int PosixPrefsFileSystem::Write(int fd, const char* data, std::size_t size, std:
   return 0;
 }
 
-int PosixPrefsFileSystem::Sync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+int PosixFileSystem::Sync(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-int PosixPrefsFileSystem::Close(int fd) {
+int PosixFileSystem::Close(int fd) {
   // Not retried: after EINTR the descriptor is already gone on Linux.
   return ::close(fd) == 0 ? 0 : errno;
 }
 
-int PosixPrefsFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+int PosixFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int PosixPrefsFileSystem::SyncDirectory(const std::filesystem::path& folder) {
+int PosixFileSystem::SyncDirectory(const std::filesystem::path& folder) {
   int fd = Retry([&] { return ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return errno;
   int err = ::fsync(fd) == 0 ? 0 : errno;
@@ -158,6 +175,6 @@ int PosixPrefsFileSystem::SyncDirectory(const std::filesystem::path& folder) {
   return err;
 }
 
-int PosixPrefsFileSystem::Remove(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }
+int PosixFileSystem::Remove(const std::filesystem::path& file) { return ::unlink(file.c_str()) == 0 ? 0 : errno; }
 
 }  // namespace engine
