@@ -93,8 +93,9 @@ class FieldVisitor {
 
   // An integer field with bounds (a count or size that allocates); see FieldBounds.
   template <typename T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= sizeof(std::int32_t)) void operator()(
-      const char* name, T& value, FieldBounds bounds) {
+  void operator()(const char* name, T& value, FieldBounds bounds) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= sizeof(std::int32_t),
+                  "bounds are for integer counts and sizes of up to 32 bits");
     const T kept = value;
     (*this)(name, value);
     if (IsReading() && (value < bounds.min || value > bounds.max)) {
