@@ -95,6 +95,8 @@ void Usage() {
       "  --offline          the games services report no network: play signed out, nothing synced\n"
       "  --verbose          print info lines of the log\n"
       "%s"
+      "  Scenes, templates and every other asset come from assets/ of the source tree, or from the\n"
+      "  folder in the HN_ASSETS environment variable.\n"
       "  F11 or Alt+Enter toggles full screen; the left mouse button is the finger.\n"
       "  Exit status: 0 done, 1 the run failed (a scene, a script, the graphics or the screenshot),\n"
       "  2 a wrong command line (nothing is run).\n",

@@ -32,4 +32,9 @@ std::string FieldVisitor::OutOfRange(std::int64_t value, std::int64_t min, std::
   return fmt::format("{} is outside {}..{}", value, min, max);
 }
 
+std::string FieldVisitor::OutOfBounds(std::int64_t value, FieldBounds bounds) {
+  return value > bounds.max ? fmt::format("{} is above the limit of {}", value, bounds.max)
+                            : fmt::format("{} is below the limit of {}", value, bounds.min);
+}
+
 }  // namespace engine

@@ -21,6 +21,15 @@
 
 namespace engine {
 
+// The values a file may give an integer field: declared next to the counts and sizes a component
+// allocates by (points, copies, cells), so that a file cannot ask for more than the limit:
+//
+//   v("_trailResolution", _trailResolution, {.max = MAX_TRAIL_RESOLUTION});
+struct FieldBounds {
+  std::int64_t min = std::numeric_limits<std::int64_t>::min();
+  std::int64_t max = std::numeric_limits<std::int64_t>::max();
+};
+
 // Walks the per-scene fields a component declares once:
 //
 //   void Fields(FieldVisitor& v) override { Base::Fields(v); v("_delay", _delay); v("_target", _target); }
@@ -29,7 +38,8 @@ namespace engine {
 // integers, enumerations (by name when they declare HN_ENUM_NAMES, else as integers), float, double,
 // text, the math types, Ref<T>, AssetRef<T>, std::vector of any of these (not of bool), and structs
 // that have a Fields(FieldVisitor&) member. A value read that does not fit the field's type (an
-// integer out of its range) is refused with an error naming the field, and the field keeps its value.
+// integer out of its range) or lies outside the bounds declared with it is refused with an error
+// naming the field, and the field keeps its value.
 class FieldVisitor {
  public:
   virtual ~FieldVisitor() = default;
@@ -78,6 +88,19 @@ class FieldVisitor {
         value.Fields(*this);
         EndObject();
       }
+    }
+  }
+
+  // An integer field with bounds (a count or size that allocates); see FieldBounds.
+  template <typename T>
+  void operator()(const char* name, T& value, FieldBounds bounds) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= sizeof(std::int32_t),
+                  "bounds are for integer counts and sizes of up to 32 bits");
+    const T kept = value;
+    (*this)(name, value);
+    if (IsReading() && (value < bounds.min || value > bounds.max)) {
+      Refuse(name, OutOfBounds(value, bounds));
+      value = kept;
     }
   }
 
@@ -132,6 +155,7 @@ class FieldVisitor {
     return kept;
   }
   static std::string OutOfRange(std::int64_t value, std::int64_t min, std::int64_t max);
+  static std::string OutOfBounds(std::int64_t value, FieldBounds bounds);
 
   template <typename T>
   struct IsAssetRef : std::false_type {};

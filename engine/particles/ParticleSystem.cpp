@@ -264,8 +264,13 @@ void ParticleSystem::Emit(int count) {
   Quaternion rotation = GetTransform().GetRotation();
   if (_particles.capacity() < static_cast<std::size_t>(_main.maxParticles))
     _particles.reserve(static_cast<std::size_t>(_main.maxParticles));
-  for (int i = 0; i < count; ++i) EmitOne(emitter, rotation, scale);
+  EmitUpTo(count, emitter, rotation, scale);
   UpdateBounds();
+}
+
+void ParticleSystem::EmitUpTo(int count, const Matrix4x4& emitter, Quaternion rotation, float scale) {
+  count = std::min(count, _main.maxParticles - ParticleCount());
+  for (int i = 0; i < count; ++i) EmitOne(emitter, rotation, scale);
 }
 
 void ParticleSystem::EmitOne(const Matrix4x4& emitter, Quaternion rotation, float scale) {
@@ -420,15 +425,18 @@ void ParticleSystem::Step(float deltaTime) {
       if (_emission.enabled) {
         float rate = _emission.rateOverTime.IsConstant() ? _emission.rateOverTime.min
                                                          : _emission.rateOverTime.Evaluate(NextFloat());
-        _emitAccumulator += rate * step;
-        int n = static_cast<int>(_emitAccumulator);
+        // More owed than a full system holds is dropped, as a full system drops what it has no
+        // room for; so the count below stays in range whatever rate code sets.
+        const float owed = _emitAccumulator + rate * step;
+        _emitAccumulator = owed > 0.0f ? std::min(owed, static_cast<float>(MAX_PARTICLES_LIMIT) + 1.0f) : 0.0f;
+        const int n = static_cast<int>(_emitAccumulator);
         _emitAccumulator -= static_cast<float>(n);
-        for (int k = 0; k < n; ++k) EmitOne(emitter, rotation, scale);
+        EmitUpTo(n, emitter, rotation, scale);
         for (const ParticleBurst& b : _emission.bursts)
           for (int c = 0; c < b.cycles; ++c) {
             float bt = b.time + static_cast<float>(c) * b.interval;
             if (bt >= t0 && (bt < t1 || (cycleEnds && bt <= t1 && bt < _main.duration)))
-              for (int k = 0; k < b.count; ++k) EmitOne(emitter, rotation, scale);
+              EmitUpTo(b.count, emitter, rotation, scale);
           }
       }
       _time = t1;
@@ -648,13 +656,14 @@ void ParticleSystem::Validate() {
   range(_main.startSize, 0.0f, "_main.startSize");
   anyRange(_main.startRotation, "_main.startRotation");
   anyRange(_main.gravityModifier, "_main.gravityModifier");
-  atLeast(_main.simulationSpeed, 0.0f, "_main.simulationSpeed");
+  within(_main.simulationSpeed, 0.0f, MAX_SIMULATION_SPEED, "_main.simulationSpeed");
   if (_main.maxParticles < 0 || _main.maxParticles > MAX_PARTICLES_LIMIT) {
     int clamped = std::clamp(_main.maxParticles, 0, MAX_PARTICLES_LIMIT);
     Warn(name, "_main.maxParticles", static_cast<float>(_main.maxParticles), static_cast<float>(clamped));
     _main.maxParticles = clamped;
   }
-  range(_emission.rateOverTime, 0.0f, "_emission.rateOverTime");
+  within(_emission.rateOverTime.min, 0.0f, MAX_EMISSION_RATE, "_emission.rateOverTime");
+  within(_emission.rateOverTime.max, 0.0f, MAX_EMISSION_RATE, "_emission.rateOverTime");
   for (ParticleBurst& b : _emission.bursts) {
     atLeast(b.time, 0.0f, "_emission.bursts.time");
     if (b.count < 0 || b.count > MAX_PARTICLES_LIMIT) {

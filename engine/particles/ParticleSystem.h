@@ -26,8 +26,12 @@ class Material;
 class ParticleSystem : public Renderer {
   HN_TYPE(ParticleSystem, Renderer)
 
-  // No system keeps more live particles than this.
+  // No system keeps more live particles than this, so none emits more in one frame either.
   static constexpr int MAX_PARTICLES_LIMIT = 100000;
+  // The highest emission rate (particles per second) and simulation speed a file may give; higher
+  // values are clamped to these with a warning.
+  static constexpr float MAX_EMISSION_RATE = 100000.0f;
+  static constexpr float MAX_SIMULATION_SPEED = 100.0f;
   // World gravity the gravity modifier scales (metres per second squared).
   static constexpr float GRAVITY = -9.81f;
 
@@ -118,6 +122,8 @@ class ParticleSystem : public Renderer {
   void Validate();
   void Restart();
   void EmitOne(const Matrix4x4& emitter, Quaternion rotation, float scale);
+  // Up to `count` particles, no more than the room left below the maximum.
+  void EmitUpTo(int count, const Matrix4x4& emitter, Quaternion rotation, float scale);
   void UpdateBounds();
   // The emitter's placement and its uniform scale, by the scaling mode.
   Matrix4x4 EmitterMatrix(float& uniformScale) const;

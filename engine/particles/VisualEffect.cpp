@@ -1,6 +1,7 @@
 #include "engine/particles/VisualEffect.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -120,6 +121,13 @@ void VisualEffect::Validate() {
         Log::Warning("VisualEffect on \"{}\": event \"{}\": count {} is out of range; clamped to {}", GetName(), e.name,
                      a.count, clamped);
         a.count = clamped;
+      }
+      if (a.action == EVisualEffectAction::SetRate &&
+          !(a.value >= 0.0f && a.value <= ParticleSystem::MAX_EMISSION_RATE)) {
+        float clamped = std::isfinite(a.value) ? std::clamp(a.value, 0.0f, ParticleSystem::MAX_EMISSION_RATE) : 0.0f;
+        Log::Warning("VisualEffect on \"{}\": event \"{}\": SetRate value {} is out of range; clamped to {}", GetName(),
+                     e.name, a.value, clamped);
+        a.value = clamped;
       }
     }
   }

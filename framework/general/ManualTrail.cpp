@@ -35,7 +35,7 @@ Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smo
 
 void ManualTrail::Fields(engine::FieldVisitor& v) {
   Component::Fields(v);
-  v("_trailResolution", _trailResolution);
+  v("_trailResolution", _trailResolution, {.max = MAX_TRAIL_RESOLUTION});
   v("_offset", _offset);
   v("_localDirection", _localDirection);
   v("_lagTime", _lagTime);

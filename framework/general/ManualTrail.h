@@ -21,6 +21,9 @@ HN_ENUM_NAMES(ELocalDirections, AxisX, AxisY, AxisZ)
 class ManualTrail : public engine::Component {
   HN_TYPE(ManualTrail, engine::Component)
 
+  // The most points a scene or template file may ask for; a larger resolution is refused.
+  static constexpr int MAX_TRAIL_RESOLUTION = 1000;
+
   void Fields(engine::FieldVisitor& v) override;
 
   // The per-scene fields; the resolution counts from the next creation step.

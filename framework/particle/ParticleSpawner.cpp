@@ -21,7 +21,7 @@ void ParticleSpawner::Fields(engine::FieldVisitor& v) {
   v("_particleParent", _particleParent);
   v("_templates", _templates);
   v("_clips", _clips);
-  v("_preload", _preload);
+  v("_preload", _preload, {.max = MAX_PRELOAD});
   v("_minPosition", _minPosition);
   v("_maxPosition", _maxPosition);
   v("_minEulerAngles", _minEulerAngles);

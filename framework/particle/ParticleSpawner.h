@@ -20,6 +20,9 @@ class ParticleObject;
 class ParticleSpawner : public engine::Component {
   HN_TYPE(ParticleSpawner, engine::Component)
 
+  // The most copies per template a scene or template file may ask to preload; more is refused.
+  static constexpr int MAX_PRELOAD = 1000;
+
   // Raised with the clip's name and volume (1) for each sound a spawner plays, after it went to the
   // audio manager (when the scene has one).
   static inline engine::StaticEvent<const std::string&, float> OnPlaySound;

@@ -1,7 +1,9 @@
 // Feeds the scene-file reader two kinds of input: the bytes as JSON text, and documents built from
 // the bytes (objects nested up to past the depth limit, components of every registered type with
 // their own field names, numbers at the edges of every range, broken references and handles).
-// Every document loaded is also copied and instantiated as a template.
+// Every document loaded is also copied and instantiated as a template. An input whose first byte is
+// odd is JSON text after that byte: the seeds in corpus/ (inputs that once found a fault, such as a
+// trail of fifty million points) are written so.
 #include <cstddef>
 #include <cstdint>
 #include <limits>

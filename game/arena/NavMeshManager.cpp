@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
@@ -46,13 +47,23 @@ void NavMeshManager::Rebuild(EnvironmentManager::EType type) {
   engine::NavMesh::AddNavMeshData(*data);
   if (_step <= 0.0f || _minPosition.x > _maxPosition.x) return;
   // Grid coordinates from the corner and an index, so that float steps do not drift past the end.
+  // Counted in double first: a tiny step or far corners make more points than an int holds.
   auto count = [this](float from, float to) {
-    return to < from ? 0 : static_cast<int>(std::floor((to - from) / _step + 1e-4f)) + 1;
+    return to < from ? 0.0 : std::floor((static_cast<double>(to) - from) / static_cast<double>(_step) + 1e-4) + 1.0;
   };
-  int nx = count(_minPosition.x, _maxPosition.x);
-  int ny = count(_minPosition.y, _maxPosition.y);
-  int nz = count(_minPosition.z, _maxPosition.z);
-  _positions.reserve(static_cast<std::size_t>(nx * ny * nz));
+  const double points = count(_minPosition.x, _maxPosition.x) * count(_minPosition.y, _maxPosition.y) *
+                        count(_minPosition.z, _maxPosition.z);
+  if (!(points <= MAX_SAMPLE_POINTS)) {
+    engine::Log::Error(
+        "NavMeshManager on \"{}\": _step {} from _minPosition to _maxPosition makes {:.3g} grid points, "
+        "above the limit of {}; nothing is sampled",
+        GetName(), _step, points, MAX_SAMPLE_POINTS);
+    return;
+  }
+  const int nx = static_cast<int>(count(_minPosition.x, _maxPosition.x));
+  const int ny = static_cast<int>(count(_minPosition.y, _maxPosition.y));
+  const int nz = static_cast<int>(count(_minPosition.z, _maxPosition.z));
+  _positions.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz));
   for (int ix = 0; ix < nx; ++ix)
     for (int iy = 0; iy < ny; ++iy)
       for (int iz = 0; iz < nz; ++iz) {

@@ -19,6 +19,9 @@ class NavMeshManager : public framework::MonoSingleton<NavMeshManager> {
   static constexpr float AVOIDANCE_PREDICTION_TIME = 0.5f;
   static constexpr int PATHFINDING_ITERATIONS_PER_FRAME = 500;
   static constexpr float SAMPLE_DISTANCE = 1.0f;
+  // The most grid points a sampling may visit (the arena's grid has under a thousand); a step and
+  // corners that make more are refused.
+  static constexpr int MAX_SAMPLE_POINTS = 65536;
 
   NavMeshManager();
   ~NavMeshManager() override;

@@ -49,11 +49,11 @@ void PeopleGenerator::Fields(engine::FieldVisitor& v) {
   Component::Fields(v);
   v("_goodPeopleTemplates", _goodPeopleTemplates);
   v("_badPeopleTemplates", _badPeopleTemplates);
-  v("_count", _count);
+  v("_count", _count, {.max = MAX_PAIRS});
   v("_firstTime", _firstTime);
   v("_minInterval", _minInterval);
   v("_maxInterval", _maxInterval);
-  v("_maxConcurrentBadPeople", _maxConcurrentBadPeople);
+  v("_maxConcurrentBadPeople", _maxConcurrentBadPeople, {.max = MAX_PAIRS});
 }
 
 void PeopleGenerator::OnCreate() {

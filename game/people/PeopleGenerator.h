@@ -24,6 +24,9 @@ class PeopleGenerator : public engine::Component {
   static constexpr int GOOD_PEOPLE_AVOIDANCE_PRIORITY_OFFSET = 50;
   // How long a body stays before it goes back to its pool.
   static constexpr float DEAD_DESPAWN_DELAY = 3.0f;
+  // The most pairs a level (_count) or the arena at once (_maxConcurrentBadPeople) may have from a
+  // scene file: the pools are warmed to that many copies. More is refused.
+  static constexpr int MAX_PAIRS = 1000;
 
   // Raised after a bystander / an attacker died (to the listeners of the generator's world).
   static inline engine::StaticEvent<> OnGoodPeopleDead;

@@ -29,6 +29,7 @@ class Sheet : public Component {
   HN_TYPE(Sheet, Component)
 
   int _count = 3;
+  int _points = 4;  // a count something is allocated by, bounded
   std::uint8_t _small = 7;
   bool _flag = false;
   float _speed = 1.0f;
@@ -41,6 +42,7 @@ class Sheet : public Component {
   void Fields(FieldVisitor& v) override {
     Component::Fields(v);
     v("_count", _count);
+    v("_points", _points, {.max = 100});
     v("_small", _small);
     v("_flag", _flag);
     v("_speed", _speed);
@@ -112,6 +114,8 @@ TEST_F(SceneFileTest, FieldValuesTheFieldCannotHoldAreRefusedByName) {
       {R"({"_count": 1e300})", "_count"},
       {R"({"_count": 3000000000})", "_count"},
       {R"({"_count": 18446744073709551615})", "_count"},
+      {R"({"_points": 101})", "_points"},
+      {R"({"_points": 3000000000})", "_points"},
       {R"({"_small": 300})", "_small"},
       {R"({"_small": -1})", "_small"},
       {R"({"_speed": 1e300})", "_speed"},
@@ -129,6 +133,7 @@ TEST_F(SceneFileTest, FieldValuesTheFieldCannotHoldAreRefusedByName) {
         << "the error names the field";
     EXPECT_TRUE(log.Contains(ELogLevel::Error, "Sheet on \"S\"")) << "and the component";
     EXPECT_EQ(s->_count, 3);
+    EXPECT_EQ(s->_points, 4);
     EXPECT_EQ(s->_small, 7);
     EXPECT_EQ(s->_speed, 1.0f);
     EXPECT_EQ(s->_cell, Vector2Int(1, 1));
@@ -136,10 +141,11 @@ TEST_F(SceneFileTest, FieldValuesTheFieldCannotHoldAreRefusedByName) {
     EXPECT_FALSE(s->_target);
   }
   // A huge number for a flag is a true value, not undefined behaviour.
-  Sheet* s = LoadSheet(R"({"_flag": 1e300, "_speed": 3e38})");
+  Sheet* s = LoadSheet(R"({"_flag": 1e300, "_speed": 3e38, "_points": 100})");
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->_flag);
   EXPECT_EQ(s->_speed, 3e38f);
+  EXPECT_EQ(s->_points, 100) << "a bound is a limit, not a refusal of the limit itself";
 }
 
 // Object-level keys that cannot be what they say refuse the document (nothing is left behind),

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
@@ -302,6 +303,45 @@ TEST_F(ParticleSystemTest, AValueOfTheWrongKindIsRefusedNamingTheFileTheFieldAnd
     EXPECT_TRUE(ParticleEffectFile::LoadTemplate(name)) << name;
     EXPECT_TRUE(log.Empty()) << name << ": " << log.Lines(ELogLevel::Error).size() << " errors";
   }
+}
+
+// Rates beyond the limit, in a system or in a visual effect's SetRate, are clamped with a warning
+// naming the effect and the field; a frame then emits what the system has room for and no more.
+TEST_F(ParticleSystemTest, EmissionRatesAboveTheLimitAreClampedByName) {
+  for (const char* rate : {"3e38", "1e9"}) {
+    SCOPED_TRACE(rate);
+    const std::string text = R"({"name": "Fx_Flood", "components": [{"type": "ParticleSystem", "fields": {
+      "_main": {"maxParticles": 500, "startLifetime": {"min": 60, "max": 60}},
+      "_emission": {"rateOverTime": {"min": RATE, "max": RATE}}}},
+      {"type": "VisualEffect", "fields": {"_events": [{"name": "OnManualSpawn",
+        "actions": [{"action": "SetRate", "value": RATE}]}]}}]})";
+    std::string file = text;
+    for (std::size_t at; (at = file.find("RATE")) != std::string::npos;) file.replace(at, 4, rate);
+    LogCapture log;
+    SceneObject* o = Template::FromJson("Fx_Flood", nlohmann::json::parse(file))->Instantiate();
+    ASSERT_NE(o, nullptr);
+    auto* ps = o->GetComponent<ParticleSystem>();
+    EXPECT_EQ(ps->Emission().rateOverTime.min, ParticleSystem::MAX_EMISSION_RATE);
+    EXPECT_EQ(ps->Emission().rateOverTime.max, ParticleSystem::MAX_EMISSION_RATE);
+    EXPECT_TRUE(log.Contains(ELogLevel::Warning, "ParticleSystem on \"Fx_Flood\": _emission.rateOverTime"));
+    EXPECT_TRUE(log.Contains(ELogLevel::Warning, "VisualEffect on \"Fx_Flood\": event \"OnManualSpawn\": SetRate"));
+    o->GetComponent<VisualEffect>()->SendEvent("OnManualSpawn");
+    EXPECT_EQ(ps->Emission().rateOverTime.min, ParticleSystem::MAX_EMISSION_RATE);
+    Frames(1);
+    EXPECT_EQ(ps->ParticleCount(), 500);
+    DestroyImmediate(o);
+  }
+  // A rate set by code is taken as it is; a frame still emits no more than the room left.
+  ParticleSystem* ps = Make();
+  ps->Main().maxParticles = 300;
+  ps->Main().looping = true;
+  ps->Emission().rateOverTime = 3e38f;
+  ps->Play();
+  Frames(1);
+  EXPECT_EQ(ps->ParticleCount(), 300);
+  ps->Clear();
+  ps->Emit(1000000);
+  EXPECT_EQ(ps->ParticleCount(), 300);
 }
 
 TEST_F(ParticleSystemTest, VisualEffectEventsBurstIntoTheirTargetsAndCountTheLiving) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -82,4 +86,28 @@ TEST_F(ManualTrailTest, AResolutionOfOneKeepsASinglePointOnTheObject) {
   ASSERT_EQ(trail->Points().size(), 1u);
   EXPECT_TRUE(Near(trail->Points()[0], {-4, 0, 0}));
   EXPECT_EQ(line->GetPositionCount(), 1);
+}
+
+// A scene asking for a trail of fifty million points is refused at the field, by name, before
+// anything is allocated: the trail keeps its ten points.
+TEST_F(ManualTrailTest, AResolutionAboveTheLimitInASceneFileIsRefusedByName) {
+  TypeRegistry::Register<LineRenderer, ManualTrail>();
+  const auto bomb = nlohmann::json::parse(R"({"objects": [{"name": "Trail", "components": [{"type": "LineRenderer"},
+      {"type": "ManualTrail", "fields": {"_trailResolution": 50000000}}]}]})");
+  LogCapture log;
+  Scene& scene = SceneManager::CreateScene("Bomb");
+  ASSERT_TRUE(SceneFile::Load(scene, bomb));
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "ManualTrail on \"Trail\": field \"_trailResolution\": 50000000"));
+  auto* trail = scene.GetRootObjects().back()->GetComponent<ManualTrail>();
+  ASSERT_NE(trail, nullptr);
+  EXPECT_EQ(trail->Points().size(), 10u);
+  EXPECT_EQ(trail->GetComponent<LineRenderer>()->GetPositionCount(), 10);
+
+  // The largest resolution allowed is taken as it is.
+  const auto most = nlohmann::json::parse(R"({"objects": [{"name": "Long", "components": [{"type": "ManualTrail",
+      "fields": {"_trailResolution": )" + std::to_string(ManualTrail::MAX_TRAIL_RESOLUTION) +
+                                          "}}]}]}");
+  ASSERT_TRUE(SceneFile::Load(scene, most));
+  EXPECT_EQ(scene.GetRootObjects().back()->GetComponent<ManualTrail>()->Points().size(),
+            static_cast<std::size_t>(ManualTrail::MAX_TRAIL_RESOLUTION));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneManager.h"
@@ -139,6 +140,39 @@ TEST_F(ArenaTest, GridPointsFarFromTheMeshAddNothingAndEmptyListsGiveZero) {
   nav->_maxPosition = {-7, 0.5f, 40};
   nav->Rebuild(EType::Environment_03);
   EXPECT_EQ(nav->Positions().size(), 1u);
+}
+
+// A sampling grid of more points than the limit (a tiny step, or corners far apart) is refused with
+// an error naming the step and samples nothing; the arena's own grid is far below the limit.
+TEST_F(ArenaTest, ASamplingGridAboveTheLimitIsRefusedNamingTheStep) {
+  NavMeshManager* nav = NavMeshManager::Instance();
+  struct Case {
+    float step;
+    Vector3 min, max;
+  };
+  const Case cases[] = {
+      {0.5f, {-3e38f, 0, -3e38f}, {3e38f, 0, 3e38f}},
+      {1e-4f, {-13, 0, 34}, {-1, 0, 53}},
+      {1e-30f, {0, 0, 0}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    nav->_step = c.step;
+    nav->_minPosition = c.min;
+    nav->_maxPosition = c.max;
+    LogCapture log;
+    nav->Rebuild(EType::Environment_00);
+    EXPECT_TRUE(nav->Positions().empty());
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, "NavMeshManager on \"")) << "the error names the component";
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, "_step")) << "and the field";
+  }
+  nav->_step = 0.5f;
+  nav->_minPosition = {-13, 0, 34};
+  nav->_maxPosition = {-1, 0, 53};
+  LogCapture log;
+  nav->Rebuild(EType::Environment_00);
+  EXPECT_FALSE(nav->Positions().empty());
+  EXPECT_EQ(log.Count(ELogLevel::Error), 0);
 }
 
 TEST_F(ArenaTest, AngleQueryKeepsTheHalfSpaceAheadWithNinetyDegreesIncluded) {
