@@ -15,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PosixFileSystem.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempFolder.h"
 
 using engine::EOutputKind;
 using engine::OutputFile;
@@ -22,25 +23,10 @@ using testing_support::FaultyFileSystem;
 
 namespace {
 
-// A fresh folder (mode 0700) under the system's temporary folder, removed with everything in it.
-class TempFolder {
+// A fresh folder of its own for a test's files.
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hn-output-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::permissions(_path, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
+  TempFolder() : testing_support::TempFolder("hn-output") {}
 };
 
 std::string Read(const std::filesystem::path& file) {

@@ -13,28 +13,15 @@
 #include "engine/platform/PosixFileSystem.h"
 #include "engine/prefs/FilePrefsStore.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempFolder.h"
 
 namespace prefs_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
+// A fresh folder of its own, with the store's file named.
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hn-prefs-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return _path; }
-  std::filesystem::path File() const { return _path / engine::FilePrefsStore::FILE_NAME; }
-
- private:
-  std::filesystem::path _path;
+  TempFolder() : testing_support::TempFolder("hn-prefs") {}
+  std::filesystem::path File() const { return Path() / engine::FilePrefsStore::FILE_NAME; }
 };
 
 // The temporary files of flushes found in the folder.

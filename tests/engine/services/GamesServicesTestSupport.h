@@ -5,26 +5,14 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/TempFolder.h"
+
 namespace services_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
+// A fresh folder of its own for a test's files.
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hn-games-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) std::abort();
-    _path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
+  TempFolder() : testing_support::TempFolder("hn-games") {}
 };
 
 inline void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {

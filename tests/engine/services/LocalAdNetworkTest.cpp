@@ -18,26 +18,16 @@
 #include "engine/services/LocalAdSettings.h"
 #include "engine/services/LocalConsent.h"
 #include "tests/support/FaultyFileSystem.h"
+#include "tests/support/TempFolder.h"
 
 using namespace engine;
 
 namespace {
 
 // A folder of its own for each test, removed after it.
-class TempFolder {
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder() {
-    _path = std::filesystem::temp_directory_path() /
-            ("hn-local-ads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
-  }
-  ~TempFolder() { std::filesystem::remove_all(_path); }
-  const std::filesystem::path& Path() const { return _path; }
-
- private:
-  std::filesystem::path _path;
+  TempFolder() : testing_support::TempFolder("hn-local-ads") {}
 };
 
 void Write(const std::filesystem::path& file, const std::string& text) {
