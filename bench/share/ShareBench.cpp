@@ -16,8 +16,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
-#include "engine/services/Share.h"
-#include "engine/services/testing/ScriptedShareSheet.h"
+#include "engine/share/Share.h"
+#include "engine/share/testing/ScriptedShareSheet.h"
 #include "framework/general/HelperTexture.h"
 #include "framework/share/ShareManager.h"
 

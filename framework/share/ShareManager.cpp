@@ -16,7 +16,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/services/Share.h"
+#include "engine/share/Share.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/general/HelperTexture.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "engine/services/JavaBridge.h"
+#include "engine/javabridge/JavaBridge.h"
 
 // The JVM keeps what it allocates (its class data, code, threads) for the life of the process and
 // is never shut down, so the leak check at exit would report all of it. Its allocations are made
