@@ -1,8 +1,18 @@
 #include "engine/ads/LocalAdCreative.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -110,6 +120,22 @@ struct Draws {
 
 const Color RIM = Color::FromRgb(0x2A1408);
 
+// The plain poster: its accent, lighter at the top, in a frame.
+std::vector<Color32> PaintPlain(const LocalAdCreative& creative, int width, int height) {
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  const float frame = std::max(2.0f, std::min(w, h) * 0.012f);
+  std::vector<Color32> out(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+      Color c = Mix(creative.accent, Color::FromRgb(0xFFFFFF), 0.35f * py / h);
+      if (std::min({px, py, w - px, h - py}) < frame) c = Mix(c, RIM, 0.85f);
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+          Color32::From(c);
+    }
+  return out;
+}
+
 // The product in its own unit square (-0.5 .. 0.5 around its centre, y up); `px` is the size of one
 // unit in pixels, for the edges.
 Color Hero(LocalAdCreative::EProduct product, P q, float px, Color base, const LocalAdCreative& creative) {
@@ -120,6 +146,8 @@ Color Hero(LocalAdCreative::EProduct product, P q, float px, Color base, const L
     Over(c, fill, d * px + 2.5f);
   };
   switch (product) {
+    case E::Plain:
+      break;
     case E::Bottle: {
       float body =
           std::min(RoundBox(q, {0, -0.18f}, {0.2f, 0.3f}, 0.12f), RoundBox(q, {0, 0.24f}, {0.075f, 0.2f}, 0.04f));
@@ -212,47 +240,144 @@ Color Hero(LocalAdCreative::EProduct product, P q, float px, Color base, const L
   return c;
 }
 
-struct Product {
-  LocalAdCreative::EProduct product;
-  const char* advertiser;
-  const char* slogan;
-  const char* action;
-  unsigned accent;
-};
-
-const std::array<Product, LocalAdCreative::PRODUCT_COUNT> PRODUCTS{{
-    {LocalAdCreative::EProduct::Bottle, "Dusty Pete's Sarsaparilla", "Wets a whistle drier than the Mojave", "DRINK UP",
-     0xC2452D},
-    {LocalAdCreative::EProduct::Can, "Golden Spur Baked Beans", "Fuel for the long ride home", "ORDER NOW", 0xB8322A},
-    {LocalAdCreative::EProduct::Boot, "Rattler Boots", "Built for boardwalks and badlands", "SHOP NOW", 0x6AAE3A},
-    {LocalAdCreative::EProduct::Hat, "Ten-Gallon Hat Co.", "Shade for the whole posse", "TRY ONE ON", 0x2F8FA3},
-    {LocalAdCreative::EProduct::CoffeePot, "Big Iron Coffee", "Strong enough to float a horseshoe", "BREW A POT",
-     0xE98B2A},
-    {LocalAdCreative::EProduct::Horseshoe, "The Lucky Shoe Saloon", "Cold drinks, warm piano, no trouble",
-     "VISIT TONIGHT", 0x8E3B8E},
-    {LocalAdCreative::EProduct::Badge, "Tin Star Toy Badges", "Every kid's a sheriff", "GET YOURS", 0x2F6FA3},
-    {LocalAdCreative::EProduct::Harmonica, "Tumbleweed Harmonicas", "Play the blues at sundown", "PLAY NOW", 0xC2452D},
+const std::array<std::pair<const char*, LocalAdCreative::EProduct>, LocalAdCreative::PRODUCT_COUNT> PRODUCT_NAMES{{
+    {"Bottle", LocalAdCreative::EProduct::Bottle},
+    {"Can", LocalAdCreative::EProduct::Can},
+    {"Boot", LocalAdCreative::EProduct::Boot},
+    {"Hat", LocalAdCreative::EProduct::Hat},
+    {"CoffeePot", LocalAdCreative::EProduct::CoffeePot},
+    {"Horseshoe", LocalAdCreative::EProduct::Horseshoe},
+    {"Badge", LocalAdCreative::EProduct::Badge},
+    {"Harmonica", LocalAdCreative::EProduct::Harmonica},
 }};
+
+// "#RRGGBB"; none when the text is not one.
+std::optional<Color> ParseColor(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  std::uint32_t rgb = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char h = text[i];
+    int digit = h >= '0' && h <= '9'   ? h - '0'
+                : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                       : -1;
+    if (digit < 0) return std::nullopt;
+    rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return Color::FromRgb(rgb);
+}
+
+// The creatives of a document, or the reason it is not one.
+std::vector<LocalAdCreative> Parse(const std::string& text, std::string& error) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not JSON";
+    return {};
+  }
+  if (!j.is_object() || !j.contains("creatives") || !j["creatives"].is_array() || j["creatives"].empty()) {
+    error = "no list of creatives";
+    return {};
+  }
+  std::vector<LocalAdCreative> creatives;
+  for (const nlohmann::json& entry : j["creatives"]) {
+    const std::string at = fmt::format("creative {}", creatives.size());
+    if (!entry.is_object()) {
+      error = at + " is not an object";
+      return {};
+    }
+    LocalAdCreative c;
+    for (auto [key, field] : {std::pair{"advertiser", &c.advertiser}, {"slogan", &c.slogan}, {"action", &c.action}}) {
+      if (!entry.contains(key) || !entry[key].is_string()) {
+        error = fmt::format("{} has no text \"{}\"", at, key);
+        return {};
+      }
+      *field = entry[key].get<std::string>();
+    }
+    const std::string product =
+        entry.contains("product") && entry["product"].is_string() ? entry["product"].get<std::string>() : "";
+    auto named =
+        std::find_if(PRODUCT_NAMES.begin(), PRODUCT_NAMES.end(), [&](const auto& n) { return product == n.first; });
+    if (named == PRODUCT_NAMES.end()) {
+      error = fmt::format("{} has no product the posters can paint (\"{}\")", at, product);
+      return {};
+    }
+    c.product = named->second;
+    std::optional<Color> accent = entry.contains("accent") && entry["accent"].is_string()
+                                      ? ParseColor(entry["accent"].get<std::string>())
+                                      : std::nullopt;
+    if (!accent) {
+      error = at + " has no accent colour \"#RRGGBB\"";
+      return {};
+    }
+    c.accent = *accent;
+    creatives.push_back(std::move(c));
+  }
+  return creatives;
+}
 
 }  // namespace
 
-LocalAdCreative LocalAdCreative::ForPicture(std::uint32_t picture) {
-  const Product& p = PRODUCTS[picture % PRODUCT_COUNT];
+LocalAdCreative LocalAdCreative::Plain() {
   LocalAdCreative c;
-  c.advertiser = p.advertiser;
-  c.slogan = p.slogan;
-  c.action = p.action;
-  c.product = p.product;
-  c.palette = static_cast<int>((picture / PRODUCT_COUNT) % PALETTE_COUNT);
-  c.accent = Color::FromRgb(p.accent);
+  c.advertiser = "Advertisement";
+  c.action = "OPEN";
+  c.product = EProduct::Plain;
+  c.accent = Color::FromRgb(0x6B7280);
+  return c;
+}
+
+std::vector<LocalAdCreative> LocalAdCreative::Load(const std::filesystem::path& file) {
+  std::string error;
+  std::vector<LocalAdCreative> creatives;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot be opened";
+  } else {
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+      error = "cannot be read";
+    else
+      creatives = Parse(text.str(), error);
+  }
+  if (creatives.empty()) {
+    Log::Error("local ad creatives {}: {}; the ads are plain", file.string(), error);
+    creatives.push_back(Plain());
+  }
+  return creatives;
+}
+
+const std::vector<LocalAdCreative>& LocalAdCreative::All() {
+  static std::filesystem::path readFrom;
+  static std::vector<LocalAdCreative> creatives;
+  std::filesystem::path file = Assets::Root() / FILE;
+  if (creatives.empty() || file != readFrom) {
+    creatives = Load(file);
+    readFrom = std::move(file);
+  }
+  return creatives;
+}
+
+LocalAdCreative LocalAdCreative::ForPicture(std::uint32_t picture) { return ForPicture(picture, All()); }
+
+LocalAdCreative LocalAdCreative::ForPicture(std::uint32_t picture, const std::vector<LocalAdCreative>& creatives) {
+  if (creatives.empty()) return Plain();
+  const auto count = static_cast<std::uint32_t>(creatives.size());
+  LocalAdCreative c = creatives[picture % count];
+  c.palette = static_cast<int>((picture / count) % PALETTE_COUNT);
   c.ink = c.palette == 0 ? Color::FromRgb(0x3B1F0E) : Color::FromRgb(0xFFF6DF);
   return c;
 }
 
 std::vector<Color32> LocalAdCreative::Paint(std::uint32_t picture, int width, int height) {
+  return Paint(picture, ForPicture(picture), width, height);
+}
+
+std::vector<Color32> LocalAdCreative::Paint(std::uint32_t picture, const LocalAdCreative& creative, int width,
+                                            int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  const LocalAdCreative creative = ForPicture(picture);
+  if (creative.product == EProduct::Plain) return PaintPlain(creative, width, height);
   const Palette& pal = PALETTES[static_cast<std::size_t>(creative.palette)];
   const auto w = static_cast<float>(width), h = static_cast<float>(height);
   const bool wide = w > 2.0f * h;
