@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/core/ProjectSettings.h"
+
 #if HN_HAVE_JNI
 #include <jni.h>
 #endif
@@ -823,8 +825,10 @@ bool JavaBridge::IsAttached() { return false; }
 #endif
 
 JavaObject JavaBridge::CurrentActivity() {
-  JavaObject activity = JavaClass(PLAYER_CLASS).GetStatic<JavaObject>(ACTIVITY_FIELD);
-  if (!activity) throw JavaError(fmt::format("no running activity in {}.{}", PLAYER_CLASS, ACTIVITY_FIELD));
+  const std::string& player = ProjectSettings::JavaPlayerClass();
+  if (player.empty()) throw JavaError("the project settings name no Java player class (javaPlayerClass)");
+  JavaObject activity = JavaClass(player).GetStatic<JavaObject>(ACTIVITY_FIELD);
+  if (!activity) throw JavaError(fmt::format("no running activity in {}.{}", player, ACTIVITY_FIELD));
   return activity;
 }
 

@@ -144,11 +144,12 @@ class JavaBridge {
   // A VM is attached: the platform runs Java. False on the desktop game and in a build without Java.
   static bool IsAttached();
 
-  // The engine's Java player class and its static field that holds the running activity.
-  static constexpr const char* PLAYER_CLASS = "highnoon.engine.Player";
+  // The static field of the product's Java player class (ProjectSettings::JavaPlayerClass) that
+  // holds the running activity.
   static constexpr const char* ACTIVITY_FIELD = "activity";
 
-  // The running activity, read from the player class. Throws JavaError when there is none.
+  // The running activity, read from the player class. Throws JavaError when there is none, or when
+  // the project settings name no player class.
   static JavaObject CurrentActivity();
 };
 

@@ -61,8 +61,8 @@ TEST(LocalAdCreativeTest, TheGamesFileGivesItsAdvertisersInOrderEachAtThePalette
     const char* advertiser;
     int palette;
   };
-  for (const Case& c : {Case{0, "Acme Soap", 0}, Case{1, "Zed Hats", 0}, Case{2, "Acme Soap", 1}, Case{5, "Zed Hats", 2},
-                        Case{6, "Acme Soap", 0}}) {
+  for (const Case& c : {Case{0, "Acme Soap", 0}, Case{1, "Zed Hats", 0}, Case{2, "Acme Soap", 1},
+                        Case{5, "Zed Hats", 2}, Case{6, "Acme Soap", 0}}) {
     LocalAdCreative creative = LocalAdCreative::ForPicture(c.picture, two);
     EXPECT_EQ(creative.advertiser, c.advertiser) << c.picture;
     EXPECT_EQ(creative.palette, c.palette) << c.picture;
@@ -96,8 +96,8 @@ TEST(LocalAdCreativeTest, AMissingOrDamagedFileIsOneErrorNamingItAndAPlainAd) {
     if (!c.text) std::filesystem::remove(path);
     LogCapture log;
     const std::vector<LocalAdCreative> loaded = LocalAdCreative::Load(path);
-    EXPECT_EQ(log.Lines(ELogLevel::Error),
-              (std::vector<std::string>{"local ad creatives " + path.string() + ": " + c.reason + "; the ads are plain"}))
+    EXPECT_EQ(log.Lines(ELogLevel::Error), (std::vector<std::string>{"local ad creatives " + path.string() + ": " +
+                                                                     c.reason + "; the ads are plain"}))
         << c.what;
     ASSERT_EQ(loaded.size(), 1u) << c.what;
     EXPECT_EQ(loaded[0].product, LocalAdCreative::EProduct::Plain) << c.what;

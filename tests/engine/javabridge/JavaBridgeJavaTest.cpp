@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ProjectSettings.h"
 #include "engine/javabridge/JavaBridge.h"
 #include "tests/java/JavaTestVm.h"
 
@@ -33,7 +34,7 @@ TEST_F(JavaBridgeTest, ReadsStaticFieldsOfNestedClassesAndConstants) {
   JavaClass effect("android.os.VibrationEffect");
   EXPECT_EQ(effect.GetStatic<std::int32_t>("DEFAULT_AMPLITUDE"), -1);
   EXPECT_EQ(effect.Name(), "android.os.VibrationEffect");
-  JavaObject activity = JavaClass(JavaBridge::PLAYER_CLASS).GetStatic<JavaObject>(JavaBridge::ACTIVITY_FIELD);
+  JavaObject activity = JavaClass(ProjectSettings::JavaPlayerClass()).GetStatic<JavaObject>(JavaBridge::ACTIVITY_FIELD);
   EXPECT_EQ(activity.ClassName(), "android.app.Activity");
   EXPECT_TRUE(activity.IsSame(JavaBridge::CurrentActivity()));
 }
