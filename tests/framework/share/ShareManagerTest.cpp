@@ -4,8 +4,8 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/share/Share.h"
@@ -156,7 +156,7 @@ TEST_F(ShareTest, AFailedWriteIsLoggedAndEndsTheShareWithoutOpeningTheSheet) {
 
 // The shared picture is the player's data: never written into a data folder others may write to.
 TEST_F(ShareTest, APictureIsNeverWrittenIntoADataFolderOthersMayWriteTo) {
-  const std::filesystem::path folder = Application::PersistentDataPath();
+  const std::filesystem::path folder = Platform::UserDataFolder();
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::all);
   LogCapture log;
