@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/data/DataTool.h"
+#include "engine/gamesservices/LocalGamesDatabase.h"
+#include "engine/gamesservices/LocalGamesServices.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/prefs/DataFolder.h"
-#include "engine/services/LocalGamesDatabase.h"
-#include "engine/services/LocalGamesServices.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/userdata/UserDataManager.h"
 

@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
+#include "engine/ads/testing/ScriptedAdsSdk.h"
+#include "engine/ads/testing/ScriptedConsent.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
 
 namespace app {
 

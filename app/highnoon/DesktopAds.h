@@ -1,7 +1,7 @@
 #pragma once
+#include "engine/ads/AdsTypes.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/services/AdsTypes.h"
 
 namespace engine {
 class SceneObject;

@@ -3,6 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
+#include "engine/ads/NoAdsConsent.h"
+#include "engine/ads/NoAdsSdk.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Lifecycle.h"
@@ -15,10 +19,6 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Camera.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/NoAdsConsent.h"
-#include "engine/services/NoAdsSdk.h"
 #include "engine/tween/TweenEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

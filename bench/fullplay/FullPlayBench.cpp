@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
+#include "engine/ads/testing/ScriptedAdsSdk.h"
+#include "engine/ads/testing/ScriptedConsent.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioTypes.h"
@@ -34,10 +38,6 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/difficult/DifficultManager.h"
 #include "framework/level/LevelBeginButton.h"

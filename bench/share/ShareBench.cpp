@@ -9,15 +9,15 @@
 #include <random>
 #include <thread>
 
-#include "engine/core/Application.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Texture2D.h"
-#include "engine/services/Share.h"
-#include "engine/services/testing/ScriptedShareSheet.h"
+#include "engine/share/Share.h"
+#include "engine/share/testing/ScriptedShareSheet.h"
 #include "framework/general/HelperTexture.h"
 #include "framework/share/ShareManager.h"
 
@@ -134,7 +134,7 @@ BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMillisecond);
 void BM_SaveTextureBlocking(benchmark::State& state) {
   ShareWorld w;
   auto picture = BusyPicture();
-  const std::string path = (Application::PersistentDataPath() / "blocking.png").string();
+  const std::string path = (Platform::UserDataFolder() / "blocking.png").string();
   for (auto _ : state) framework::HelperTexture::SaveTexture(*picture, path);
 }
 BENCHMARK(BM_SaveTextureBlocking)->Unit(benchmark::kMillisecond)->Iterations(5);

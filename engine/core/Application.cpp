@@ -1,5 +1,6 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
@@ -22,6 +23,7 @@ AppState& A() { return World::Current().Get<AppState>(); }
 }  // namespace
 
 const std::string& Application::ProductName() { return ProjectSettings::ProductName(); }
+std::filesystem::path Application::DataPath() { return Assets::Root(); }
 bool Application::NeverSleep() { return A().neverSleep; }
 bool Application::MultiTouchEnabled() { return A().multiTouch; }
 void Application::SetMultiTouchEnabled(bool enabled) { A().multiTouch = enabled; }

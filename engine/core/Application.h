@@ -21,10 +21,9 @@ class Application {
   static void SetMultiTouchEnabled(bool enabled);
   static bool IsMobilePlatform();
 
-  // The application's read-only data folder (the assets) and its writable user data folder (see
-  // Platform::UserDataFolder). Defined by engine/platform: link it to use them.
+  // The application's read-only data folder: the asset root. Its writable user data folder is the
+  // platform's (Platform::UserDataFolder).
   static std::filesystem::path DataPath();
-  static std::filesystem::path PersistentDataPath();
 
   // Going to the background (true) and back (false): every live component's OnApplicationPause,
   // then OnPause.

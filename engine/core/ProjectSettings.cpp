@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 struct Settings {
   std::string productName = "High Noon";
+  std::string javaPlayerClass;
   std::vector<std::string> tags{"Untagged"};
   std::array<std::string, 32> layers{};
   std::optional<float> fixedTimeStep;
@@ -37,6 +38,7 @@ std::optional<Settings> Read(const std::filesystem::path& file) {
   Settings s = Loaded();
   try {
     if (j.contains("productName")) s.productName = j["productName"].get<std::string>();
+    if (j.contains("javaPlayerClass")) s.javaPlayerClass = j["javaPlayerClass"].get<std::string>();
     if (j.contains("layers"))
       for (auto& [index, name] : j["layers"].items()) {
         int layer = std::stoi(index);
@@ -72,6 +74,7 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
 
 const std::vector<std::string>& ProjectSettings::Tags() { return Loaded().tags; }
 const std::string& ProjectSettings::ProductName() { return Loaded().productName; }
+const std::string& ProjectSettings::JavaPlayerClass() { return Loaded().javaPlayerClass; }
 const std::array<std::string, 32>& ProjectSettings::LayerNames() { return Loaded().layers; }
 std::optional<float> ProjectSettings::FixedTimeStep() { return Loaded().fixedTimeStep; }
 std::optional<float> ProjectSettings::MaximumDeltaTime() { return Loaded().maximumDeltaTime; }

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-// The project's settings file, assets/settings/Project.json: the product's name, the names of the
+// The project's settings file, assets/settings/Project.json: the product's name and its Java player
+// class, the names of the
 // object layers, the known tags and the time steps. They belong to the project, not to a world: once
 // loaded, every world made afterwards starts with them, and loading applies them to the current
 // world as well (its layer names and clocks).
@@ -19,6 +20,9 @@ class ProjectSettings {
   static const std::vector<std::string>& Tags();
   // The product's name ("High Noon" unless the file names another).
   static const std::string& ProductName();
+  // The product's Java class on the phone, whose static field holds the running activity (empty
+  // unless the file names one).
+  static const std::string& JavaPlayerClass();
   // Names the file gives to layers (empty entries leave the built-in name).
   static const std::array<std::string, 32>& LayerNames();
   static std::optional<float> FixedTimeStep();

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Application.h"
-#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
@@ -195,9 +194,5 @@ void Platform::SetUserDataFolder(std::filesystem::path path) { ChosenUserData() 
 const std::filesystem::path& Platform::PrivateUserDataFolder() { return PrivateUserData(); }
 
 void Platform::SetPrivateUserDataFolder(std::filesystem::path path) { PrivateUserData() = std::move(path); }
-
-// The application's data folders are the platform's.
-std::filesystem::path Application::DataPath() { return Assets::Root(); }
-std::filesystem::path Application::PersistentDataPath() { return Platform::UserDataFolder(); }
 
 }  // namespace engine

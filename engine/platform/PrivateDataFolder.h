@@ -6,7 +6,7 @@ namespace engine {
 
 // The one switch of a run that keeps away from the player's data (the automatic player, its
 // recordings and replays). While one lives, the user data folder (Platform::UserDataFolder, and so
-// DataFolder, Application::PersistentDataPath and every store and service that keeps its files
+// DataFolder and every store and service that keeps its files
 // there: the preferences, the games services' database, the ads consent, shared pictures) is a
 // fresh, empty folder of this process's own, made with mode 0700 in the temporary folder ($TMPDIR,
 // else /tmp). It comes before every other choice of the folder, SetUserDataFolder's included, so

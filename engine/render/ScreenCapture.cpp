@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/RenderTexture.h"
@@ -33,7 +33,7 @@ std::vector<Color32> ReadScreen(int w, int h) {
 std::filesystem::path ScreenCapture::Resolve(const std::string& path) {
   std::filesystem::path p(path);
   if (p.is_absolute() || p.has_parent_path()) return p;
-  return Application::PersistentDataPath() / p;
+  return Platform::UserDataFolder() / p;
 }
 
 void ScreenCapture::CaptureScreenshot(const std::string& path) {

@@ -1,7 +1,7 @@
 #include "framework/advertise/AdvertiseControls.h"
 
+#include "engine/ads/Consent.h"
 #include "engine/core/Reflection.h"
-#include "engine/services/Consent.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Toggle.h"

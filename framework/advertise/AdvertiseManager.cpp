@@ -4,14 +4,14 @@
 #include <memory>
 #include <utility>
 
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/SystemInfo.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/advertise/AdvertiseUserData.h"
 #include "framework/advertise/HelperAdMob.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdsTypes.h"
 #include "engine/core/AssetRef.h"
 #include "engine/core/Ref.h"
-#include "engine/services/AdsTypes.h"
 #include "framework/advertise/AdvertiseData.h"
 #include "framework/singleton/MonoSingleton.h"
 

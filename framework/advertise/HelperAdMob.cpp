@@ -4,9 +4,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/javabridge/JavaBridge.h"
+#include "engine/platform/SystemInfo.h"
 #include "engine/render/Camera.h"
-#include "engine/services/JavaBridge.h"
-#include "engine/services/SystemInfo.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/general/Helper.h"
 

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
-#include "engine/services/GamesServices.h"
+#include "engine/gamesservices/GamesServices.h"
 #include "framework/extension/Texture2DExtension.h"
 #include "framework/prefs/DateTime.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/gamesservices/GamesServicesTypes.h"
 #include "engine/render/Texture.h"
-#include "engine/services/GamesServicesTypes.h"
 #include "framework/prefs/TimeSpan.h"
 #include "framework/singleton/MonoSingleton.h"
 

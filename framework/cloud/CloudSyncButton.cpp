@@ -1,7 +1,7 @@
 #include "framework/cloud/CloudSyncButton.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/services/GamesServices.h"
+#include "engine/gamesservices/GamesServices.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "framework/cloud/CloudSyncManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/services/GamesServices.h"
+#include "engine/gamesservices/GamesServices.h"
 #include "framework/cloud/CloudSaveGameManager.h"
 #include "framework/level/LevelEvents.h"
 #include "framework/level/LevelManager.h"

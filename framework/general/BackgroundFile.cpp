@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/PosixFileSystem.h"
-#include "engine/services/WorkerPool.h"
+#include "engine/workers/WorkerPool.h"
 #include "framework/singleton/MainThreadDispatcher.h"
 
 namespace framework {

@@ -7,16 +7,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Rect.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/IFileSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
-#include "engine/services/Share.h"
+#include "engine/share/Share.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/general/HelperTexture.h"
 
@@ -29,7 +29,7 @@ std::string ShareManager::TimeStampedFileName(const DateTime& now) {
 
 std::string ShareManager::PathFor(const std::string& fileName) {
   if (fileName.empty()) return {};
-  return (engine::Application::PersistentDataPath() / fileName).string();
+  return (engine::Platform::UserDataFolder() / fileName).string();
 }
 
 std::string ShareManager::NewFileName() const { return TimeStampedFileName(_clock ? _clock() : DateTime::Now()); }

@@ -1,7 +1,7 @@
 #include "framework/social/SocialManager.h"
 
 #include "engine/core/Reflection.h"
-#include "engine/services/GamesServices.h"
+#include "engine/gamesservices/GamesServices.h"
 #include "framework/social/SocialUserData.h"
 #include "framework/userdata/UserData.h"
 #include "framework/userdata/UserDataManager.h"

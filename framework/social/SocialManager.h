@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 #include "engine/core/RoutineHandle.h"
-#include "engine/services/GamesServicesTypes.h"
+#include "engine/gamesservices/GamesServicesTypes.h"
 #include "framework/singleton/MonoSingleton.h"
 #include "framework/social/SocialData.h"
 

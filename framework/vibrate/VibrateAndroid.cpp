@@ -1,6 +1,7 @@
 #include "framework/vibrate/VibrateAndroid.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 
 namespace framework {
 
@@ -22,7 +23,7 @@ void VibrateAndroid::Init() {
     _useModernAPI = sdkInt > MODERN_API_VERSION - 1;
 
     JavaObject activity =
-        JavaClass(engine::JavaBridge::PLAYER_CLASS).GetStatic<JavaObject>(engine::JavaBridge::ACTIVITY_FIELD);
+        JavaClass(engine::ProjectSettings::JavaPlayerClass()).GetStatic<JavaObject>(engine::JavaBridge::ACTIVITY_FIELD);
     if (!activity) throw JavaError("no running activity");
     _vibrator = activity.Call<JavaObject>("getSystemService", {"vibrator"});
     if (!_vibrator) throw JavaError("no vibrator service");

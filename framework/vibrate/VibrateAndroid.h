@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/services/JavaBridge.h"
+#include "engine/javabridge/JavaBridge.h"
 
 namespace framework {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/services/Vibration.h"
+#include "engine/vibration/Vibration.h"
 #include "framework/userdata/UserDataManager.h"
 #include "framework/vibrate/VibrateAndroid.h"
 #include "framework/vibrate/VibrateUserData.h"

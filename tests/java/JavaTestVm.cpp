@@ -9,7 +9,8 @@
 #include <sstream>
 #include <utility>
 
-#include "engine/services/JavaBridge.h"
+#include "engine/core/ProjectSettings.h"
+#include "engine/javabridge/JavaBridge.h"
 
 // The JVM keeps what it allocates (its class data, code, threads) for the life of the process and
 // is never shut down, so the leak check at exit would report all of it. Its allocations are made
@@ -58,6 +59,11 @@ void JavaTestVm::Start() {
   static std::once_flag once;
   static std::string failure;
   std::call_once(once, [] {
+    // The player class the bridge reads the activity from is the project's.
+    if (!ProjectSettings::Load()) {
+      failure = "the project settings did not load";
+      return;
+    }
     std::string classPath = std::string("-Djava.class.path=") + HN_JAVA_CLASS_PATH;
     JavaVMOption options[] = {
         {const_cast<char*>(classPath.c_str()), nullptr},

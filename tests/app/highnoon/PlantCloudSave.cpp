@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/services/LocalGamesDatabase.h"
+#include "engine/gamesservices/LocalGamesDatabase.h"
 
 int main(int argc, char** argv) {
   using engine::LocalGamesDatabase;

@@ -70,7 +70,6 @@ TEST(UserDataFolder, OneRuleInOrderOfPrecedence) {
     ScopedEnv home("HOME", c.home);
     Platform::SetUserDataFolder(c.set ? c.set : "");
     EXPECT_EQ(Platform::UserDataFolder(), c.expected) << (c.set ? c.set : "") << " " << (c.override ? c.override : "-");
-    EXPECT_EQ(Application::PersistentDataPath(), Platform::UserDataFolder());
   }
   Platform::SetUserDataFolder("");
 }
@@ -125,7 +124,6 @@ TEST(PrivateDataFolder, IsAFreshFolderOfTheRunsOwnBeforeEveryOtherChoiceAndGoesW
     made = folder.Path();
     EXPECT_EQ(made.parent_path(), std::filesystem::temp_directory_path());
     EXPECT_EQ(Platform::UserDataFolder(), made);
-    EXPECT_EQ(Application::PersistentDataPath(), made);
     struct stat st {};
     ASSERT_EQ(::stat(made.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);

@@ -10,18 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
+#include "engine/ads/LocalAdNetwork.h"
+#include "engine/ads/LocalConsent.h"
+#include "engine/ads/testing/ScriptedAdsSdk.h"
+#include "engine/ads/testing/ScriptedConsent.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/LocalAdNetwork.h"
-#include "engine/services/LocalConsent.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/registry/FrameworkTypes.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
-#include "engine/services/SystemInfo.h"
+#include "engine/platform/SystemInfo.h"
 #include "framework/advertise/AdvertiseUserData.h"
 #include "framework/advertise/HelperAdMob.h"
 #include "framework/level/LevelManager.h"

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "AdsFixture.h"
+#include "engine/ads/LocalAdCreative.h"
+#include "engine/ads/LocalAdOverlay.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/services/LocalAdCreative.h"
-#include "engine/services/LocalAdOverlay.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"

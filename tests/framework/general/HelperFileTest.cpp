@@ -9,7 +9,7 @@
 #include "BackgroundFileSupport.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/services/WorkerPool.h"
+#include "engine/workers/WorkerPool.h"
 #include "framework/general/HelperFile.h"
 #include "tests/support/SlowDisk.h"
 

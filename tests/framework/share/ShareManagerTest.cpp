@@ -4,13 +4,13 @@
 #include <iterator>
 #include <thread>
 
-#include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/services/Share.h"
-#include "engine/services/WorkerPool.h"
-#include "engine/services/testing/ScriptedShareSheet.h"
+#include "engine/share/Share.h"
+#include "engine/share/testing/ScriptedShareSheet.h"
+#include "engine/workers/WorkerPool.h"
 #include "framework/general/BackgroundFile.h"
 #include "framework/general/HelperTexture.h"
 #include "framework/share/ShareManager.h"
@@ -156,7 +156,7 @@ TEST_F(ShareTest, AFailedWriteIsLoggedAndEndsTheShareWithoutOpeningTheSheet) {
 
 // The shared picture is the player's data: never written into a data folder others may write to.
 TEST_F(ShareTest, APictureIsNeverWrittenIntoADataFolderOthersMayWriteTo) {
-  const std::filesystem::path folder = Application::PersistentDataPath();
+  const std::filesystem::path folder = Platform::UserDataFolder();
   std::filesystem::create_directories(folder);
   std::filesystem::permissions(folder, std::filesystem::perms::all);
   LogCapture log;

@@ -5,7 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
-#include "engine/services/Vibration.h"
+#include "engine/vibration/Vibration.h"
 #include "framework/registry/FrameworkTypes.h"
 
 namespace framework {

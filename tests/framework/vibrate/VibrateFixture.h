@@ -2,7 +2,7 @@
 #include <optional>
 
 #include "engine/core/World.h"
-#include "engine/services/testing/ScriptedVibrator.h"
+#include "engine/vibration/testing/ScriptedVibrator.h"
 #include "framework/vibrate/VibrateManager.h"
 
 namespace framework {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ads/Ads.h"
+#include "engine/ads/Consent.h"
+#include "engine/ads/testing/ScriptedAdsSdk.h"
+#include "engine/ads/testing/ScriptedConsent.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioTypes.h"
@@ -23,13 +27,9 @@
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/services/Ads.h"
-#include "engine/services/Consent.h"
-#include "engine/services/Vibration.h"
-#include "engine/services/testing/ScriptedAdsSdk.h"
-#include "engine/services/testing/ScriptedConsent.h"
-#include "engine/services/testing/ScriptedVibrator.h"
 #include "engine/ui/UiTypes.h"
+#include "engine/vibration/Vibration.h"
+#include "engine/vibration/testing/ScriptedVibrator.h"
 #include "framework/level/LevelManager.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/userdata/UserData.h"
