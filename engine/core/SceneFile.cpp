@@ -236,6 +236,9 @@ class Reader final : public FieldVisitor {
     Log::Error("{}field \"{}\": {}; the field keeps its value", _where.empty() ? "" : _where + ": ", FieldPath(name),
                why);
   }
+  std::string Describe(const char* name) const override {
+    return fmt::format("{}field \"{}\"", _where.empty() ? "" : _where + ", ", FieldPath(name));
+  }
   // All `count` numbers of an array, each in float range; else refused.
   bool FloatArray(const char* n, const json& j, float* out, std::size_t count, const float* fallback) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -436,6 +439,8 @@ struct Scope {
 };
 struct AssetPath {
   std::string path;
+  std::shared_ptr<void> live;
+  const void* kind = nullptr;
 };
 using Value = std::variant<bool, std::int64_t, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int,
                            Vector3Int, Quaternion, Color, Rect, Bounds, RefValue, Scope, AssetPath>;
@@ -471,7 +476,10 @@ class Recorder final : public FieldVisitor {
   void Visit(const char* n, Rect& v) override { Put(n, v); }
   void Visit(const char* n, Bounds& v) override { Put(n, v); }
   void VisitEnum(const char* n, std::int64_t& v, const EnumTable&) override { Put(n, v); }
-  void VisitAsset(const char* n, std::string& path) override { Put(n, AssetPath{path}); }
+  bool CarriesLiveAssets() const override { return true; }
+  void VisitAssetRef(const char* n, std::string& path, std::shared_ptr<void>& live, const void* kind) override {
+    Put(n, AssetPath{path, live, kind});
+  }
   void VisitRef(const char* n, ObjectHandle& h, const TypeInfo&) override {
     RefValue r;
     if (Object::FromHandle(h)) {
@@ -559,9 +567,13 @@ class Player final : public FieldVisitor {
   void Visit(const char* n, Rect& v) override { Take(n, v); }
   void Visit(const char* n, Bounds& v) override { Take(n, v); }
   void VisitEnum(const char* n, std::int64_t& v, const EnumTable&) override { Take(n, v); }
-  void VisitAsset(const char* n, std::string& path) override {
+  bool CarriesLiveAssets() const override { return true; }
+  void VisitAssetRef(const char* n, std::string& path, std::shared_ptr<void>& live, const void* kind) override {
     if (const Value* value = Get(n))
-      if (const auto* p = std::get_if<AssetPath>(value)) path = p->path;
+      if (const auto* p = std::get_if<AssetPath>(value)) {
+        path = p->path;
+        live = p->kind == kind ? p->live : nullptr;
+      }
   }
   void VisitRef(const char* n, ObjectHandle& h, const TypeInfo& type) override {
     const Value* value = Get(n);

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/ResourceRegistry.h"
 
 namespace engine {
 
@@ -17,10 +16,7 @@ std::uint64_t NextMeshId() {
 
 Mesh::Mesh(std::string name) : _name(std::move(name)), _instanceId(NextMeshId()) { _submeshes.resize(1); }
 
-Mesh::~Mesh() {
-  ResourceRegistry<Mesh>::Forget(_instanceId);
-  Graphics::ReleaseMesh(_gpu);
-}
+Mesh::~Mesh() { Graphics::ReleaseMesh(_gpu); }
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
 
