@@ -47,6 +47,18 @@ void Mesh::SetUV(std::vector<Vector2> uv) {
   Touch();
 }
 
+void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+  _boneWeights = std::move(weights);
+  Touch();
+}
+
+void Mesh::SetBones(std::vector<std::string> names, std::vector<Matrix4x4> bindPoses) {
+  _boneNames = std::move(names);
+  _bindPoses = std::move(bindPoses);
+  _boneNames.resize(_bindPoses.size());
+  Touch();
+}
+
 void Mesh::SetTriangles(std::vector<int> triangles, int submesh) {
   SetIndices(std::move(triangles), EMeshTopology::Triangles, submesh);
 }
@@ -124,6 +136,9 @@ void Mesh::Clear() {
   _normals.clear();
   _colors.clear();
   _uv.clear();
+  _boneWeights.clear();
+  _boneNames.clear();
+  _bindPoses.clear();
   _submeshes.assign(1, {});
   _bounds = {};
   Touch();
