@@ -647,9 +647,25 @@ std::shared_ptr<Mesh> GltfModel::FindMesh(std::string_view name) const {
   return nullptr;
 }
 
-int GltfModel::FindNode(std::string_view name) const {
-  for (std::size_t i = 0; i < _nodes.size(); ++i)
-    if (_nodes[i].name == name) return static_cast<int>(i);
+int GltfModel::FindNode(std::string_view path) const {
+  // The last name is the node's, those before it its parent's, its parent's parent's ...
+  std::string_view name =
+      path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
+  for (std::size_t i = 0; i < _nodes.size(); ++i) {
+    if (_nodes[i].name != name) continue;
+    std::string_view rest = path.substr(0, path.size() - name.size());
+    int at = _nodes[i].parent;
+    std::size_t steps = 0;
+    while (!rest.empty() && at >= 0 && static_cast<std::size_t>(at) < _nodes.size() && ++steps <= _nodes.size()) {
+      rest.remove_suffix(1);  // the '/'
+      std::size_t slash = rest.find_last_of('/');
+      std::string_view parent = rest.substr(slash == std::string_view::npos ? 0 : slash + 1);
+      if (_nodes[static_cast<std::size_t>(at)].name != parent) break;
+      rest = rest.substr(0, rest.size() - parent.size());
+      at = _nodes[static_cast<std::size_t>(at)].parent;
+    }
+    if (rest.empty()) return static_cast<int>(i);
+  }
   return -1;
 }
 

@@ -46,8 +46,8 @@ class GltfModel {
   };
   struct Skin {
     std::string name;
-    std::vector<int> joints;                       // node indices
-    std::vector<Matrix4x4> inverseBindMatrices;    // one per joint
+    std::vector<int> joints;                     // node indices
+    std::vector<Matrix4x4> inverseBindMatrices;  // one per joint
   };
 
   static std::shared_ptr<GltfModel> Read(const std::filesystem::path& file, std::string& error);
@@ -66,9 +66,11 @@ class GltfModel {
   const std::vector<std::shared_ptr<Mesh>>& Meshes() const { return _meshes; }
   const std::vector<Node>& Nodes() const { return _nodes; }
   const std::vector<Skin>& Skins() const { return _skins; }
-  // The mesh of that name, else the mesh of the first node of that name; none when neither is.
+  // The mesh of that name, else the mesh of the node at that path; none when neither is.
   std::shared_ptr<Mesh> FindMesh(std::string_view name) const;
-  int FindNode(std::string_view name) const;
+  // The first node named by `path`: its name, or its parent's name, '/' and its name, and so on up
+  // ("LeftHand/Palm"); -1 when none is.
+  int FindNode(std::string_view path) const;
 
  private:
   std::vector<std::shared_ptr<Mesh>> _meshes;

@@ -140,7 +140,12 @@ TEST(GltfModelTest, AWrittenModelReadsBackWithItsSkinNodesAndSubMeshes) {
   }
   EXPECT_EQ(model->FindMesh("Strip"), model->Meshes()[0]) << "by mesh name";
   EXPECT_EQ(model->FindMesh("Body"), model->Meshes()[0]) << "by node name";
+  EXPECT_EQ(model->FindMesh("Root/Body"), model->Meshes()[0]) << "by node path";
   EXPECT_EQ(model->FindMesh("Upper"), nullptr) << "a node without a mesh";
+  EXPECT_EQ(model->FindNode("Root/Upper/Lower"), 2);
+  EXPECT_EQ(model->FindNode("Upper/Lower"), 2);
+  EXPECT_EQ(model->FindNode("Root/Lower"), -1) << "the path is its parents', not any ancestors'";
+  EXPECT_EQ(model->FindNode("Lower/Root"), -1);
 }
 
 // Every broken file is refused whole, with an error saying what is wrong.
