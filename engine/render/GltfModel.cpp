@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -440,6 +442,15 @@ std::shared_ptr<GltfModel> Convert(const tinygltf::Model& m) {
 
 // --- writing ---------------------------------------------------------------------------------
 
+// The double nearest the shortest decimal that reads back as `f`: the file's text stays short (and
+// quick to read) and every float comes back exactly.
+double Short(float f) {
+  char text[32];
+  auto r = std::to_chars(text, text + sizeof text, f);
+  *r.ptr = '\0';
+  return std::strtod(text, nullptr);
+}
+
 struct GlbWriter {
   tinygltf::Model model;
   std::vector<unsigned char>& bytes() { return model.buffers[0].data; }
@@ -492,8 +503,8 @@ void WriteMesh(GlbWriter& w, const Mesh& mesh) {
   std::map<std::string, int> attributes;
   attributes["POSITION"] =
       w.Accessor(positions, n, TINYGLTF_TYPE_VEC3, TINYGLTF_COMPONENT_TYPE_FLOAT, false, TINYGLTF_TARGET_ARRAY_BUFFER);
-  w.model.accessors.back().minValues = {lo.x, lo.y, lo.z};
-  w.model.accessors.back().maxValues = {hi.x, hi.y, hi.z};
+  w.model.accessors.back().minValues = {Short(lo.x), Short(lo.y), Short(lo.z)};
+  w.model.accessors.back().maxValues = {Short(hi.x), Short(hi.y), Short(hi.z)};
   if (mesh.GetNormals().size() == n && n > 0) {
     std::vector<float> normals;
     for (Vector3 v : mesh.GetNormals()) {
@@ -679,9 +690,9 @@ std::vector<unsigned char> GltfModel::ToGlb(std::string& error) const {
     gn.skin = n.skin;
     Vector3 p = Mirror(n.position);
     Quaternion q = Mirror(n.rotation);
-    if (p != Vector3::Zero()) gn.translation = {p.x, p.y, p.z};
-    if (!(q == Quaternion::Identity())) gn.rotation = {q.x, q.y, q.z, q.w};
-    if (n.scale != Vector3::One()) gn.scale = {n.scale.x, n.scale.y, n.scale.z};
+    if (p != Vector3::Zero()) gn.translation = {Short(p.x), Short(p.y), Short(p.z)};
+    if (!(q == Quaternion::Identity())) gn.rotation = {Short(q.x), Short(q.y), Short(q.z), Short(q.w)};
+    if (n.scale != Vector3::One()) gn.scale = {Short(n.scale.x), Short(n.scale.y), Short(n.scale.z)};
     w.model.nodes.push_back(std::move(gn));
   }
   tinygltf::Scene scene;

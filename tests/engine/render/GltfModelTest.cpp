@@ -83,7 +83,6 @@ std::vector<unsigned char> EditJson(const std::vector<unsigned char>& glb, const
   return {out.begin(), out.end()};
 }
 
-bool Near(Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-5f; }
 bool Near(const Matrix4x4& a, const Matrix4x4& b) {
   for (int i = 0; i < 16; ++i)
     if (std::abs(a.m[static_cast<std::size_t>(i)] - b.m[static_cast<std::size_t>(i)]) > 1e-5f) return false;
@@ -134,9 +133,10 @@ TEST(GltfModelTest, AWrittenModelReadsBackWithItsSkinNodesAndSubMeshes) {
     EXPECT_EQ(b.parent, a.parent);
     EXPECT_EQ(b.mesh, a.mesh);
     EXPECT_EQ(b.skin, a.skin);
-    EXPECT_TRUE(Near(b.position, a.position));
-    EXPECT_TRUE(Near(b.scale, a.scale));
-    EXPECT_GT(std::abs(Quaternion::Dot(b.rotation, a.rotation)), 1.0f - 1e-6f);
+    EXPECT_EQ(b.position, a.position) << "every float comes back exactly";
+    EXPECT_EQ(b.scale, a.scale);
+    EXPECT_TRUE(b.rotation.x == a.rotation.x && b.rotation.y == a.rotation.y && b.rotation.z == a.rotation.z &&
+                b.rotation.w == a.rotation.w);
   }
   EXPECT_EQ(model->FindMesh("Strip"), model->Meshes()[0]) << "by mesh name";
   EXPECT_EQ(model->FindMesh("Body"), model->Meshes()[0]) << "by node name";
