@@ -3,6 +3,8 @@
 // file, its meshes and materials, nothing cached) up to the first copy.
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include "engine/animation/AnimationTypes.h"
 #include "engine/core/AssetCache.h"
 #include "engine/core/Lifecycle.h"
@@ -69,14 +71,16 @@ void BM_InstantiateLiveCowboy(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateLiveCowboy)->Unit(benchmark::kMicrosecond);
 
-// Every cache emptied first, so each round reads the files again.
+// Every cache emptied first (the files' and the world's compiled templates), so each round reads
+// the files again.
 void BM_LoadCowboyCold(benchmark::State& state) {
-  World world;
-  Prepare();
+  std::optional<World> world;
   for (auto _ : state) {
     state.PauseTiming();
-    Template::ClearCache();
+    world.reset();
     AssetCache::Clear();
+    world.emplace();
+    Prepare();
     state.ResumeTiming();
     auto tmpl = Template::Load(CHARACTER);
     SceneObject* copy = tmpl ? tmpl->Instantiate() : nullptr;

@@ -67,6 +67,9 @@ class FieldVisitor {
       if (IsReading()) value = Fit<T>(name, i, value);
     } else if constexpr (IsAssetRef<T>::value) {
       std::string path = value.Path();
+      // A reference set in code to an asset the cache knows is written with the cache's path.
+      if (path.empty() && value && !IsReading() && !CarriesLiveAssets())
+        path = AssetCache::PathOf<typename T::AssetType>(value.Get());
       std::shared_ptr<void> live = value.Shared();
       VisitAssetRef(name, path, live, AssetCache::KindOf<typename T::AssetType>());
       if (!IsReading()) return;

@@ -17,7 +17,7 @@ class MeshFilter : public Component {
   HN_TYPE(MeshFilter, Component)
 
   const std::shared_ptr<Mesh>& GetSharedMesh() const { return _mesh.Shared(); }
-  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { _mesh = AssetRef<Mesh>::Of(std::move(mesh)); }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { _mesh = AssetRef<Mesh>(std::string(), std::move(mesh)); }
   const AssetRef<Mesh>& GetMeshAsset() const { return _mesh; }
   void SetMeshAsset(AssetRef<Mesh> mesh) { _mesh = std::move(mesh); }
 
