@@ -703,8 +703,11 @@ std::vector<unsigned char> GltfModel::ToGlb(std::string& error) const {
     else
       w.model.nodes[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(i));
   }
-  w.model.scenes.push_back(std::move(scene));
-  w.model.defaultScene = 0;
+  // A scene with no nodes is written as nothing at all, which a reader refuses: none then.
+  if (!scene.nodes.empty()) {
+    w.model.scenes.push_back(std::move(scene));
+    w.model.defaultScene = 0;
+  }
   for (const Skin& s : _skins) {
     tinygltf::Skin gs;
     gs.name = s.name;

@@ -4,6 +4,7 @@
 // read once writes and reads back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -15,8 +16,11 @@ using namespace engine;
 
 namespace {
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+// A broken promise stops the run, saying which.
+void Check(bool ok, const char* what = "", const std::string& error = {}) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz_gltf: %s %s\n", what, error.c_str());
+  std::abort();
 }
 
 void CheckModel(const GltfModel& model) {
@@ -60,15 +64,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   auto model = GltfModel::Parse(data, size, error);
   if (!model) {
-    Check(!error.empty());
+    Check(!error.empty(), "a refusal without a reason");
     return 0;
   }
   CheckModel(*model);
   auto bytes = model->ToGlb(error);
   if (bytes.empty()) return 0;
   auto again = GltfModel::Parse(bytes.data(), bytes.size(), error);
-  Check(again != nullptr);
+  Check(again != nullptr, "a written model does not read back:", error);
   CheckModel(*again);
-  Check(again->Meshes().size() == model->Meshes().size());
+  Check(again->Meshes().size() == model->Meshes().size(), "a written model lost meshes");
   return 0;
 }

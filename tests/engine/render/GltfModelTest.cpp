@@ -146,6 +146,16 @@ TEST(GltfModelTest, AWrittenModelReadsBackWithItsSkinNodesAndSubMeshes) {
   EXPECT_EQ(model->FindNode("Upper/Lower"), 2);
   EXPECT_EQ(model->FindNode("Root/Lower"), -1) << "the path is its parents', not any ancestors'";
   EXPECT_EQ(model->FindNode("Lower/Root"), -1);
+
+  // Meshes alone, no nodes (the fuzzer's find: a scene of no nodes was written as one that no
+  // reader takes).
+  GltfModel bare;
+  bare.AddMesh(original.Meshes()[0]);
+  auto bareGlb = bare.ToGlb(error);
+  auto bareBack = GltfModel::Parse(bareGlb.data(), bareGlb.size(), error);
+  ASSERT_TRUE(bareBack) << error;
+  EXPECT_EQ(bareBack->Meshes().size(), 1u);
+  EXPECT_TRUE(bareBack->Nodes().empty());
 }
 
 // Every broken file is refused whole, with an error saying what is wrong.
