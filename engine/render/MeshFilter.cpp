@@ -9,13 +9,12 @@ namespace engine {
 void MeshFilter::Fields(FieldVisitor& v) {
   Component::Fields(v);
   MeshAssets::Register();
-  if (v.IsReading() && !v.CarriesLiveAssets()) {
-    std::string primitive;
-    v("_primitive", primitive);
-    if (!primitive.empty())
-      _mesh = AssetRef<Mesh>::Load(MeshAssets::PrimitivePath(primitive), v.Describe("_primitive"));
-  }
+  // Older files name a primitive ({"_primitive": "Cube"}, beside an empty "_mesh"); a mesh path wins.
+  std::string primitive;
+  if (v.IsReading() && !v.CarriesLiveAssets()) v("_primitive", primitive);
   v("_mesh", _mesh);
+  if (!primitive.empty() && _mesh.Path().empty())
+    _mesh = AssetRef<Mesh>::Load(MeshAssets::PrimitivePath(primitive), v.Describe("_primitive"));
 }
 
 }  // namespace engine

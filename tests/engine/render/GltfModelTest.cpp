@@ -269,6 +269,13 @@ TEST_F(GltfAssetTest, MeshFieldsNameAMeshOfAFileReadOnceAndEveryFailureNamesFile
   EXPECT_EQ(AssetCache::FilesRead() - before, 1u) << "the file is read once for all its meshes";
   EXPECT_EQ(SceneFile::SaveFields(*a)["_mesh"], "models/Tiny.glb#Strip");
   EXPECT_EQ(Load("primitives/Cube")->GetSharedMesh(), PrimitiveMeshes::Shared(EPrimitiveType::Cube));
+  // Files written before meshes were paths: a primitive's name beside an empty mesh id.
+  json older = {{"objects",
+                 {{{"name", "Old"},
+                   {"components", {{{"type", "MeshFilter"}, {"fields", {{"_primitive", "Cone"}, {"_mesh", ""}}}}}}}}}};
+  ASSERT_TRUE(SceneFile::Load(*SceneManager::GetActiveScene(), older));
+  EXPECT_EQ(SceneManager::GetActiveScene()->GetRootObjects().back()->GetComponent<MeshFilter>()->GetSharedMesh(),
+            PrimitiveMeshes::Shared(EPrimitiveType::Cone));
 
   std::vector<unsigned char> glb = TinyGlb();
   std::ofstream(folder / "models" / "Cut.glb", std::ios::binary)
