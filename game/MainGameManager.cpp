@@ -51,7 +51,7 @@ void MainGameManager::Fields(engine::FieldVisitor& v) {
   MonoSingleton::Fields(v);
   v("_peopleGenerator", _peopleGenerator);
   v("_cowboy", _cowboy);
-  engine::VisitClipField(v, "_applaudClip", _applaudClip);
+  v("_applaudClip", _applaudClip);
   v("_levelProgressBar", _levelProgressBar);
   v("_descriptionText", _descriptionText);
   v("_tutorialHand", _tutorialHand);
@@ -74,7 +74,7 @@ void MainGameManager::ReportMissing() const {
   };
   check(_peopleGenerator.Get(), "_peopleGenerator");
   check(_cowboy.Get(), "_cowboy");
-  check(_applaudClip != nullptr, "_applaudClip");
+  check(static_cast<bool>(_applaudClip), "_applaudClip");
   check(_levelProgressBar.Get(), "_levelProgressBar");
   check(_descriptionText.Get(), "_descriptionText");
   check(_tutorialHand.Get(), "_tutorialHand");
@@ -241,7 +241,7 @@ void MainGameManager::HandleBadPeopleDead() {
               : std::clamp(static_cast<float>(_badPeopleDeadCount) / static_cast<float>(_data.PeopleCount), 0.0f, 1.0f);
       level->SetProgressRatio(ratio);
       if (ratio >= 1.0f) {
-        if (_applaudClip) framework::AudioManager::Instance()->PlaySound(_applaudClip, 1.0f, false);
+        if (_applaudClip) framework::AudioManager::Instance()->PlaySound(_applaudClip.Shared(), 1.0f, false);
         level->Complete(true, 0.0f);
         Vibrate(EVibrationType::Cancelled, true);
       } else {

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
@@ -49,7 +50,7 @@ class MainGameManager : public framework::MonoSingleton<MainGameManager> {
   // Per-scene fields.
   engine::Ref<PeopleGenerator> _peopleGenerator;
   engine::Ref<Cowboy> _cowboy;
-  std::shared_ptr<engine::AudioClip> _applaudClip;
+  engine::AssetRef<engine::AudioClip> _applaudClip;
   engine::Ref<framework::LevelProgressBar> _levelProgressBar;
   engine::Ref<engine::Text> _descriptionText;
   engine::Ref<engine::Image> _tutorialHand;

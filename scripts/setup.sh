@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libstb-dev
   libsdl2-dev libgles-dev libegl-dev libgles2 libegl-mesa0 libgbm1 mesa-utils libgl1-mesa-dri
-  libbullet-dev libbox2d-dev librecast-dev
+  libbullet-dev libbox2d-dev librecast-dev libtinygltf-dev
   libopenal-dev libopenal1 libopenal-data libsndfile1-dev libsndfile1
   libboost-graph-dev
   openjdk-17-jdk-headless

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/assetgen/ModelWriter.h"
 #include "engine/core/Color.h"
 #include "engine/core/Vector3.h"
 
@@ -877,11 +878,29 @@ std::vector<std::string> CharacterGenerator::TemplateNames() {
   return names;
 }
 
+std::vector<std::pair<json, ModelWriter>> CharacterGenerator::Characters() {
+  std::vector<std::pair<Look, const char*>> cast = {{Gunslinger(), "Cowboy"}};
+  for (const Look& k : Bystanders()) cast.emplace_back(k, "GoodPeople");
+  for (const Look& k : Bandits()) cast.emplace_back(k, "BadPeople");
+  std::vector<std::pair<json, ModelWriter>> out;
+  for (const auto& [look, controller] : cast) {
+    // The model file: the rig's bones and the parts on them as nodes, the parts' shapes as
+    // meshes, and the skin over the bones in the rig's pose.
+    json doc = Character(look, controller);
+    ModelWriter model("characters/" + look.name + ".glb");
+    model.Add(doc);
+    model.AddSkin(look.name + "Rig");
+    out.emplace_back(std::move(doc), std::move(model));
+  }
+  return out;
+}
+
 std::vector<std::pair<std::string, json>> CharacterGenerator::Build() {
   std::vector<std::pair<std::string, json>> files;
-  files.emplace_back("templates/Cowboy.json", Character(Gunslinger(), "Cowboy"));
-  for (const Look& k : Bystanders()) files.emplace_back("templates/" + k.name + ".json", Character(k, "GoodPeople"));
-  for (const Look& k : Bandits()) files.emplace_back("templates/" + k.name + ".json", Character(k, "BadPeople"));
+  for (auto& [doc, model] : Characters()) {
+    std::string name = doc.value("name", std::string());
+    files.emplace_back("templates/" + name + ".json", std::move(doc));
+  }
   for (const auto& set : {CowboyClips(), GoodPeopleClips(), BadPeopleClips()})
     for (const Clip& c : set) files.emplace_back("animation/clips/" + c.Name() + ".json", c.Build());
   files.emplace_back("animation/Cowboy.json", CowboyController());

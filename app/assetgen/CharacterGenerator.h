@@ -4,10 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/assetgen/ModelWriter.h"
+
 namespace assetgen {
 
 // The game's characters: low-poly humanoids of flat-shaded shapes on the human bone rig (rigid parts
 // per bone), their keyframed clips and their animator controllers.
+//   characters/<Name>.glb                   each character's model: the rig's bones and the parts on
+//                                           them as nodes, the parts' shapes as meshes, the skin over
+//                                           the bones; the templates' MeshFilters name their part's
+//                                           node ("characters/Cowboy.glb#Head/HatBrim")
 //   templates/Cowboy.json                   the gunslinger, his pistol on the right hand with a muzzle point
 //   templates/Bystander_0..3.json           townsfolk in light, bright clothes
 //   templates/Bandit_0..2.json              attackers in dark clothes, masks and black hats
@@ -20,6 +26,8 @@ class CharacterGenerator {
 
   // (file below the assets folder, document) for every file the generator writes.
   static std::vector<std::pair<std::string, nlohmann::ordered_json>> Build();
+  // Each character's template document (its MeshFilters naming its model's parts) and its model.
+  static std::vector<std::pair<nlohmann::ordered_json, ModelWriter>> Characters();
   // The template names, the gunslinger first.
   static std::vector<std::string> TemplateNames();
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/assetgen/ModelWriter.h"
 #include "engine/core/Color.h"
 #include "engine/core/Random.h"
 #include "engine/core/Vector3.h"
@@ -521,12 +522,26 @@ std::string EnvironmentGenerator::SceneName(int index) {
   return name;
 }
 
-nlohmann::ordered_json EnvironmentGenerator::Build(int index) {
+std::string EnvironmentGenerator::ModelPath(int index) { return "props/" + SceneName(index) + ".glb"; }
+
+std::pair<nlohmann::ordered_json, ModelWriter> EnvironmentGenerator::BuildWithModel(int index) {
   using Maker = json (*)();
   static const Maker makers[COUNT] = {MainStreet,    DesertMesa, Ranch,     TrainStation, GoldMine,
                                       RiverCrossing, Cemetery,   GhostTown, SnowyPass,    Canyon};
-  if (index < 0 || index >= COUNT) return {};
-  return makers[index]();
+  ModelWriter model(ModelPath(index));
+  if (index < 0 || index >= COUNT) return {json(), std::move(model)};
+  json doc = makers[index]();
+  // The arena's props: every shape a node of the arena's model, by its object's name.
+  for (json& o : doc["objects"])
+    if (o.contains("components"))
+      for (const json& c : o["components"])
+        if (c.value("type", std::string()) == "MeshFilter") {
+          model.Add(o);
+          break;
+        }
+  return {std::move(doc), std::move(model)};
 }
+
+nlohmann::ordered_json EnvironmentGenerator::Build(int index) { return BuildWithModel(index).first; }
 
 }  // namespace assetgen

@@ -132,7 +132,7 @@ SceneObject* Gunslinger(Builder& b, SceneObject* holder, framework::TouchDragger
 
   SceneObject* shell = Child("ShellCasing", templates);
   shell->GetTransform().SetLocalScale({0.025f, 0.03f, 0.025f});
-  engine::SceneFile::LoadFields(*shell->AddComponent<engine::MeshFilter>(), {{"_primitive", "Cylinder"}});
+  engine::SceneFile::LoadFields(*shell->AddComponent<engine::MeshFilter>(), {{"_mesh", "primitives/Cylinder"}});
   engine::SceneFile::LoadFields(
       *shell->AddComponent<engine::MeshRenderer>(),
       {{"_materials", {{{"_shader", "Standard"}, {"_color", {0.93, 0.7, 0.26, 1.0}}, {"_glossiness", 0.8}}}}});

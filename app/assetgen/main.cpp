@@ -24,7 +24,9 @@ int main(int argc, char** argv) {
       out = argv[++i];
     } else if (a == "--help" || a == "-h") {
       std::puts(
-          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json, "
+          "usage: highnoon-assets [--out ASSETS_DIR]\n  writes scenes/Environment_00.json ... Environment_09.json and "
+          "their "
+          "props' models (props/*.glb),\n  "
           "the sounds and music of audio/,\n  the character templates, their clips (animation/clips) and controllers "
           "(animation),\n  "
           "ui/ui.png and ui.json, the UI font's distance atlas (fonts/ui.sdf), scenes/LevelScreens.json,\n  "
@@ -36,11 +38,27 @@ int main(int argc, char** argv) {
     }
   }
   std::filesystem::create_directories(out / "scenes");
+  // A model file under `out`; false (with the reason) when it cannot be written.
+  auto writeModel = [&](const assetgen::ModelWriter& model) {
+    std::filesystem::path file = out / model.Path();
+    std::filesystem::create_directories(file.parent_path());
+    std::string error;
+    if (!model.Ok() || !model.Model().Write(file, error)) {
+      std::fprintf(stderr, "highnoon-assets: cannot write %s: %s\n", file.string().c_str(), error.c_str());
+      return false;
+    }
+    std::printf("wrote %s\n", file.string().c_str());
+    return true;
+  };
   for (int i = 0; i < assetgen::EnvironmentGenerator::COUNT; ++i) {
     std::filesystem::path file = out / "scenes" / (assetgen::EnvironmentGenerator::SceneName(i) + ".json");
-    if (!assetgen::WriteAsset(file, assetgen::EnvironmentGenerator::Build(i).dump(1) + "\n")) return 1;
+    auto [scene, model] = assetgen::EnvironmentGenerator::BuildWithModel(i);
+    if (!writeModel(model)) return 1;
+    if (!assetgen::WriteAsset(file, scene.dump(1) + "\n")) return 1;
   }
   if (!assetgen::SoundGenerator::WriteAll(out / "audio")) return 1;
+  for (const auto& [document, model] : assetgen::CharacterGenerator::Characters())
+    if (!writeModel(model)) return 1;
   for (const auto& [name, document] : assetgen::CharacterGenerator::Build()) {
     std::filesystem::path file = out / name;
     std::filesystem::create_directories(file.parent_path());

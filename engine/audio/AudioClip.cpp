@@ -1,13 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
 #include <atomic>
-#include <map>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioFile.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
-#include "engine/core/Reflection.h"
 
 namespace engine {
 
@@ -16,13 +14,6 @@ namespace {
 std::uint64_t NextId() {
   static std::atomic<std::uint64_t> next{1};
   return next++;
-}
-
-// Clips read from files, by the path they were asked for and their load type. Weak: a clip no
-// source holds any more is read again when asked for again.
-std::map<std::string, std::weak_ptr<AudioClip>>& Cache() {
-  static std::map<std::string, std::weak_ptr<AudioClip>> cache;
-  return cache;
 }
 
 std::filesystem::path Resolve(const std::filesystem::path& path) {
@@ -55,14 +46,17 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, EAudioClipLoadType type) {
-  const std::string key = path.generic_string() + "#" + std::to_string(static_cast<int>(type));
-  auto& cache = Cache();
-  if (auto it = cache.find(key); it != cache.end())
-    if (auto clip = it->second.lock()) return clip;
+  std::string error;
+  if (auto clip = Read(path, type, error)) return clip;
+  Log::Error("{}; a silent clip plays instead", error);
+  return Silent(path.stem().string(), path.generic_string());
+}
 
+std::shared_ptr<AudioClip> AudioClip::Read(const std::filesystem::path& path, EAudioClipLoadType type,
+                                           std::string& error) {
   const std::filesystem::path file = Resolve(path);
   std::string name = path.stem().string();
-  std::string error;
+  error.clear();
   auto reader = AudioFileReader::Open(file, error);
   std::shared_ptr<AudioClip> clip;
   if (reader) {
@@ -92,30 +86,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& path, EA
                             static_cast<long long>(clip->_frames));
     }
   }
-  if (!error.empty()) {
-    Log::Error("{}; a silent clip plays instead", error);
-    clip = Silent(std::move(name), path.generic_string());
-  }
-  cache[key] = clip;
+  if (!error.empty()) return nullptr;
   return clip;
-}
-
-void AudioClip::ClearCache() { Cache().clear(); }
-
-void VisitClipField(FieldVisitor& v, const char* name, std::shared_ptr<AudioClip>& clip) {
-  std::string path = clip ? clip->Path() : std::string();
-  v(name, path);
-  if (v.IsReading()) clip = path.empty() ? nullptr : AudioClip::Load(path);
-}
-
-void VisitClipField(FieldVisitor& v, const char* name, std::vector<std::shared_ptr<AudioClip>>& clips) {
-  std::vector<std::string> paths;
-  paths.reserve(clips.size());
-  for (const auto& c : clips) paths.push_back(c ? c->Path() : std::string());
-  v(name, paths);
-  if (!v.IsReading()) return;
-  clips.clear();
-  for (const auto& p : paths) clips.push_back(p.empty() ? nullptr : AudioClip::Load(p));
 }
 
 }  // namespace engine

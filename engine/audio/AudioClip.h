@@ -9,8 +9,6 @@
 
 namespace engine {
 
-class FieldVisitor;
-
 // How a clip's samples reach the mixer.
 enum class EAudioClipLoadType {
   Auto,        // short files load whole, long ones (music) stream
@@ -20,21 +18,24 @@ enum class EAudioClipLoadType {
 
 // A sound asset: a name, its channel count (1 or 2), sample rate and length. Short clips hold their
 // decoded samples; long ones keep the file and stream it in chunks while they play. Clips are shared
-// (`std::shared_ptr`) by the sources that play them; a clip read from a file is loaded once per path.
+// (`std::shared_ptr`) by the sources that play them.
 class AudioClip {
  public:
   // Files longer than this stream under EAudioClipLoadType::Auto.
   static constexpr double STREAM_ABOVE_SECONDS = 8.0;
 
-  // The clip at `path` (relative paths are under the assets folder), read once and kept in the
-  // cache. A missing, empty, truncated or non-audio file logs an error naming the file and gives a
-  // silent clip of no length, which plays as "ended at once".
+  // The clip at `path` (relative paths are under the assets folder), read from the file. A
+  // missing, empty, truncated or non-audio file logs an error naming the file and gives a silent
+  // clip of no length, which plays as "ended at once". Scene fields refer to clips as
+  // AssetRef<AudioClip> ("audio/gunshot.ogg"), read once through the asset cache; a file that
+  // cannot be read leaves such a reference empty with one error naming the file and the field.
   static std::shared_ptr<AudioClip> Load(const std::filesystem::path& path,
                                          EAudioClipLoadType type = EAudioClipLoadType::Auto);
+  // The clip at `path`, or none with `error` saying why.
+  static std::shared_ptr<AudioClip> Read(const std::filesystem::path& path, EAudioClipLoadType type,
+                                         std::string& error);
   // A clip of interleaved float samples made in code.
   static std::shared_ptr<AudioClip> Create(std::string name, int channels, int frequency, std::vector<float> samples);
-  // Forgets the cached clips (clips still in use live on).
-  static void ClearCache();
 
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -71,10 +72,5 @@ class AudioClip {
   std::vector<float> _data;
   std::uint64_t _id = 0;
 };
-
-// Clip fields of scene files, written as the clips' paths ("audio/gunshot.ogg") and loaded through
-// AudioClip::Load when read. A clip made in code is written as an empty path.
-void VisitClipField(FieldVisitor& v, const char* name, std::shared_ptr<AudioClip>& clip);
-void VisitClipField(FieldVisitor& v, const char* name, std::vector<std::shared_ptr<AudioClip>>& clips);
 
 }  // namespace engine

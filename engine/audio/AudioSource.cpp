@@ -15,7 +15,7 @@ AudioSource::~AudioSource() {
 
 void AudioSource::Fields(FieldVisitor& v) {
   Component::Fields(v);
-  VisitClipField(v, "_clip", _clip);
+  v("_clip", _clip);
   v("_volume", _volume);
   v("_mute", _mute);
   v("_loop", _loop);
@@ -58,7 +58,7 @@ void AudioSource::Play() {
   s.paused = Audio::Holding();
   s.spatial = _spatial && _clip->Channels() == 1;
   if (s.spatial) s.position = GetTransform().GetPosition();
-  _voice = device.Play(_clip, s);
+  _voice = device.Play(_clip.Shared(), s);
 }
 
 void AudioSource::Pause() {

@@ -3,6 +3,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -16,9 +17,9 @@ class AudioSource : public Component {
 
   ~AudioSource() override;
 
-  const std::shared_ptr<AudioClip>& GetClip() const { return _clip; }
+  const std::shared_ptr<AudioClip>& GetClip() const { return _clip.Shared(); }
   // A new clip takes effect at the next Play.
-  void SetClip(std::shared_ptr<AudioClip> clip) { _clip = std::move(clip); }
+  void SetClip(std::shared_ptr<AudioClip> clip) { _clip = AssetRef<AudioClip>(std::string(), std::move(clip)); }
 
   float GetVolume() const { return _volume; }
   void SetVolume(float volume);
@@ -59,7 +60,7 @@ class AudioSource : public Component {
   // Applies the global pause to the voice.
   void ApplyHold(bool holding);
 
-  std::shared_ptr<AudioClip> _clip;
+  AssetRef<AudioClip> _clip;
   float _volume = 1.0f;
   bool _mute = false;
   bool _loop = false;

@@ -1,7 +1,10 @@
 #pragma once
+#include <fmt/format.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +48,12 @@ class FieldVisitor {
   virtual ~FieldVisitor() = default;
   // Reading fills the fields (loading, copying in); otherwise they are read out.
   virtual bool IsReading() const = 0;
+  // Copies (Instantiate, CopyFields) carry the live assets of AssetRef fields, also those made in
+  // code that no file holds; files carry paths only. A type whose file form is a description of an
+  // asset (a material) visits the live asset instead when this is true.
+  virtual bool CarriesLiveAssets() const { return false; }
+  // The field as errors name it: the component and the field's path where the visitor knows them.
+  virtual std::string Describe(const char* name) const { return name ? fmt::format("field \"{}\"", name) : "field"; }
 
   template <typename T>
   void operator()(const char* name, T& value) {
@@ -68,9 +77,16 @@ class FieldVisitor {
       if (IsReading()) value = Fit<T>(name, i, value);
     } else if constexpr (IsAssetRef<T>::value) {
       std::string path = value.Path();
-      VisitAsset(name, path);
-      if (IsReading() && (path != value.Path() || (!value && !path.empty())))
-        value = path.empty() ? T() : T::Load(path, name ? name : "");
+      // A reference set in code to an asset the cache knows is written with the cache's path.
+      if (path.empty() && value && !IsReading() && !CarriesLiveAssets())
+        path = AssetCache::PathOf<typename T::AssetType>(value.Get());
+      std::shared_ptr<void> live = value.Shared();
+      VisitAssetRef(name, path, live, AssetCache::KindOf<typename T::AssetType>());
+      if (!IsReading()) return;
+      if (CarriesLiveAssets())  // a copy: the original's asset, or its empty reference with the path kept
+        value = T(std::move(path), std::static_pointer_cast<typename T::AssetType>(std::move(live)));
+      else if (path != value.Path() || (!value && !path.empty()))
+        value = path.empty() ? T() : T::Load(path, Describe(name));
     } else if constexpr (IsRef<T>::value) {
       ObjectHandle h = value.Handle();
       VisitRef(name, h, T::Type::StaticType());
@@ -129,6 +145,13 @@ class FieldVisitor {
   }
   // The path of an AssetRef; by default as text.
   virtual void VisitAsset(const char* name, std::string& path) { Visit(name, path); }
+  // An AssetRef with its live asset; `kind` tells the asset types apart. By default the path alone:
+  // a reader then loads the asset by its path. Copies keep `live` (of the same kind) as it is.
+  virtual void VisitAssetRef(const char* name, std::string& path, std::shared_ptr<void>& live, const void* kind) {
+    (void)kind;
+    VisitAsset(name, path);
+    if (IsReading()) live.reset();
+  }
   // Logs that a value read for `name` was refused.
   virtual void Refuse(const char* name, const std::string& why);
   virtual bool BeginArray(const char* name, std::size_t& size) = 0;

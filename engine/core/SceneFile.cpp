@@ -1,6 +1,7 @@
 #include "engine/core/SceneFile.h"
 
 #include <array>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
@@ -19,6 +21,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -236,6 +239,9 @@ class Reader final : public FieldVisitor {
     Log::Error("{}field \"{}\": {}; the field keeps its value", _where.empty() ? "" : _where + ": ", FieldPath(name),
                why);
   }
+  std::string Describe(const char* name) const override {
+    return fmt::format("{}field \"{}\"", _where.empty() ? "" : _where + ", ", FieldPath(name));
+  }
   // All `count` numbers of an array, each in float range; else refused.
   bool FloatArray(const char* n, const json& j, float* out, std::size_t count, const float* fallback) {
     for (std::size_t i = 0; i < count; ++i) {
@@ -436,6 +442,8 @@ struct Scope {
 };
 struct AssetPath {
   std::string path;
+  std::shared_ptr<void> live;
+  const void* kind = nullptr;
 };
 using Value = std::variant<bool, std::int64_t, float, double, std::string, Vector2, Vector3, Vector4, Vector2Int,
                            Vector3Int, Quaternion, Color, Rect, Bounds, RefValue, Scope, AssetPath>;
@@ -471,7 +479,10 @@ class Recorder final : public FieldVisitor {
   void Visit(const char* n, Rect& v) override { Put(n, v); }
   void Visit(const char* n, Bounds& v) override { Put(n, v); }
   void VisitEnum(const char* n, std::int64_t& v, const EnumTable&) override { Put(n, v); }
-  void VisitAsset(const char* n, std::string& path) override { Put(n, AssetPath{path}); }
+  bool CarriesLiveAssets() const override { return true; }
+  void VisitAssetRef(const char* n, std::string& path, std::shared_ptr<void>& live, const void* kind) override {
+    Put(n, AssetPath{path, live, kind});
+  }
   void VisitRef(const char* n, ObjectHandle& h, const TypeInfo&) override {
     RefValue r;
     if (Object::FromHandle(h)) {
@@ -559,9 +570,13 @@ class Player final : public FieldVisitor {
   void Visit(const char* n, Rect& v) override { Take(n, v); }
   void Visit(const char* n, Bounds& v) override { Take(n, v); }
   void VisitEnum(const char* n, std::int64_t& v, const EnumTable&) override { Take(n, v); }
-  void VisitAsset(const char* n, std::string& path) override {
+  bool CarriesLiveAssets() const override { return true; }
+  void VisitAssetRef(const char* n, std::string& path, std::shared_ptr<void>& live, const void* kind) override {
     if (const Value* value = Get(n))
-      if (const auto* p = std::get_if<AssetPath>(value)) path = p->path;
+      if (const auto* p = std::get_if<AssetPath>(value)) {
+        path = p->path;
+        live = p->kind == kind ? p->live : nullptr;
+      }
   }
   void VisitRef(const char* n, ObjectHandle& h, const TypeInfo& type) override {
     const Value* value = Get(n);
@@ -984,55 +999,59 @@ SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaterni
 }
 
 namespace {
-struct TemplateCache {
-  std::filesystem::path folder;
-  std::map<std::string, std::shared_ptr<const Template>, std::less<>> loaded;
-};
-TemplateCache& Cache() {
-  static TemplateCache c;
-  return c;
-}
-}  // namespace
 
-void Template::SetTemplateFolder(std::filesystem::path folder) { Cache().folder = std::move(folder); }
-void Template::ClearCache() { Cache().loaded.clear(); }
+// Template documents are assets: read once through the asset cache, immutable, shared by every
+// world. A template's prototype holds the live resources of the copy it was compiled from (the
+// world's materials), so prototypes are per world.
+struct TemplatePrototypes {
+  std::unordered_map<std::uint64_t, std::shared_ptr<const Prototype>> bySerial;
+};
+
+std::uint64_t NextTemplateSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
+
+void RegisterTemplateLoader() {
+  static const bool registered = [] {
+    AssetCache::RegisterLoader<Template>("template", "templates", ".json", [](const std::filesystem::path& file) {
+      std::ifstream in(file);
+      json tree = json::parse(in, nullptr, false);
+      if (tree.is_discarded() || !tree.is_object()) throw std::runtime_error("it is not a JSON object");
+      return std::const_pointer_cast<Template>(Template::FromJson(file.stem().string(), std::move(tree)));
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace
 
 std::shared_ptr<const Template> Template::FromJson(std::string name, json tree) {
   auto t = std::make_shared<Template>();
   t->_name = std::move(name);
   t->_tree = std::move(tree);
+  t->_serial = NextTemplateSerial();
   return t;
 }
 
-std::shared_ptr<const Template> Template::Load(std::string_view name) {
-  TemplateCache& c = Cache();
-  if (auto it = c.loaded.find(name); it != c.loaded.end()) return it->second;
-  std::filesystem::path folder = c.folder.empty() ? Assets::Root() / "templates" : c.folder;
-  std::filesystem::path path = folder / (std::string(name) + ".json");
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("template {} not found at {}", name, path.string());
-    return nullptr;
-  }
-  json tree = json::parse(in, nullptr, false);
-  if (tree.is_discarded() || !tree.is_object()) {
-    Log::Error("template file {} is not a JSON object", path.string());
-    return nullptr;
-  }
-  auto t = FromJson(std::string(name), std::move(tree));
-  c.loaded.emplace(std::string(name), t);
-  return t;
+std::shared_ptr<const Template> Template::Load(std::string_view name, std::string_view field) {
+  RegisterTemplateLoader();
+  return AssetCache::Load<Template>(AssetCache::Complete<Template>(name), field);
 }
+
+void Template::RegisterLoader() { RegisterTemplateLoader(); }
 
 SceneObject* Template::Build(Transform* parent, const std::function<void(Transform&)>& pose) const {
   Scene* scene = SceneFor(parent, nullptr);
   if (!scene) scene = &SceneManager::CreateScene("Untitled");
-  if (_prototype) return _prototype->Build(*scene, parent, pose);
-  // The first copy is built from the document; the tree it gives, before anything runs on it, is
-  // compiled into the prototype every later copy is made from.
+  auto& prototypes = World::Current().Get<TemplatePrototypes>().bySerial;
+  if (auto it = prototypes.find(_serial); it != prototypes.end()) return it->second->Build(*scene, parent, pose);
+  // The first copy in a world is built from the document; the tree it gives, before anything runs
+  // on it, is compiled into the prototype every later copy in that world is made from.
   try {
     auto roots = BuildAll({&_tree}, *scene, parent, [&](SceneObject& root) {
-      _prototype = Prototype::Compile(root);
+      prototypes[_serial] = Prototype::Compile(root);
       if (pose) pose(root.GetTransform());
     });
     return roots.empty() ? nullptr : roots.front();

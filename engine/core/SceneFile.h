@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -64,15 +65,18 @@ SceneObject* Instantiate(const SceneObject& original, Transform* parent = nullpt
 SceneObject* Instantiate(const SceneObject& original, Vector3 position, Quaternion rotation,
                          Transform* parent = nullptr);
 
-// A template file, assets/templates/<name>.json: one object tree, parsed once and kept. The first
-// copy is built from the document and compiles it into a prototype; later copies are built from
-// the prototype.
+// A template file, assets/templates/<name>.json: one object tree, read once through the asset
+// cache (AssetRef<Template> fields name it: "Fx_Swirl" is templates/Fx_Swirl.json). The first copy
+// in a world is built from the document and compiles it into the world's prototype of it; later
+// copies in that world are built from the prototype.
 class Template {
  public:
-  static std::shared_ptr<const Template> Load(std::string_view name);
+  // The template of that name or path, loaded once; none (with one error naming the file and
+  // `field`) when the file is missing or not a JSON object.
+  static std::shared_ptr<const Template> Load(std::string_view name, std::string_view field = {});
   static std::shared_ptr<const Template> FromJson(std::string name, nlohmann::json tree);
-  static void SetTemplateFolder(std::filesystem::path folder);
-  static void ClearCache();
+  // Makes AssetRef<Template> fields work; Load calls it.
+  static void RegisterLoader();
 
   const std::string& GetName() const { return _name; }
   const nlohmann::json& Tree() const { return _tree; }
@@ -83,7 +87,7 @@ class Template {
   SceneObject* Build(Transform* parent, const std::function<void(Transform&)>& pose) const;
   std::string _name;
   nlohmann::json _tree;
-  mutable std::shared_ptr<const Prototype> _prototype;
+  std::uint64_t _serial = 0;  // tells the templates apart in the worlds' prototypes
 };
 
 // Copies the declared fields of `other` onto `target` when both are of exactly the same type.

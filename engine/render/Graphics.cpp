@@ -48,6 +48,7 @@ struct GraphicsState {
   std::unique_ptr<NullGraphicsDevice> fallback;  // the device before Start
   RenderStats lastStats;
   int shadowMapSize = 1024;
+  std::shared_ptr<Material> blitMaterial;
 };
 GraphicsState& S() { return World::Current().Get<GraphicsState>(); }
 
@@ -154,7 +155,9 @@ void Graphics::Present() {
 }
 
 void Graphics::Blit(const Texture& source, RenderTexture* target) {
-  static auto* material = new std::shared_ptr<Material>(Material::Create("Unlit/Texture"));
+  // The world's own, as every material is (its texture is set for each blit).
+  auto& material = S().blitMaterial;
+  if (!material) material = Material::Create("Unlit/Texture");
   IGraphicsDevice& device = Device();
   int w = target ? target->Width() : Screen::Width(), h = target ? target->Height() : Screen::Height();
   device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);
@@ -180,7 +183,7 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
     }
     return;
   }
-  MaterialState state = (*material)->State();
+  MaterialState state = material->State();
   state.cull = ECullMode::Off;
   state.zWrite = false;
   DrawCommand cmd;

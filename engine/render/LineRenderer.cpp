@@ -3,15 +3,22 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Material.h"
 
 namespace engine {
 
 LineRenderer::LineRenderer() { SetCastShadows(false); }
 
+namespace {
+// Per world, as every material is: code may change the one it is given.
+struct DefaultLineMaterial {
+  std::shared_ptr<Material> material = Material::Create("Sprites/Default");
+};
+}  // namespace
+
 const std::shared_ptr<Material>& LineRenderer::DefaultMaterial() {
-  static auto* material = new std::shared_ptr<Material>(Material::Create("Sprites/Default"));
-  return *material;
+  return World::Current().Get<DefaultLineMaterial>().material;
 }
 
 void LineRenderer::SetPositionCount(int count) {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "engine/render/ResourceRegistry.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -61,7 +60,7 @@ Material::Material(const Material& source)
   Touch();
 }
 
-Material::~Material() { ResourceRegistry<Material>::Forget(_instanceId); }
+Material::~Material() = default;
 
 std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
   const Shader* shader = Shader::Find(shaderName);

@@ -6,9 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/World.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/Material.h"
-#include "engine/render/ResourceRegistry.h"
 #include "engine/render/StandardShaderMode.h"
 #include "engine/render/Texture2D.h"
 
@@ -16,9 +16,14 @@ namespace engine {
 
 namespace {
 
+// The current world's materials made from descriptions, by their description. Per world: a
+// material is mutable (code may change a shared one), so two worlds never share one.
+struct DescribedMaterials {
+  std::unordered_map<std::string, std::weak_ptr<Material>> byDescription;
+};
+
 std::unordered_map<std::string, std::weak_ptr<Material>>& Described() {
-  static auto* map = new std::unordered_map<std::string, std::weak_ptr<Material>>();
-  return *map;
+  return World::Current().Get<DescribedMaterials>().byDescription;
 }
 
 // Textures are scene assets: image files read once through the asset cache.
@@ -38,7 +43,6 @@ bool IsStandard(const Shader* s) {
 
 void MaterialField::Fields(FieldVisitor& v) {
   RegisterTextureLoader();
-  v("_ref", _ref);
   v("_shader", _shader);
   v("_color", _color);
   v("_mode", _mode);
@@ -54,7 +58,6 @@ MaterialField MaterialField::From(const std::shared_ptr<Material>& m) {
     f._shader.clear();
     return f;
   }
-  f._ref = ResourceRegistry<Material>::Publish(m);
   f._shader = m->GetShader()->GetName();
   f._color = m->GetColor();
   f._mode = m->HasProperty("_Mode") ? m->GetInt("_Mode") : 0;
@@ -66,7 +69,6 @@ MaterialField MaterialField::From(const std::shared_ptr<Material>& m) {
 }
 
 std::shared_ptr<Material> MaterialField::Resolve() const {
-  if (auto live = ResourceRegistry<Material>::Resolve(_ref)) return live;
   if (_shader.empty()) return nullptr;
   const Shader* shader = Shader::Find(_shader);
   if (!shader) {

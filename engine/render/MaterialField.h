@@ -14,10 +14,10 @@ class Texture2D;
 // How a scene file (or a component copy) writes a renderer's material:
 //   {"_shader": "Standard", "_color": "#C8A060", "_mode": 0, "_glossiness": 0.2, "_metallic": 0,
 //    "_emission": "#000000", "_texture": "textures/Sand.png"}
-// Every key may be left out. Equal descriptions share one material. A copy also writes "_ref", the
-// live material's id, so that a copied renderer shares its original's material.
+// Every key may be left out. Equal descriptions share one material within a world (the world's
+// described materials hold them weakly: a material nothing draws with any more is made again).
+// Copies do not describe: they carry the live materials (see Renderer::Fields).
 struct MaterialField {
-  std::string _ref;
   std::string _shader = "Standard";
   Color _color = Color::White();
   int _mode = 0;              // the Standard shaders' rendering mode, 0..3
@@ -31,7 +31,7 @@ struct MaterialField {
   void Fields(FieldVisitor& v);
 
   static MaterialField From(const std::shared_ptr<Material>& material);
-  // The material described: the live one of `_ref`, or one made (or shared) from the values.
+  // The material described: one made from the values, or the current world's equal one.
   std::shared_ptr<Material> Resolve() const;
 };
 

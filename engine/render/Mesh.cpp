@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
-#include "engine/render/ResourceRegistry.h"
 
 namespace engine {
 
@@ -17,10 +16,7 @@ std::uint64_t NextMeshId() {
 
 Mesh::Mesh(std::string name) : _name(std::move(name)), _instanceId(NextMeshId()) { _submeshes.resize(1); }
 
-Mesh::~Mesh() {
-  ResourceRegistry<Mesh>::Forget(_instanceId);
-  Graphics::ReleaseMesh(_gpu);
-}
+Mesh::~Mesh() { Graphics::ReleaseMesh(_gpu); }
 
 std::shared_ptr<Mesh> Mesh::Create(std::string name) { return std::make_shared<Mesh>(std::move(name)); }
 
@@ -48,6 +44,18 @@ void Mesh::SetColors32(std::vector<Color32> colors) {
 
 void Mesh::SetUV(std::vector<Vector2> uv) {
   _uv = std::move(uv);
+  Touch();
+}
+
+void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
+  _boneWeights = std::move(weights);
+  Touch();
+}
+
+void Mesh::SetBones(std::vector<std::string> names, std::vector<Matrix4x4> bindPoses) {
+  _boneNames = std::move(names);
+  _bindPoses = std::move(bindPoses);
+  _boneNames.resize(_bindPoses.size());
   Touch();
 }
 
@@ -128,6 +136,9 @@ void Mesh::Clear() {
   _normals.clear();
   _colors.clear();
   _uv.clear();
+  _boneWeights.clear();
+  _boneNames.clear();
+  _bindPoses.clear();
   _submeshes.assign(1, {});
   _bounds = {};
   Touch();

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "engine/core/Bounds.h"
 #include "engine/core/Color.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/render/DrawCommand.h"
@@ -15,6 +17,13 @@
 namespace engine {
 
 class IGraphicsDevice;
+
+// The bones that move a vertex of a skinned mesh and their weights (up to four; unused ones weigh 0).
+struct BoneWeight {
+  std::array<int, 4> bones{};
+  std::array<float, 4> weights{};
+  bool operator==(const BoneWeight&) const = default;
+};
 
 // Geometry built from code or by the primitive makers: positions with optional normals, colours and
 // texture coordinates per vertex, and one index list per sub-mesh (each drawn with its renderer's
@@ -62,6 +71,16 @@ class Mesh {
   void SetBounds(const Bounds& bounds) { _bounds = bounds; }
   void Clear();
 
+  // Skinning: per vertex the bones that move it (one entry per vertex or none), and per bone its
+  // name and bind pose (the inverse of the bone's world matrix in the pose the mesh was modelled
+  // in). A mesh without bone weights is rigid.
+  void SetBoneWeights(std::vector<BoneWeight> weights);
+  const std::vector<BoneWeight>& GetBoneWeights() const { return _boneWeights; }
+  void SetBones(std::vector<std::string> names, std::vector<Matrix4x4> bindPoses);
+  const std::vector<std::string>& GetBoneNames() const { return _boneNames; }
+  const std::vector<Matrix4x4>& GetBindPoses() const { return _bindPoses; }
+  bool IsSkinned() const { return !_boneWeights.empty() && !_bindPoses.empty(); }
+
   // The primitive this mesh is the shared copy of ("Cube", ...), empty for other meshes.
   const std::string& PrimitiveName() const { return _primitive; }
   void SetPrimitiveName(std::string name) { _primitive = std::move(name); }
@@ -91,6 +110,9 @@ class Mesh {
   std::vector<Color32> _colors;
   std::vector<Vector2> _uv;
   std::vector<SubMesh> _submeshes;
+  std::vector<BoneWeight> _boneWeights;
+  std::vector<std::string> _boneNames;
+  std::vector<Matrix4x4> _bindPoses;
   Bounds _bounds;
   std::uint64_t _version = 1;
   mutable GpuHandle _gpu;

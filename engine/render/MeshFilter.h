@@ -1,25 +1,30 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 
 namespace engine {
 
 class Mesh;
 
-// Holds the mesh its object's MeshRenderer draws. In scene files a shape is named by its primitive:
-// {"type": "MeshFilter", "fields": {"_primitive": "Cube"}}; copies of a mesh built in code write
-// "_mesh", the live mesh's id, and share it.
+// Holds the mesh its object's MeshRenderer draws. In scene files the mesh is an asset path: a mesh
+// of a model file, "characters/Cowboy.glb#Hat", or a primitive shape, "primitives/Cube":
+//   {"type": "MeshFilter", "fields": {"_mesh": "primitives/Cube"}}
+// (older files name a primitive as {"_primitive": "Cube"}, which still reads). Copies share the
+// mesh, meshes made in code included.
 class MeshFilter : public Component {
   HN_TYPE(MeshFilter, Component)
 
-  const std::shared_ptr<Mesh>& GetSharedMesh() const { return _mesh; }
-  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { _mesh = std::move(mesh); }
+  const std::shared_ptr<Mesh>& GetSharedMesh() const { return _mesh.Shared(); }
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh) { _mesh = AssetRef<Mesh>(std::string(), std::move(mesh)); }
+  const AssetRef<Mesh>& GetMeshAsset() const { return _mesh; }
+  void SetMeshAsset(AssetRef<Mesh> mesh) { _mesh = std::move(mesh); }
 
   void Fields(FieldVisitor& v) override;
 
  private:
-  std::shared_ptr<Mesh> _mesh;
+  AssetRef<Mesh> _mesh;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -8,9 +9,15 @@
 
 namespace engine {
 
+namespace {
+// Per world, as every material is: code may change the one it is given.
+struct DefaultMeshMaterial {
+  std::shared_ptr<Material> material = Material::Create("Standard");
+};
+}  // namespace
+
 const std::shared_ptr<Material>& MeshRenderer::DefaultMaterial() {
-  static auto* material = new std::shared_ptr<Material>(Material::Create("Standard"));
-  return *material;
+  return World::Current().Get<DefaultMeshMaterial>().material;
 }
 
 MeshFilter* MeshRenderer::Filter() const {

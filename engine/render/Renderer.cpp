@@ -56,6 +56,22 @@ std::vector<std::shared_ptr<Material>> Renderer::GetMaterials() {
 
 void Renderer::Fields(FieldVisitor& v) {
   Component::Fields(v);
+  if (v.CarriesLiveAssets()) {
+    // A copy shares the original's materials as they are, its own copies included.
+    std::vector<AssetRef<Material>> shared;
+    if (!v.IsReading())
+      for (const auto& m : _materials) shared.emplace_back(std::string(), m);
+    v("_materials", shared);
+    if (v.IsReading() && !shared.empty()) {
+      std::vector<std::shared_ptr<Material>> materials;
+      materials.reserve(shared.size());
+      for (const auto& m : shared) materials.push_back(m.Shared());
+      SetSharedMaterials(std::move(materials));
+    }
+    v("_castShadows", _castShadows);
+    v("_receiveShadows", _receiveShadows);
+    return;
+  }
   std::vector<MaterialField> fields;
   if (!v.IsReading())
     for (const auto& m : _materials) fields.push_back(MaterialField::From(m));

@@ -63,8 +63,15 @@ void Text::SetShadow(Color color, Vector2 offset) {
   SetVerticesDirty();
 }
 
+void Text::SetFont(AssetRef<SdfFont> font) {
+  _font = std::move(font);
+  SetVerticesDirty();
+}
+
+const std::shared_ptr<SdfFont>& Text::Face() const { return _font ? _font.Shared() : SdfFont::Default(); }
+
 std::shared_ptr<Texture> Text::MainTexture() const {
-  const auto& font = SdfFont::Default();
+  const auto& font = Face();
   return font ? font->Atlas() : nullptr;
 }
 
@@ -174,7 +181,7 @@ void Text::BreakLines(const SdfFont& font, float maxWidth) {
 }
 
 Vector2 Text::PreferredSize() const {
-  const auto& font = SdfFont::Default();
+  const auto& font = Face();
   if (!font) return {};
   auto* self = const_cast<Text*>(this);
   self->Decode();
@@ -186,7 +193,7 @@ Vector2 Text::PreferredSize() const {
 }
 
 void Text::PopulateMesh(UiMesh& mesh, const Rect& rect) {
-  const auto& font = SdfFont::Default();
+  const auto& font = Face();
   if (!font || _fontSize <= 0) return;
   Decode();
   BreakLines(*font, rect.width);
@@ -246,6 +253,9 @@ void Text::PopulateMesh(UiMesh& mesh, const Rect& rect) {
 void Text::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
   v("_text", _text);
+  AssetRef<SdfFont> font = _font;
+  v("_font", font);
+  if (v.IsReading() && !(font == _font)) SetFont(std::move(font));
   v("_fontSize", _fontSize);
   v("_alignment", _alignment);
   v("_horizontalOverflow", _horizontalOverflow);

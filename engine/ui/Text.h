@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
 #include "engine/render/IScreenLabel.h"
 #include "engine/ui/Graphic.h"
@@ -73,6 +74,10 @@ class Text : public Graphic, public IScreenLabel {
   float LabelSize() const override { return static_cast<float>(_fontSize); }
   bool LabelVisible() const override { return IsActiveAndEnabled(); }
 
+  // The face, a font asset ("fonts/ui.sdf"); none is the UI's default font.
+  const AssetRef<SdfFont>& GetFont() const { return _font; }
+  void SetFont(AssetRef<SdfFont> font);
+
   void Fields(FieldVisitor& v) override;
 
  protected:
@@ -86,8 +91,10 @@ class Text : public Graphic, public IScreenLabel {
   void Decode();
   float Advance(const SdfFont& font, std::size_t i, float scale) const;
   void BreakLines(const SdfFont& font, float maxWidth);
+  const std::shared_ptr<SdfFont>& Face() const;
 
   std::string _text;
+  AssetRef<SdfFont> _font;
   int _fontSize = 32;
   EAnchor _alignment = EAnchor::UpperLeft;
   EHorizontalOverflow _horizontalOverflow = EHorizontalOverflow::Wrap;

@@ -19,8 +19,16 @@ void AudioManager::Fields(engine::FieldVisitor& v) {
   MonoInitializer::Fields(v);
   v("_autoPlayMusic", _autoPlayMusic);
   v("_defaultMusicVolume", _defaultMusicVolume);
-  engine::VisitClipField(v, "_musicClips", _musicClips);
-  engine::VisitClipField(v, "_soundClips", _soundClips);
+  // The libraries are asset references in files; the manager plays them as clips.
+  for (auto [name, clips] : {std::pair{"_musicClips", &_musicClips}, std::pair{"_soundClips", &_soundClips}}) {
+    std::vector<engine::AssetRef<engine::AudioClip>> refs;
+    if (!v.IsReading())
+      for (const ClipPtr& c : *clips) refs.emplace_back(std::string(), c);
+    v(name, refs);
+    if (!v.IsReading()) continue;
+    clips->clear();
+    for (const auto& r : refs) clips->push_back(r.Shared());
+  }
 }
 
 AudioUserData& AudioManager::Settings() {

@@ -18,12 +18,12 @@ void AudioPlaySoundButton::OnDisable() {
 }
 
 void AudioPlaySoundButton::HandleClick() {
-  if (_clip) AudioManager::Instance()->PlaySound(_clip, _volumeScale, false);
+  if (_clip) AudioManager::Instance()->PlaySound(_clip.Shared(), _volumeScale, false);
 }
 
 void AudioPlaySoundButton::Fields(engine::FieldVisitor& v) {
   Component::Fields(v);
-  engine::VisitClipField(v, "_clip", _clip);
+  v("_clip", _clip);
   v("_volumeScale", _volumeScale);
 }
 

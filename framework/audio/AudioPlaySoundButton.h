@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -16,7 +17,9 @@ namespace framework {
 class AudioPlaySoundButton : public engine::Component {
   HN_TYPE(AudioPlaySoundButton, engine::Component)
 
-  void SetClip(std::shared_ptr<engine::AudioClip> clip) { _clip = std::move(clip); }
+  void SetClip(std::shared_ptr<engine::AudioClip> clip) {
+    _clip = engine::AssetRef<engine::AudioClip>(std::string(), std::move(clip));
+  }
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -27,7 +30,7 @@ class AudioPlaySoundButton : public engine::Component {
  private:
   void HandleClick();
 
-  std::shared_ptr<engine::AudioClip> _clip;
+  engine::AssetRef<engine::AudioClip> _clip;
   float _volumeScale = 1.0f;
   engine::Ref<engine::Button> _button;
 };

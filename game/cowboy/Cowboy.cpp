@@ -30,7 +30,7 @@ void Cowboy::Fields(engine::FieldVisitor& v) {
   Component::Fields(v);
   v("_touchDragger", _touchDragger);
   v("_pistol", _pistol);
-  engine::VisitClipField(v, "_unloadClip", _unloadClip);
+  v("_unloadClip", _unloadClip);
   v("_minAngleY", _minAngleY);
   v("_maxAngleY", _maxAngleY);
   v("_screenScaleToRotate", _screenScaleToRotate);
@@ -91,7 +91,7 @@ void Cowboy::Ready() {
   _state = EState::Ready;
   if (Pistol* pistol = _pistol.Get()) pistol->GetSceneObject().SetActive(true);
   Trigger(TRIGGER_UNLOAD_GUN);
-  if (_unloadClip) framework::AudioManager::Instance()->PlaySound(_unloadClip, 1.0f, false);
+  if (_unloadClip) framework::AudioManager::Instance()->PlaySound(_unloadClip.Shared(), 1.0f, false);
 }
 
 void Cowboy::Aim() {

@@ -4,6 +4,7 @@
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -69,7 +70,7 @@ class Cowboy : public engine::Component {
   // Per-scene fields.
   engine::Ref<framework::TouchDragger> _touchDragger;
   engine::Ref<Pistol> _pistol;
-  std::shared_ptr<engine::AudioClip> _unloadClip;
+  engine::AssetRef<engine::AudioClip> _unloadClip;
   float _minAngleY = -50.0f;
   float _maxAngleY = 50.0f;
   int _screenScaleToRotate = 80;  // percent of the screen width a drag covers to sweep the whole yaw range

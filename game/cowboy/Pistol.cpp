@@ -29,8 +29,8 @@ void Pistol::Fields(engine::FieldVisitor& v) {
   v("_lineRenderer", _lineRenderer);
   v("_autoLineRendererRaycast", _autoLineRendererRaycast);
   v("_bulletImpactParticle", _bulletImpactParticle);
-  engine::VisitClipField(v, "_shootClip", _shootClip);
-  engine::VisitClipField(v, "_shellClip", _shellClip);
+  v("_shootClip", _shootClip);
+  v("_shellClip", _shellClip);
   v("_shellCasing", _shellCasing);
   v("_shellPort", _shellPort);
 }
@@ -78,8 +78,8 @@ void Pistol::Fire() {
     }
   }
   framework::AudioManager* audio = framework::AudioManager::Instance();
-  audio->PlaySound(_shootClip, 1.0f, false);
-  audio->PlaySound(_shellClip, 1.0f, false);
+  audio->PlaySound(_shootClip.Shared(), 1.0f, false);
+  audio->PlaySound(_shellClip.Shared(), 1.0f, false);
   EjectShell();
   OnFired.Raise();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -55,8 +56,8 @@ class Pistol : public engine::Component {
   engine::Ref<engine::LineRenderer> _lineRenderer;
   engine::Ref<framework::AutoLineRendererRaycast> _autoLineRendererRaycast;
   engine::Ref<framework::ParticleObject> _bulletImpactParticle;  // optional
-  std::shared_ptr<engine::AudioClip> _shootClip;
-  std::shared_ptr<engine::AudioClip> _shellClip;
+  engine::AssetRef<engine::AudioClip> _shootClip;
+  engine::AssetRef<engine::AudioClip> _shellClip;
   // Optional: the casing thrown out on each shot, from where and which way (in the gun's space).
   engine::Ref<ShellCasing> _shellCasing;
   engine::Ref<engine::Transform> _shellPort;

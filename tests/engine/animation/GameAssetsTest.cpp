@@ -74,8 +74,8 @@ TEST_F(AnimationTest, CharacterTemplatesCarryTheRigAndTheirController) {
   }
   SceneFile::SetSkipUnknownTypes(false);
   EXPECT_EQ(log.Count(ELogLevel::Error), 0);
-  // The "_controller" fields are assets: each controller and clip file is read once, and the
-  // townsfolk share one controller.
+  // Templates and the "_controller" fields are assets: each template, controller and clip file is
+  // read once, and the townsfolk share one controller.
   EXPECT_EQ(controllers[1], controllers[4]);
-  EXPECT_EQ(AssetCache::FilesRead() - readBefore, 3u + 15u);
+  EXPECT_EQ(AssetCache::FilesRead() - readBefore, 8u + 3u + 15u);
 }

@@ -9,8 +9,10 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/AssetRef.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -21,7 +23,7 @@ using namespace audiotest;
 
 namespace {
 
-TEST(AudioClipTest, ReadsWavOggAndFlacOnceEachWithTheirShape) {
+TEST(AudioClipTest, ReadsWavOggAndFlacWithTheirShape) {
   TempDir dir;
   const auto stereo = Sine(1.5, 220.0, 0.5f, 2);
   struct Case {
@@ -47,7 +49,6 @@ TEST(AudioClipTest, ReadsWavOggAndFlacOnceEachWithTheirShape) {
     float worst = 0.0f;
     for (std::size_t i = 0; i < stereo.size(); ++i) worst = std::max(worst, std::abs(clip->Data()[i] - stereo[i]));
     EXPECT_LT(worst, c.tolerance);
-    EXPECT_EQ(AudioClip::Load(dir.Path() / c.file, EAudioClipLoadType::Decompress), clip);  // once per path
   }
   // Long files stream unless asked otherwise.
   std::string error;
@@ -125,6 +126,30 @@ TEST(AudioClipTest, AssetReferencesLoadClipsThroughTheCache) {
   EXPECT_EQ(ref->Channels(), 1);
   EXPECT_NEAR(ref->Length(), 1.2, 1e-3);
   EXPECT_EQ(engine::AssetRef<engine::AudioClip>::Load("audio/gunshot.ogg").Get(), ref.Get());
+}
+
+// A clip field whose file cannot be read stays empty, with one error naming the file, the
+// component and the field; saving the scene again keeps the path.
+TEST(AudioClipTest, AClipFieldThatCannotBeReadStaysEmptyWithOneErrorNamingIt) {
+  World world;
+  RegisterAudioTypes();
+  SceneManager::CreateScene("Sounds");
+  TempDir dir;
+  std::filesystem::create_directories(dir.Path() / "audio");
+  std::ofstream(dir.Path() / "audio" / "text.ogg") << "these are not the samples you are looking for\n";
+  Assets::SetRoot(dir.Path());
+  for (const char* clip : {"audio/text.ogg", "audio/missing.ogg"}) {
+    SCOPED_TRACE(clip);
+    LogCapture log;
+    auto* source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();
+    SceneFile::LoadFields(*source, {{"_clip", clip}});
+    EXPECT_FALSE(source->GetClip());
+    EXPECT_EQ(log.Count(ELogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, std::filesystem::path(clip).filename().string()));
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, "AudioSource on \"Speaker\", field \"_clip\""));
+    EXPECT_EQ(SceneFile::SaveFields(*source)["_clip"], clip);
+  }
+  Assets::SetRoot({});
 }
 
 }  // namespace

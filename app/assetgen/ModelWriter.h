@@ -1,0 +1,39 @@
+#pragma once
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/render/GltfModel.h"
+
+namespace assetgen {
+
+// Turns the shapes of a generated object tree into a model file: every object becomes a node (its
+// name, parent and local transform), every shape a mesh that the nodes of that shape share, and
+// each MeshFilter then names its object's node in the file:
+//   {"_primitive": "Cube"}  ->  {"_mesh": "characters/Cowboy.glb#LeftHand/Palm"}
+// A node is named with its parent's name before it (its own alone at the top), which the
+// generators keep unique within a file.
+class ModelWriter {
+ public:
+  // `path` is the file's path under the assets folder ("props/Environment_03.glb").
+  explicit ModelWriter(std::string path) : _path(std::move(path)) {}
+
+  // Adds `object` and its children under node `parent` (-1: at the top) and rewrites their
+  // MeshFilters. Returns the object's node; -1 (with an error on stderr) when a name repeats.
+  int Add(nlohmann::ordered_json& object, int parent = -1);
+  // A skin over every node without a shape except those at the top (a character's bones), with
+  // the inverse bind matrices of the pose the nodes are in.
+  void AddSkin(const std::string& name);
+
+  const std::string& Path() const { return _path; }
+  const engine::GltfModel& Model() const { return _model; }
+  bool Ok() const { return _ok; }
+
+ private:
+  std::string _path;
+  engine::GltfModel _model;
+  std::set<std::string> _refs;
+  bool _ok = true;
+};
+
+}  // namespace assetgen
