@@ -220,14 +220,18 @@ TEST_F(ControllerPatternTest, ABrokenPatternOrPulseIsRefusedWithAnErrorAndThePla
   EXPECT_TRUE(pad->TakeStrengths().empty());
 }
 
-TEST(VibrationTest, EachWorldHasItsOwnDeviceAndTheDesktopsByDefault) {
+TEST(VibrationTest, EachWorldHasItsOwnDeviceMovedOnByItsOwnFramesAndTheDesktopsByDefault) {
   World first;
   auto scripted = std::make_unique<ScriptedVibrator>();
-  IVibrator* chosen = scripted.get();
+  ScriptedVibrator* chosen = scripted.get();
   EXPECT_EQ(Vibration::SetDevice(std::move(scripted)), nullptr);
   {
     World second;
     EXPECT_NE(dynamic_cast<SdlControllerVibrator*>(&Vibration::Device()), nullptr);
+    PlayerLoop::StepFrames(2, 0.01f);
   }
   EXPECT_EQ(&Vibration::Device(), chosen);
+  EXPECT_EQ(chosen->Updates(), 0) << "another world's frames";
+  PlayerLoop::StepFrames(3, 0.01f);
+  EXPECT_EQ(chosen->Updates(), 3) << "one update a frame";
 }
