@@ -1,5 +1,6 @@
 #include "engine/vibration/Vibration.h"
 
+#include "engine/core/PlayerLoop.h"
 #include "engine/core/World.h"
 #if defined(__ANDROID__)
 #include "engine/vibration/AndroidVibrator.h"
@@ -11,6 +12,12 @@ namespace engine {
 
 namespace {
 struct VibrationState {
+  VibrationState() {
+    PlayerLoop::AddSystem(
+        EPlayerLoopPhase::LateUpdate, [] { Vibration::Update(); }, Vibration::UPDATE_ORDER);
+  }
+  // The loop system belongs to this world and goes with it.
+
   std::unique_ptr<IVibrator> device;
 };
 VibrationState& S() { return World::Current().Get<VibrationState>(); }
@@ -33,6 +40,11 @@ std::unique_ptr<IVibrator> Vibration::SetDevice(std::unique_ptr<IVibrator> devic
   std::unique_ptr<IVibrator> previous = std::move(s.device);
   s.device = std::move(device);
   return previous;
+}
+
+void Vibration::Update() {
+  // A world whose program never asked for its vibrator has none to move on.
+  if (VibrationState* s = World::Current().Find<VibrationState>(); s && s->device) s->device->Update();
 }
 
 }  // namespace engine

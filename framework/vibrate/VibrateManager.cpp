@@ -1,26 +1,17 @@
 #include "framework/vibrate/VibrateManager.h"
 
-#include <vector>
-
 #include "engine/vibration/Vibration.h"
 #include "framework/userdata/UserDataManager.h"
-#include "framework/vibrate/VibrateAndroid.h"
 #include "framework/vibrate/VibrateUserData.h"
 
 namespace framework {
-
-namespace {
-template <typename T, std::size_t N>
-std::vector<T> List(const std::array<T, N>& table) {
-  return {table.begin(), table.end()};
-}
-}  // namespace
 
 void VibrateManager::InitCore() {
   UserDataManager* data = UserDataManager::Instance();
   _userDataManager = data;
   _vibrateUserData = data ? data->GetData<VibrateUserData>() : nullptr;
-  VibrateAndroid::Init();
+  // The platform's vibrator is made now; the phone's reads what the device can do as it is made.
+  engine::Vibration::Device();
 }
 
 bool VibrateManager::IsOn() const { return _userDataManager && _vibrateUserData && _vibrateUserData->IsOn(); }
@@ -31,26 +22,27 @@ void VibrateManager::SetOn(bool value) {
 
 void VibrateManager::Do(EVibrationType type, bool fallback) {
   if (!IsOn()) return;
-  if (VibrateAndroid::HasVibrator()) {
+  engine::IVibrator& device = engine::Vibration::Device();
+  if (device.HasVibrator()) {
     switch (type) {
       case EVibrationType::Peek:
-        VibrateAndroid::CreateOneShot(WEAK_DURATION, WEAK_AMPLITUDE);
+        device.PlayOneShot(WEAK_DURATION, WEAK_AMPLITUDE);
         break;
       case EVibrationType::Pop:
-        VibrateAndroid::CreateOneShot(STRONG_DURATION, STRONG_AMPLITUDE);
+        device.PlayOneShot(STRONG_DURATION, STRONG_AMPLITUDE);
         break;
       case EVibrationType::Cancelled:
-        VibrateAndroid::CreateWaveform(List(CancelledPattern), List(CancelledPatternAmplitude), -1);
+        device.PlayWaveform(CancelledPattern, CancelledPatternAmplitude, engine::IVibrator::ONCE);
         break;
       case EVibrationType::TryAgain:
-        VibrateAndroid::CreateWaveform(List(TryAgainPattern), List(TryAgainPatternAmplitude), -1);
+        device.PlayWaveform(TryAgainPattern, TryAgainPatternAmplitude, engine::IVibrator::ONCE);
         break;
       case EVibrationType::Failed:
-        VibrateAndroid::CreateWaveform(List(FailedPattern), List(FailedPatternAmplitude), -1);
+        device.PlayWaveform(FailedPattern, FailedPatternAmplitude, engine::IVibrator::ONCE);
         break;
     }
   } else if (fallback) {
-    engine::Vibration::Device().Vibrate();
+    device.Vibrate();
   }
 }
 

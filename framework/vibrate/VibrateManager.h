@@ -11,10 +11,10 @@ namespace framework {
 class UserDataManager;
 class VibrateUserData;
 
-// Plays short haptic patterns, honouring the player's vibration setting (VibrateUserData). On the
-// phone the patterns go to the vibrator service through VibrateAndroid; where the device has no
-// vibrator (and on the desktop, which has no Java), a caller may ask for the device's default
-// vibration instead (engine::Vibration: a controller's rumble on the desktop).
+// Plays short haptic patterns, honouring the player's vibration setting (VibrateUserData), on the
+// platform's vibrator (engine::Vibration): the phone's vibrator service, a game controller's rumble
+// on the desktop. Where the device has no vibrator, a caller may ask for the device's default
+// vibration instead.
 //
 // A pattern is a list of segment lengths in milliseconds that alternate off and on, starting with a
 // zero-length off segment; its amplitude list gives each segment's strength (0 to 255).

@@ -10,13 +10,16 @@
 
 namespace framework {
 
-void VibrateWorld::Start() {
+void VibrateWorld::Start(std::unique_ptr<engine::IVibrator> device) {
   Stop();
   _world.emplace();
   RegisterFrameworkTypes();
   engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-  auto device = std::make_unique<engine::ScriptedVibrator>();
-  _device = device.get();
+  if (!device) {
+    auto scripted = std::make_unique<engine::ScriptedVibrator>();
+    _device = scripted.get();
+    device = std::move(scripted);
+  }
   engine::Vibration::SetDevice(std::move(device));
   engine::SceneManager::CreateScene("Main");
   _manager = VibrateManager::Instance();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "engine/core/World.h"
@@ -7,15 +8,16 @@
 
 namespace framework {
 
-// The vibrate manager in a world of its own, with an in-memory preference store and the scripted
-// device vibrator (whose default vibrations the fallback plays).
+// The vibrate manager in a world of its own, with an in-memory preference store and a vibrator of
+// the test's choice: the scripted one unless another is given.
 class VibrateWorld {
  public:
-  // Makes the world and the manager, which initialises the phone's bridge on the way.
-  void Start();
+  // Makes the world with `device` as its vibrator, then the manager.
+  void Start(std::unique_ptr<engine::IVibrator> device = nullptr);
   void Stop();
 
   VibrateManager* Manager() const { return _manager; }
+  // The scripted vibrator; only when the world has it.
   engine::ScriptedVibrator& Device() const { return *_device; }
 
  private:

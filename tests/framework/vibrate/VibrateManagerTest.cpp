@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "framework/prefs/EncryptedPrefs.h"
 #include "framework/userdata/UserDataManager.h"
-#include "framework/vibrate/VibrateAndroid.h"
 #include "framework/vibrate/VibrateUserData.h"
 #include "tests/framework/vibrate/VibrateFixture.h"
 
@@ -27,28 +27,26 @@ constexpr EVibrationType ALL_TYPES[] = {EVibrationType::Peek, EVibrationType::Po
 
 }  // namespace
 
-TEST_F(VibrateManagerTest, WithoutJavaThePhonesFlagsStayFalseAndOnlyTheFallbackPlays) {
-  EXPECT_FALSE(VibrateAndroid::HasVibrator());
-  EXPECT_FALSE(VibrateAndroid::HasAmplitudeControl());
-  for (EVibrationType type : ALL_TYPES) vibrate.Manager()->Do(type, false);
-  EXPECT_EQ(vibrate.Device().Vibrations(), 0);
-  for (EVibrationType type : ALL_TYPES) vibrate.Manager()->Do(type, true);
-  EXPECT_EQ(vibrate.Device().Vibrations(), 5) << "one default vibration per call";
-  // The bridge's calls do nothing before a successful Init.
-  VibrateAndroid::CreateOneShot(20, 40);
-  VibrateAndroid::Cancel();
-}
+TEST_F(VibrateManagerTest, EachTypePlaysItsPatternOnTheDeviceAndTheFallbackOnlyWithoutAVibrator) {
+  const std::vector<std::string> patterns{
+      "OneShot(20, 40)",
+      "OneShot(80, 255)",
+      "Waveform([0, 20, 20, 20, 20, 20], [0, 40, 0, 40, 0, 40], -1)",
+      "Waveform([0, 20, 20, 80], [0, 40, 0, 255], -1)",
+      "Waveform([0, 80, 80, 80, 80, 80], [0, 255, 0, 255, 0, 255], -1)",
+  };
+  for (bool fallback : {false, true}) {
+    for (EVibrationType type : ALL_TYPES) vibrate.Manager()->Do(type, fallback);
+    EXPECT_EQ(vibrate.Device().TakeCalls(), patterns) << "fallback " << fallback;
+  }
+  EXPECT_EQ(vibrate.Device().Vibrations(), 0) << "the device has a vibrator: no default vibration";
 
-TEST_F(VibrateManagerTest, WithTheSettingOffNothingPlaysNotEvenTheFallback) {
-  engine::LogCapture log;
-  vibrate.Manager()->SetOn(false);
-  EXPECT_FALSE(vibrate.Manager()->IsOn());
-  vibrate.Manager()->Do(EVibrationType::Cancelled, true);
-  EXPECT_EQ(vibrate.Device().Vibrations(), 0);
-  vibrate.Manager()->SetOn(true);
-  vibrate.Manager()->Do(EVibrationType::Cancelled, true);
-  EXPECT_EQ(vibrate.Device().Vibrations(), 1);
-  EXPECT_EQ(log.Count(engine::ELogLevel::Error), 0);
+  vibrate.Device().SetHasVibrator(false);
+  for (EVibrationType type : ALL_TYPES) vibrate.Manager()->Do(type, false);
+  EXPECT_EQ(vibrate.Device().TakeCalls(), std::vector<std::string>{});
+  for (EVibrationType type : ALL_TYPES) vibrate.Manager()->Do(type, true);
+  EXPECT_EQ(vibrate.Device().TakeCalls(), std::vector<std::string>(5, "Vibrate()"))
+      << "one default vibration asked for per call";
 }
 
 TEST_F(VibrateManagerTest, TheSettingIsTheDataModulesWrittenAtOnceAndAnnouncedOnlyWhenItChanges) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
@@ -55,23 +57,25 @@ TEST_F(MainGameManagerTest, TheMainSceneStartsOnTheHomeScreenWithEverythingWired
   EXPECT_TRUE(manager->_playPanel->ActiveSelf());
 }
 
-// The last attacker of the level plays the applause, wins with no delay and vibrates Cancelled (on
-// the desktop: the device's vibration); the others add their score and a fraction of the level.
+// The last attacker of the level plays the applause, wins with no delay and vibrates Cancelled; the
+// others add their score and a fraction of the level, each with a Peek.
 TEST_F(MainGameManagerTest, TheLastAttackerAppliesTheApplauseAndWinsAtOnce) {
   Play();
   Difficult(3, 2, 10);
   std::vector<game::BadPeople*> bads = {SpawnBad(), SpawnBad(), SpawnBad()};
-  const int before = vibrator->Vibrations();
+  vibrator->TakeCalls();
   KillBad(bads[0]);
   KillBad(bads[1]);
   EXPECT_EQ(Level()->GetProgressScore(), 20);
   EXPECT_FLOAT_EQ(Level()->GetProgressRatio(), 2.0f / 3.0f);
-  EXPECT_EQ(vibrator->Vibrations(), before) << "Peek: no pattern without the phone's vibrator";
+  EXPECT_EQ(vibrator->TakeCalls(), (std::vector<std::string>(2, "OneShot(20, 40)"))) << "a Peek per attacker";
   EXPECT_EQ(Playing("applause"), 0);
   KillBad(bads[2]);
   EXPECT_EQ(State(), ELevelState::Complete) << "no delay";
   EXPECT_EQ(Playing("applause"), 1);
-  EXPECT_EQ(vibrator->Vibrations(), before + 1) << "Cancelled falls back to the device";
+  EXPECT_EQ(vibrator->TakeCalls(),
+            std::vector<std::string>{"Waveform([0, 20, 20, 20, 20, 20], [0, 40, 0, 40, 0, 40], -1)"})
+      << "Cancelled, and no Peek for the last one";
   EXPECT_TRUE(manager->_completePanel->ActiveSelf());
   Frames(2);
   EXPECT_EQ(cowboy->GetState(), game::Cowboy::EState::Victory);
