@@ -1,7 +1,7 @@
 #include "framework/vibrate/VibrateManager.h"
 
-#include "engine/vibration/Vibration.h"
 #include "framework/userdata/UserDataManager.h"
+#include "framework/vibrate/VibrateAndroid.h"
 #include "framework/vibrate/VibrateUserData.h"
 
 namespace framework {
@@ -10,8 +10,7 @@ void VibrateManager::InitCore() {
   UserDataManager* data = UserDataManager::Instance();
   _userDataManager = data;
   _vibrateUserData = data ? data->GetData<VibrateUserData>() : nullptr;
-  // The platform's vibrator is made now; the phone's reads what the device can do as it is made.
-  engine::Vibration::Device();
+  VibrateAndroid::Init();
 }
 
 bool VibrateManager::IsOn() const { return _userDataManager && _vibrateUserData && _vibrateUserData->IsOn(); }
@@ -22,27 +21,26 @@ void VibrateManager::SetOn(bool value) {
 
 void VibrateManager::Do(EVibrationType type, bool fallback) {
   if (!IsOn()) return;
-  engine::IVibrator& device = engine::Vibration::Device();
-  if (device.HasVibrator()) {
+  if (VibrateAndroid::HasVibrator()) {
     switch (type) {
       case EVibrationType::Peek:
-        device.PlayOneShot(WEAK_DURATION, WEAK_AMPLITUDE);
+        VibrateAndroid::CreateOneShot(WEAK_DURATION, WEAK_AMPLITUDE);
         break;
       case EVibrationType::Pop:
-        device.PlayOneShot(STRONG_DURATION, STRONG_AMPLITUDE);
+        VibrateAndroid::CreateOneShot(STRONG_DURATION, STRONG_AMPLITUDE);
         break;
       case EVibrationType::Cancelled:
-        device.PlayWaveform(CancelledPattern, CancelledPatternAmplitude, engine::IVibrator::ONCE);
+        VibrateAndroid::CreateWaveform(CancelledPattern, CancelledPatternAmplitude, -1);
         break;
       case EVibrationType::TryAgain:
-        device.PlayWaveform(TryAgainPattern, TryAgainPatternAmplitude, engine::IVibrator::ONCE);
+        VibrateAndroid::CreateWaveform(TryAgainPattern, TryAgainPatternAmplitude, -1);
         break;
       case EVibrationType::Failed:
-        device.PlayWaveform(FailedPattern, FailedPatternAmplitude, engine::IVibrator::ONCE);
+        VibrateAndroid::CreateWaveform(FailedPattern, FailedPatternAmplitude, -1);
         break;
     }
   } else if (fallback) {
-    device.Vibrate();
+    VibrateAndroid::DefaultVibrate();
   }
 }
 
