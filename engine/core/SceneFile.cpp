@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
 #include <variant>
@@ -1000,9 +1001,11 @@ void Template::ClearCache() { Cache().loaded.clear(); }
 std::shared_ptr<const Template> Template::FromJson(std::string name, json tree) {
   auto t = std::make_shared<Template>();
   t->_name = std::move(name);
-  t->_tree = std::move(tree);
+  t->_tree = std::make_shared<const json>(std::move(tree));
   return t;
 }
+
+const json& Template::Tree() const { return *_tree; }
 
 std::shared_ptr<const Template> Template::Load(std::string_view name) {
   TemplateCache& c = Cache();
@@ -1031,7 +1034,7 @@ SceneObject* Template::Build(Transform* parent, const std::function<void(Transfo
   // The first copy is built from the document; the tree it gives, before anything runs on it, is
   // compiled into the prototype every later copy is made from.
   try {
-    auto roots = BuildAll({&_tree}, *scene, parent, [&](SceneObject& root) {
+    auto roots = BuildAll({_tree.get()}, *scene, parent, [&](SceneObject& root) {
       _prototype = Prototype::Compile(root);
       if (pose) pose(root.GetTransform());
     });

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -75,14 +75,14 @@ class Template {
   static void ClearCache();
 
   const std::string& GetName() const { return _name; }
-  const nlohmann::json& Tree() const { return _tree; }
+  const nlohmann::json& Tree() const;
   SceneObject* Instantiate(Transform* parent = nullptr) const;
   SceneObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
 
  private:
   SceneObject* Build(Transform* parent, const std::function<void(Transform&)>& pose) const;
   std::string _name;
-  nlohmann::json _tree;
+  std::shared_ptr<const nlohmann::json> _tree;  // a pointer keeps the JSON library out of this header
   mutable std::shared_ptr<const Prototype> _prototype;
 };
 

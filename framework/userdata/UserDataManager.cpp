@@ -1,6 +1,7 @@
 #include "framework/userdata/UserDataManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
