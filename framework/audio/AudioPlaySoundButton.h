@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ class AudioPlaySoundButton : public engine::Component {
   std::shared_ptr<engine::AudioClip> _clip;
   float _volumeScale = 1.0f;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework
