@@ -6,19 +6,6 @@
 
 namespace engine {
 
-TypeInfo::TypeInfo(TypeInfo&& other) noexcept = default;
-TypeInfo::~TypeInfo() = default;
-
-TypeInfo TypeInfo::Build(const char* name, std::initializer_list<const TypeInfo*> bases, bool abstract,
-                         std::any factory) {
-  TypeInfo info;
-  info._name = name;
-  info._bases.assign(bases.begin(), bases.end());
-  info._abstract = abstract;
-  info._factory = std::move(factory);
-  return info;
-}
-
 bool TypeInfo::IsAssignableTo(const TypeInfo& base) const {
   if (this == &base) return true;
   return std::any_of(_bases.begin(), _bases.end(), [&](const TypeInfo* b) { return b->IsAssignableTo(base); });

@@ -1,7 +1,6 @@
 #pragma once
 #include <any>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,23 +29,18 @@ class TypeInfo {
 
   template <typename T, typename... Bases>
   static TypeInfo Make(const char* name) {
-    std::any factory;
+    TypeInfo info;
+    info._name = name;
+    (info._bases.push_back(&Bases::StaticType()), ...);
+    info._abstract = std::is_abstract_v<T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
       using Root = typename T::RootType;
-      factory = std::function<std::unique_ptr<Root>()>([] { return std::unique_ptr<Root>(new T()); });
+      info._factory = std::function<std::unique_ptr<Root>()>([] { return std::unique_ptr<Root>(new T()); });
     }
-    return Build(name, {&Bases::StaticType()...}, std::is_abstract_v<T>, std::move(factory));
+    return info;
   }
 
-  // Made and dropped in TypeInfo.cpp: every class's info is built there, whatever the class.
-  TypeInfo(TypeInfo&& other) noexcept;
-  ~TypeInfo();
-
  private:
-  TypeInfo() = default;
-  static TypeInfo Build(const char* name, std::initializer_list<const TypeInfo*> bases, bool abstract,
-                        std::any factory);
-
   std::string _name;
   std::vector<const TypeInfo*> _bases;
   bool _abstract = false;
