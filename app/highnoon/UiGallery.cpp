@@ -1,6 +1,7 @@
 #include "app/highnoon/UiGallery.h"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/ads/Ads.h"

@@ -1,6 +1,7 @@
 // Costs of copying object trees: Instantiate of a live character-like tree and of a template.
 #include <benchmark/benchmark.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,6 +1,5 @@
 #pragma once
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -10,59 +9,65 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
-// Identifies one subscription of an event; 0 is none.
-using EventHandle = std::uint64_t;
-
 namespace detail {
-// What a subscription needs of its event, whatever the event's arguments.
-class EventCore {
- public:
-  virtual ~EventCore() = default;
-  virtual bool RemoveById(EventHandle id) = 0;
-  virtual bool HasId(EventHandle id) const = 0;
+// One callback of an event, whatever the event's arguments; the event knows its type.
+struct EventCallback {
+  virtual ~EventCallback() = default;
 };
-}  // namespace detail
+template <typename... Args>
+struct EventCallbackOf final : EventCallback {
+  explicit EventCallbackOf(std::function<void(Args...)> f) : function(std::move(f)) {}
+  std::function<void(Args...)> function;
+};
 
-// A subscription that takes itself off its event when it goes (move-only). Keep one as a member
-// and the subscription ends with its holder. It is safe to outlive the event.
-class EventSubscription {
+// The list behind every event, the same whatever the arguments, so that its code is made once
+// (Event.cpp) rather than for each kind of event in each file. The list is copied on each change
+// under a short lock; a raise walks the snapshot it takes.
+class EventList final : public EventCore {
  public:
-  EventSubscription() = default;
-  EventSubscription(std::weak_ptr<detail::EventCore> event, EventHandle id) : _event(std::move(event)), _id(id) {}
-  EventSubscription(EventSubscription&& o) noexcept : _event(std::move(o._event)), _id(std::exchange(o._id, 0)) {}
-  EventSubscription& operator=(EventSubscription&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      _event = std::move(o._event);
-      _id = std::exchange(o._id, 0);
-    }
-    return *this;
-  }
-  EventSubscription(const EventSubscription&) = delete;
-  EventSubscription& operator=(const EventSubscription&) = delete;
-  ~EventSubscription() { Reset(); }
+  using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+  struct Entry {
+    EventHandle id;
+    const void* owner;          // for removal by owner
+    const Object* ownerObject;  // with ownerHandle: the liveness check
+    ObjectHandle ownerHandle;
+    Key key;
+    std::shared_ptr<const EventCallback> callback;
+  };
+  using List = std::vector<Entry>;
 
-  // Takes the callback off now.
-  void Reset() {
-    if (auto event = _event.lock(); event && _id != 0) event->RemoveById(_id);
-    _event.reset();
-    _id = 0;
+  static std::shared_ptr<EventList> Make();
+
+  // An entry runs while it has no owner object or its owner's handle still finds that object.
+  static bool Alive(const Entry& e) {
+    return e.ownerHandle.IsNone() || Object::FromHandle(e.ownerHandle) == e.ownerObject;
   }
-  // True while the callback is on its event.
-  bool IsActive() const {
-    auto event = _event.lock();
-    return event && _id != 0 && event->HasId(_id);
-  }
+
+  std::shared_ptr<const List> Snapshot() const;
+  EventHandle Insert(std::shared_ptr<const EventCallback> callback, const void* owner, const Object* ownerObject,
+                     const Key& key);
+  // The latest entry of this owner and key; false when there is none.
+  bool RemoveLatest(const void* owner, const Key& key);
+  void RemoveOwner(const void* owner);
+  void Clear();
+  std::size_t Count() const;
+  bool RemoveById(EventHandle id) override;
+  bool HasId(EventHandle id) const override;
 
  private:
-  std::weak_ptr<detail::EventCore> _event;
-  EventHandle _id = 0;
+  template <typename Pred>
+  bool RemoveIf(Pred pred);
+
+  mutable std::mutex _lock;
+  std::shared_ptr<const List> _entries;
 };
+}  // namespace detail
 
 // Multicast callbacks. Raising works on a snapshot of the list: a callback added or removed while
 // the event is being raised takes effect from the next raise. A callback with an owner object
@@ -80,17 +85,19 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  EventHandle Add(Callback callback) { return _core->Insert(std::move(callback), nullptr, nullptr, {}); }
+  EventHandle Add(Callback callback) { return _core->Insert(Wrap(std::move(callback)), nullptr, nullptr, {}); }
 
   // A callback that runs only while `owner` lives, for lambdas capturing an object's `this`.
   // `RemoveOwner(owner)` takes it off again.
-  EventHandle Add(Object* owner, Callback callback) { return _core->Insert(std::move(callback), owner, owner, {}); }
+  EventHandle Add(Object* owner, Callback callback) {
+    return _core->Insert(Wrap(std::move(callback)), owner, owner, {});
+  }
 
   // Subscribes a member function; `Remove(owner, method)` takes it off again. When T is an
   // engine::Object, the callback never runs after the owner is destroyed.
   template <typename T>
   EventHandle Add(T* owner, void (T::*method)(Args...)) {
-    return _core->Insert([owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); }, owner,
+    return _core->Insert(Wrap([owner, method](Args... a) { (owner->*method)(std::forward<Args>(a)...); }), owner,
                          AsObject(owner), KeyOf(method));
   }
 
@@ -109,109 +116,31 @@ class Event {
   // Removes the latest subscription of this owner and method, as a delegate list would.
   template <typename T>
   bool Remove(T* owner, void (T::*method)(Args...)) {
-    auto key = KeyOf(method);
-    const void* o = owner;
-    return _core->RemoveIf([o, &key](const Entry& e) { return e.owner == o && e.key == key; });
+    return _core->RemoveLatest(owner, KeyOf(method));
   }
 
   // Removes every subscription of this owner.
-  void RemoveOwner(const void* owner) {
-    while (_core->RemoveIf([owner](const Entry& e) { return e.owner == owner; })) {
-    }
-  }
+  void RemoveOwner(const void* owner) { _core->RemoveOwner(owner); }
 
-  void Clear() {
-    std::lock_guard<std::mutex> guard(_core->lock);
-    _core->entries.reset();
-  }
+  void Clear() { _core->Clear(); }
   // Subscriptions whose owner (if any) is alive.
-  std::size_t Count() const {
-    std::shared_ptr<const List> snapshot = _core->Snapshot();
-    if (!snapshot) return 0;
-    std::size_t n = 0;
-    for (const Entry& e : *snapshot) n += Alive(e) ? 1 : 0;
-    return n;
-  }
+  std::size_t Count() const { return _core->Count(); }
   bool Empty() const { return Count() == 0; }
 
   void Raise(Args... args) const {
-    std::shared_ptr<const List> snapshot = _core->Snapshot();
+    std::shared_ptr<const detail::EventList::List> snapshot = _core->Snapshot();
     if (!snapshot) return;
-    for (const Entry& e : *snapshot)
-      if (Alive(e)) e.callback(args...);
+    for (const detail::EventList::Entry& e : *snapshot)
+      if (detail::EventList::Alive(e))
+        static_cast<const detail::EventCallbackOf<Args...>&>(*e.callback).function(args...);
   }
   void operator()(Args... args) const { Raise(std::forward<Args>(args)...); }
 
  private:
-  using Key = std::array<unsigned char, 2 * sizeof(void*)>;
-  struct Entry {
-    EventHandle id;
-    const void* owner;          // for removal by owner
-    const Object* ownerObject;  // with ownerHandle: the liveness check
-    ObjectHandle ownerHandle;
-    Key key;
-    Callback callback;
-  };
-  using List = std::vector<Entry>;
-
-  // An entry runs while it has no owner object or its owner's handle still finds that object.
-  static bool Alive(const Entry& e) {
-    return e.ownerHandle.IsNone() || Object::FromHandle(e.ownerHandle) == e.ownerObject;
+  template <typename F>
+  static std::shared_ptr<const detail::EventCallback> Wrap(F&& f) {
+    return std::make_shared<detail::EventCallbackOf<Args...>>(Callback(std::forward<F>(f)));
   }
-
-  struct Core final : detail::EventCore {
-    mutable std::mutex lock;
-    std::shared_ptr<const List> entries;
-
-    std::shared_ptr<const List> Snapshot() const {
-      std::lock_guard<std::mutex> guard(lock);
-      return entries;
-    }
-
-    EventHandle Insert(Callback callback, const void* owner, const Object* ownerObject, Key key) {
-      ObjectHandle handle = ownerObject ? ownerObject->GetHandle() : ObjectHandle{};
-      std::lock_guard<std::mutex> guard(lock);
-      auto next = std::make_shared<List>();
-      if (entries) {
-        next->reserve(entries->size() + 1);
-        for (const Entry& e : *entries)
-          if (Alive(e)) next->push_back(e);
-      }
-      EventHandle id = NextId();
-      next->push_back({id, owner, ownerObject, handle, key, std::move(callback)});
-      entries = std::move(next);
-      return id;
-    }
-
-    template <typename Pred>
-    bool RemoveIf(Pred pred) {
-      std::lock_guard<std::mutex> guard(lock);
-      if (!entries) return false;
-      for (std::size_t i = entries->size(); i-- > 0;) {
-        if (pred((*entries)[i])) {
-          auto next = std::make_shared<List>(*entries);
-          next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-          if (next->empty())
-            entries.reset();
-          else
-            entries = std::move(next);
-          return true;
-        }
-      }
-      return false;
-    }
-
-    bool RemoveById(EventHandle id) override {
-      return id != 0 && RemoveIf([id](const Entry& e) { return e.id == id; });
-    }
-    bool HasId(EventHandle id) const override {
-      std::shared_ptr<const List> snapshot = Snapshot();
-      if (!snapshot) return false;
-      for (const Entry& e : *snapshot)
-        if (e.id == id) return Alive(e);
-      return false;
-    }
-  };
 
   template <typename T>
   static const Object* AsObject(T* owner) {
@@ -222,19 +151,14 @@ class Event {
   }
 
   template <typename M>
-  static Key KeyOf(M method) {
-    static_assert(sizeof(M) <= sizeof(Key), "member function pointer too large");
-    Key k{};
+  static detail::EventList::Key KeyOf(M method) {
+    static_assert(sizeof(M) <= sizeof(detail::EventList::Key), "member function pointer too large");
+    detail::EventList::Key k{};
     std::memcpy(k.data(), &method, sizeof(M));
     return k;
   }
 
-  static EventHandle NextId() {
-    static std::atomic<EventHandle> id{0};
-    return ++id;
-  }
-
-  std::shared_ptr<Core> _core = std::make_shared<Core>();
+  std::shared_ptr<detail::EventList> _core = detail::EventList::Make();
 };
 
 // A static event: one `Event` per world, the current world's answering every call. Declare it where

@@ -1,8 +1,6 @@
 #pragma once
-#include <fmt/format.h>
+#include <fmt/core.h>
 
-#include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +23,18 @@ class Log {
   static void Warning(std::string_view text) { Write(ELogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(ELogLevel::Error, text); }
 
+  // Formatted lines: the format is checked where it is written, the text is made in Log.cpp.
   template <typename... A>
   static void Info(fmt::format_string<A...> f, A&&... a) {
-    Write(ELogLevel::Info, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted(ELogLevel::Info, f, fmt::make_format_args(a...));
   }
   template <typename... A>
   static void Warning(fmt::format_string<A...> f, A&&... a) {
-    Write(ELogLevel::Warning, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted(ELogLevel::Warning, f, fmt::make_format_args(a...));
   }
   template <typename... A>
   static void Error(fmt::format_string<A...> f, A&&... a) {
-    Write(ELogLevel::Error, fmt::format(f, std::forward<A>(a)...));
+    WriteFormatted(ELogLevel::Error, f, fmt::make_format_args(a...));
   }
 
   // Info lines reach standard error only when verbose; warnings and errors always do, unless muted.
@@ -43,9 +42,7 @@ class Log {
   static void SetMuted(bool muted);
 
  private:
-  friend class LogCapture;
-  static std::mutex& Mutex();
-  static std::vector<class LogCapture*>& Captures();
+  static void WriteFormatted(ELogLevel level, fmt::string_view format, fmt::format_args args);
 };
 
 // Records every line written while it lives. Tests open one to check what was logged.

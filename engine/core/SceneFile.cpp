@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
 #include <variant>
@@ -1030,10 +1031,12 @@ void RegisterTemplateLoader() {
 std::shared_ptr<const Template> Template::FromJson(std::string name, json tree) {
   auto t = std::make_shared<Template>();
   t->_name = std::move(name);
-  t->_tree = std::move(tree);
+  t->_tree = std::make_shared<const json>(std::move(tree));
   t->_serial = NextTemplateSerial();
   return t;
 }
+
+const json& Template::Tree() const { return *_tree; }
 
 std::shared_ptr<const Template> Template::Load(std::string_view name, std::string_view field) {
   RegisterTemplateLoader();
@@ -1050,7 +1053,7 @@ SceneObject* Template::Build(Transform* parent, const std::function<void(Transfo
   // The first copy in a world is built from the document; the tree it gives, before anything runs
   // on it, is compiled into the prototype every later copy in that world is made from.
   try {
-    auto roots = BuildAll({&_tree}, *scene, parent, [&](SceneObject& root) {
+    auto roots = BuildAll({_tree.get()}, *scene, parent, [&](SceneObject& root) {
       prototypes[_serial] = Prototype::Compile(root);
       if (pose) pose(root.GetTransform());
     });

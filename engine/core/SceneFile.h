@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
@@ -79,15 +79,15 @@ class Template {
   static void RegisterLoader();
 
   const std::string& GetName() const { return _name; }
-  const nlohmann::json& Tree() const { return _tree; }
+  const nlohmann::json& Tree() const;
   SceneObject* Instantiate(Transform* parent = nullptr) const;
   SceneObject* Instantiate(Vector3 position, Quaternion rotation, Transform* parent = nullptr) const;
 
  private:
   SceneObject* Build(Transform* parent, const std::function<void(Transform&)>& pose) const;
   std::string _name;
-  nlohmann::json _tree;
-  std::uint64_t _serial = 0;  // tells the templates apart in the worlds' prototypes
+  std::shared_ptr<const nlohmann::json> _tree;  // a pointer keeps the JSON library out of this header
+  std::uint64_t _serial = 0;                    // tells the templates apart in the worlds' prototypes
 };
 
 // Copies the declared fields of `other` onto `target` when both are of exactly the same type.

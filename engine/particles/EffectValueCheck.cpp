@@ -1,6 +1,7 @@
 #include "engine/particles/EffectValueCheck.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/Log.h"

@@ -1,6 +1,7 @@
 #include "engine/particles/ParticleEffectFile.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "engine/core/Log.h"

@@ -18,13 +18,10 @@ void AdvertiseBannerToggle::OnEnable() {
   if (!toggle) return;
   // Set before listening: the state shown is the manager's, not a change of it.
   toggle->SetIsOnWithoutNotify(AdvertiseManager::Instance()->AllowToShowBanner());
-  toggle->OnValueChanged().Add(this, &AdvertiseBannerToggle::HandleValueChanged);
+  _valueChanged = toggle->OnValueChanged().Subscribe(this, &AdvertiseBannerToggle::HandleValueChanged);
 }
 
-void AdvertiseBannerToggle::OnDisable() {
-  if (engine::Toggle* toggle = _toggle.Get())
-    toggle->OnValueChanged().Remove(this, &AdvertiseBannerToggle::HandleValueChanged);
-}
+void AdvertiseBannerToggle::OnDisable() { _valueChanged.Reset(); }
 
 void AdvertiseBannerToggle::OnUpdate() {
   engine::Toggle* toggle = _toggle.Get();
@@ -47,12 +44,11 @@ void AdvertiseAdButton::OnCreate() {
 
 void AdvertiseAdButton::OnEnable() {
   SetStatus(IsAdLoaded());
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &AdvertiseAdButton::HandleClick);
+  if (engine::Button* button = _button.Get())
+    _clicked = button->OnClick().Subscribe(this, &AdvertiseAdButton::HandleClick);
 }
 
-void AdvertiseAdButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &AdvertiseAdButton::HandleClick);
-}
+void AdvertiseAdButton::OnDisable() { _clicked.Reset(); }
 
 void AdvertiseAdButton::OnUpdate() {
   if (!_isOn) SetStatus(IsAdLoaded());
@@ -107,12 +103,11 @@ void AdvertiseVideoButton::ShowAd() {
 void AdvertiseResetUMPButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void AdvertiseResetUMPButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &AdvertiseResetUMPButton::HandleClick);
+  if (engine::Button* button = _button.Get())
+    _clicked = button->OnClick().Subscribe(this, &AdvertiseResetUMPButton::HandleClick);
 }
 
-void AdvertiseResetUMPButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &AdvertiseResetUMPButton::HandleClick);
-}
+void AdvertiseResetUMPButton::OnDisable() { _clicked.Reset(); }
 
 void AdvertiseResetUMPButton::HandleClick() { engine::Consent::Service().ResetConsent(); }
 

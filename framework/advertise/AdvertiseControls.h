@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ class AdvertiseBannerToggle : public engine::Component {
   void HandleValueChanged(bool isOn);
 
   engine::Ref<engine::Toggle> _toggle;
+  engine::EventSubscription _valueChanged;
 };
 
 // What the two ad buttons share: a button on the same object, armed while its ad is ready (its
@@ -65,6 +67,7 @@ class AdvertiseAdButton : public engine::Component {
   engine::Ref<engine::Image> _icon;
   engine::Ref<engine::Button> _button;
   bool _isOn = false;
+  engine::EventSubscription _clicked;
 };
 
 // Plays an interstitial on a tap (through the ad manager's rationing); `OnClosed` is raised when
@@ -112,6 +115,7 @@ class AdvertiseResetUMPButton : public engine::Component {
   void HandleClick();
 
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

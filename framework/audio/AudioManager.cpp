@@ -61,15 +61,13 @@ void AudioManager::InitCore() {
   if (_autoPlayMusic && !_musicClips.empty()) PlayMusics(_musicClips, false);
 
   AudioUserData& settings = Settings();
-  settings.OnMusicChanged.Add(this, &AudioManager::HandleMusicChanged);
-  settings.OnSoundChanged.Add(this, &AudioManager::HandleSoundChanged);
+  _musicChanged = settings.OnMusicChanged.Subscribe(this, &AudioManager::HandleMusicChanged);
+  _soundChanged = settings.OnSoundChanged.Subscribe(this, &AudioManager::HandleSoundChanged);
 }
 
 void AudioManager::OnDestroy() {
-  if (_audioUserData) {
-    _audioUserData->OnMusicChanged.Remove(this, &AudioManager::HandleMusicChanged);
-    _audioUserData->OnSoundChanged.Remove(this, &AudioManager::HandleSoundChanged);
-  }
+  _musicChanged.Reset();
+  _soundChanged.Reset();
 }
 
 bool AudioManager::IsMusicOn() const { return const_cast<AudioManager*>(this)->Settings().IsMusicOn(); }

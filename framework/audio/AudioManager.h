@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "framework/audio/AudioSourceFader.h"
 #include "framework/audio/AudioUserData.h"
@@ -104,6 +105,8 @@ class AudioManager : public MonoSingleton<AudioManager> {
   std::vector<ClipPtr> _musics;
   int _musicIndex = 0;
   float _musicVolume = 1.0f;  // the music's volume: _defaultMusicVolume, then ChangeMusicVolume's
+  engine::EventSubscription _musicChanged;
+  engine::EventSubscription _soundChanged;
 };
 
 }  // namespace framework

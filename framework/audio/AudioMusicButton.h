@@ -10,7 +10,7 @@ class AudioMusicButton final : public AudioSettingButton {
  protected:
   bool Shown() const override;
   void Flip() override;
-  void Listen(bool on) override;
+  engine::EventSubscription Listen() override;
 };
 
 }  // namespace framework

@@ -13,11 +13,9 @@ void AudioMusicSoundButton::Flip() {
 
 void AudioMusicSoundButton::AlignOnEnable() { _audioUserData->SetSoundOn(_audioUserData->IsMusicOn()); }
 
-void AudioMusicSoundButton::Listen(bool on) {
-  if (on)
-    _audioUserData->OnMusicChanged.Add(static_cast<AudioSettingButton*>(this), &AudioSettingButton::HandleChanged);
-  else
-    _audioUserData->OnMusicChanged.Remove(static_cast<AudioSettingButton*>(this), &AudioSettingButton::HandleChanged);
+engine::EventSubscription AudioMusicSoundButton::Listen() {
+  return _audioUserData->OnMusicChanged.Subscribe(static_cast<AudioSettingButton*>(this),
+                                                  &AudioSettingButton::HandleChanged);
 }
 
 }  // namespace framework

@@ -12,7 +12,7 @@ class AudioMusicSoundButton final : public AudioSettingButton {
   bool Shown() const override;
   void Flip() override;
   void AlignOnEnable() override;
-  void Listen(bool on) override;
+  engine::EventSubscription Listen() override;
 };
 
 }  // namespace framework

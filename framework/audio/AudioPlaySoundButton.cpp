@@ -10,12 +10,11 @@ namespace framework {
 void AudioPlaySoundButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void AudioPlaySoundButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &AudioPlaySoundButton::HandleClick);
+  if (engine::Button* button = _button.Get())
+    _clicked = button->OnClick().Subscribe(this, &AudioPlaySoundButton::HandleClick);
 }
 
-void AudioPlaySoundButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &AudioPlaySoundButton::HandleClick);
-}
+void AudioPlaySoundButton::OnDisable() { _clicked.Reset(); }
 
 void AudioPlaySoundButton::HandleClick() {
   if (_clip) AudioManager::Instance()->PlaySound(_clip.Shared(), _volumeScale, false);

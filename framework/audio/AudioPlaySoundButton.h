@@ -3,6 +3,7 @@
 
 #include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -33,6 +34,7 @@ class AudioPlaySoundButton : public engine::Component {
   engine::AssetRef<engine::AudioClip> _clip;
   float _volumeScale = 1.0f;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

@@ -18,14 +18,15 @@ void AudioSettingButton::OnEnable() {
   if (!_audioUserData) return;
   HandleChanged(Shown());
   AlignOnEnable();
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &AudioSettingButton::HandleClick);
-  Listen(true);
+  if (engine::Button* button = _button.Get())
+    _clicked = button->OnClick().Subscribe(this, &AudioSettingButton::HandleClick);
+  _settingChanged = Listen();
 }
 
 void AudioSettingButton::OnDisable() {
   if (!_audioUserData) return;
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &AudioSettingButton::HandleClick);
-  Listen(false);
+  _clicked.Reset();
+  _settingChanged.Reset();
 }
 
 void AudioSettingButton::HandleChanged(bool isOn) {

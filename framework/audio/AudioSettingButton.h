@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -29,11 +30,12 @@ class AudioSettingButton : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
 
-  // The setting shown; what a tap does; what the button listens to when enabled and stops after.
+  // The setting shown; what a tap does; the subscription to the setting's changes, held while
+  // enabled.
   virtual bool Shown() const = 0;
   virtual void Flip() = 0;
   virtual void AlignOnEnable() {}
-  virtual void Listen(bool on) = 0;
+  virtual engine::EventSubscription Listen() = 0;
 
   AudioUserData* _audioUserData = nullptr;  // owned by the user data manager
 
@@ -46,6 +48,8 @@ class AudioSettingButton : public engine::Component {
   engine::Color _offColor{1, 1, 1, 0.5f};
   engine::Ref<engine::Image> _icon;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
+  engine::EventSubscription _settingChanged;
 };
 
 }  // namespace framework

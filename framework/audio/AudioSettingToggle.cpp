@@ -17,12 +17,9 @@ void AudioSettingToggle::OnEnable() {
   if (!_audioUserData || !toggle) return;
   toggle->SetIsOnWithoutNotify(Shown());
   AlignOnEnable();
-  toggle->OnValueChanged().Add(this, &AudioSettingToggle::HandleValueChanged);
+  _valueChanged = toggle->OnValueChanged().Subscribe(this, &AudioSettingToggle::HandleValueChanged);
 }
 
-void AudioSettingToggle::OnDisable() {
-  if (engine::Toggle* toggle = _toggle.Get())
-    toggle->OnValueChanged().Remove(this, &AudioSettingToggle::HandleValueChanged);
-}
+void AudioSettingToggle::OnDisable() { _valueChanged.Reset(); }
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ class AudioSettingToggle : public engine::Component {
   void HandleValueChanged(bool value) { Write(value); }
 
   engine::Ref<engine::Toggle> _toggle;
+  engine::EventSubscription _valueChanged;
 };
 
 }  // namespace framework

@@ -8,11 +8,9 @@ bool AudioSoundButton::Shown() const { return _audioUserData->IsSoundOn(); }
 
 void AudioSoundButton::Flip() { _audioUserData->SetSoundOn(!_audioUserData->IsSoundOn()); }
 
-void AudioSoundButton::Listen(bool on) {
-  if (on)
-    _audioUserData->OnSoundChanged.Add(static_cast<AudioSettingButton*>(this), &AudioSettingButton::HandleChanged);
-  else
-    _audioUserData->OnSoundChanged.Remove(static_cast<AudioSettingButton*>(this), &AudioSettingButton::HandleChanged);
+engine::EventSubscription AudioSoundButton::Listen() {
+  return _audioUserData->OnSoundChanged.Subscribe(static_cast<AudioSettingButton*>(this),
+                                                  &AudioSettingButton::HandleChanged);
 }
 
 }  // namespace framework

@@ -28,12 +28,11 @@ void SettingGroup::OnStart() {
 
 void SettingGroup::OnEnable() {
   if (_isInit) Show(false, false);
-  if (engine::Button* button = _settingButton.Get()) button->OnClick().Add(this, &SettingGroup::HandleClick);
+  if (engine::Button* button = _settingButton.Get())
+    _clicked = button->OnClick().Subscribe(this, &SettingGroup::HandleClick);
 }
 
-void SettingGroup::OnDisable() {
-  if (engine::Button* button = _settingButton.Get()) button->OnClick().Remove(this, &SettingGroup::HandleClick);
-}
+void SettingGroup::OnDisable() { _clicked.Reset(); }
 
 void SettingGroup::HandleClick() { Show(!_isShowing, true); }
 

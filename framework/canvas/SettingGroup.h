@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 #include "engine/tween/Sequence.h"
@@ -49,6 +50,7 @@ class SettingGroup : public engine::Component {
   std::vector<engine::Vector3> _initWorldPositions;
   bool _isShowing = false;
   engine::Sequence _sequence;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

@@ -13,12 +13,10 @@ void SliderValue::OnEnable() {
   engine::Slider* slider = _slider.Get();
   if (!slider) return;
   HandleValueChanged(slider->GetValue());
-  slider->OnValueChanged().Add(this, &SliderValue::HandleValueChanged);
+  _valueChanged = slider->OnValueChanged().Subscribe(this, &SliderValue::HandleValueChanged);
 }
 
-void SliderValue::OnDisable() {
-  if (engine::Slider* slider = _slider.Get()) slider->OnValueChanged().Remove(this, &SliderValue::HandleValueChanged);
-}
+void SliderValue::OnDisable() { _valueChanged.Reset(); }
 
 void SliderValue::HandleValueChanged(float value) {
   if (engine::Text* text = _text.Get()) text->SetText(engine::Format(_format, value));

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ class SliderValue : public engine::Component {
   engine::Ref<engine::Text> _text;
   std::string _format = "{0}";
   engine::Ref<engine::Slider> _slider;
+  engine::EventSubscription _valueChanged;
 };
 
 }  // namespace framework

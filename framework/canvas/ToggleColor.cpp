@@ -13,12 +13,10 @@ void ToggleColor::OnEnable() {
   engine::Toggle* toggle = _toggle.Get();
   if (!toggle) return;
   Apply(toggle->GetIsOn(), false);
-  toggle->OnValueChanged().Add(this, &ToggleColor::HandleValueChanged);
+  _valueChanged = toggle->OnValueChanged().Subscribe(this, &ToggleColor::HandleValueChanged);
 }
 
-void ToggleColor::OnDisable() {
-  if (engine::Toggle* toggle = _toggle.Get()) toggle->OnValueChanged().Remove(this, &ToggleColor::HandleValueChanged);
-}
+void ToggleColor::OnDisable() { _valueChanged.Reset(); }
 
 void ToggleColor::Apply(bool isOn, bool animate) {
   _sequence.Kill();

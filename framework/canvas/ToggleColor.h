@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Sequence.h"
 
@@ -35,6 +36,7 @@ class ToggleColor : public engine::Component {
   float _tweenDuration = 0.2f;
   engine::Ref<engine::Toggle> _toggle;
   engine::Sequence _sequence;
+  engine::EventSubscription _valueChanged;
 };
 
 }  // namespace framework

@@ -18,12 +18,10 @@ void ToggleSlider::OnEnable() {
   engine::Toggle* toggle = _toggle.Get();
   if (!toggle) return;
   Apply(toggle->GetIsOn(), false);
-  toggle->OnValueChanged().Add(this, &ToggleSlider::HandleValueChanged);
+  _valueChanged = toggle->OnValueChanged().Subscribe(this, &ToggleSlider::HandleValueChanged);
 }
 
-void ToggleSlider::OnDisable() {
-  if (engine::Toggle* toggle = _toggle.Get()) toggle->OnValueChanged().Remove(this, &ToggleSlider::HandleValueChanged);
-}
+void ToggleSlider::OnDisable() { _valueChanged.Reset(); }
 
 void ToggleSlider::Apply(bool isOn, bool animate) {
   _sequence.Kill();

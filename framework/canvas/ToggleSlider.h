@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/tween/Sequence.h"
@@ -39,6 +40,7 @@ class ToggleSlider : public engine::Component {
   engine::Ref<engine::Toggle> _toggle;
   engine::Ref<engine::RectTransform> _sliderRectTransform;
   engine::Sequence _sequence;
+  engine::EventSubscription _valueChanged;
 };
 
 }  // namespace framework

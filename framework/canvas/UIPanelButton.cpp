@@ -9,12 +9,10 @@ namespace framework {
 void UIPanelButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void UIPanelButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &UIPanelButton::HandleClick);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &UIPanelButton::HandleClick);
 }
 
-void UIPanelButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &UIPanelButton::HandleClick);
-}
+void UIPanelButton::OnDisable() { _clicked.Reset(); }
 
 void UIPanelButton::HandleClick() {
   if (engine::SceneObject* panel = _panel.Get()) panel->SetActive(_show);

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ class UIPanelButton : public engine::Component {
   engine::Ref<engine::SceneObject> _panel;
   bool _show = true;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

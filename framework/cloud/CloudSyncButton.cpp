@@ -11,13 +11,11 @@ namespace framework {
 void CloudSyncButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void CloudSyncButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &CloudSyncButton::OnClick);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &CloudSyncButton::OnClick);
   Refresh();
 }
 
-void CloudSyncButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &CloudSyncButton::OnClick);
-}
+void CloudSyncButton::OnDisable() { _clicked.Reset(); }
 
 void CloudSyncButton::OnUpdate() { Refresh(); }
 

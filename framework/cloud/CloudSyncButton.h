@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ class CloudSyncButton : public engine::Component {
   engine::Ref<engine::Image> _icon;
   engine::Ref<engine::Button> _button;
   bool _isOn = false;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

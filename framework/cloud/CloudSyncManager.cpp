@@ -15,13 +15,11 @@ namespace {
 double Now() { return engine::Time::RealtimeSinceStartup(); }
 }  // namespace
 
-CloudSyncManager::~CloudSyncManager() {
-  if (_stateSubscription) LevelEvents::OnStateEntered.Remove(_stateSubscription);
-}
+CloudSyncManager::~CloudSyncManager() = default;
 
 void CloudSyncManager::InitCore() {
   if (UserDataManager* data = Data()) _userData = data->GetData<UserData>();
-  _stateSubscription = LevelEvents::OnStateEntered.Add(this, &CloudSyncManager::HandleStateEntered);
+  _stateSubscription = LevelEvents::OnStateEntered.Subscribe(this, &CloudSyncManager::HandleStateEntered);
 }
 
 UserDataManager* CloudSyncManager::Data() { return UserDataManager::Instance(); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/EventSubscription.h"
 #include "framework/cloud/ICloudSyncPrompt.h"
 #include "framework/level/ELevelState.h"
 #include "framework/singleton/MonoSingleton.h"
@@ -60,7 +61,7 @@ class CloudSyncManager : public MonoSingleton<CloudSyncManager> {
   bool _isSyncing = false;
   double _lastSuccessSyncTime = 0.0;
   double _lastAutoCheckTime = 0.0;
-  engine::EventHandle _stateSubscription = 0;
+  engine::EventSubscription _stateSubscription;
 };
 
 }  // namespace framework

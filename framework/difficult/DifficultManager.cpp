@@ -6,7 +6,7 @@
 
 namespace framework {
 
-DifficultManager::~DifficultManager() { LevelManager::OnProgressLevelChanged.Remove(_levelSubscription); }
+DifficultManager::~DifficultManager() = default;
 
 void DifficultManager::Fields(engine::FieldVisitor& v) {
   MonoInitializer::Fields(v);
@@ -18,7 +18,7 @@ void DifficultManager::InitCore() {
   _index = -1;
   LevelManager* level = LevelManager::Instance();
   HandleLevelChanged(level ? level->GetHighestLevel() : 1);
-  _levelSubscription = LevelManager::OnProgressLevelChanged.Add(this, &DifficultManager::HandleLevelChanged);
+  _levelSubscription = LevelManager::OnProgressLevelChanged.Subscribe(this, &DifficultManager::HandleLevelChanged);
 }
 
 int DifficultManager::GetIndex(int level) const {

@@ -39,7 +39,7 @@ class DifficultManager : public MonoSingleton<DifficultManager> {
   std::vector<int> _milestones;       // per scene
   std::optional<DifficultData> _data;
   int _index = -1;
-  engine::EventHandle _levelSubscription = 0;
+  engine::EventSubscription _levelSubscription;
 };
 
 }  // namespace framework

@@ -11,7 +11,7 @@ void LevelBeginButton::OnCreate() { _button = engine::Ref<engine::Button>(GetCom
 void LevelBeginButton::OnEnable() {
   engine::Button* button = _button.Get();
   if (!button) return;
-  button->OnClick().Add(this, &LevelBeginButton::OnTap);
+  _clicked = button->OnClick().Subscribe(this, &LevelBeginButton::OnTap);
   // Hasty taps right after the screen appears are ignored.
   if (_delay > 0.0f) {
     button->SetInteractable(false);
@@ -23,10 +23,8 @@ void LevelBeginButton::OnEnable() {
 
 void LevelBeginButton::OnDisable() {
   StopAllRoutines();
-  if (engine::Button* button = _button.Get()) {
-    button->SetInteractable(false);
-    button->OnClick().Remove(this, &LevelBeginButton::OnTap);
-  }
+  if (engine::Button* button = _button.Get()) button->SetInteractable(false);
+  _clicked.Reset();
 }
 
 engine::Routine LevelBeginButton::EnableAfterDelay() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -28,6 +29,7 @@ class LevelBeginButton : public engine::Component {
 
   float _delay = 0.0f;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

@@ -13,10 +13,10 @@ void LevelCameraPauseMask::OnCreate() {
 
 void LevelCameraPauseMask::OnEnable() {
   Apply(LevelManager::Instance()->GetState());
-  LevelManager::OnStateEntered.Add(this, &LevelCameraPauseMask::Apply);
+  _stateEntered = LevelManager::OnStateEntered.Subscribe(this, &LevelCameraPauseMask::Apply);
 }
 
-void LevelCameraPauseMask::OnDisable() { LevelManager::OnStateEntered.Remove(this, &LevelCameraPauseMask::Apply); }
+void LevelCameraPauseMask::OnDisable() { _stateEntered.Reset(); }
 
 void LevelCameraPauseMask::Apply(ELevelState state) {
   if (engine::Camera* camera = _camera.Get())

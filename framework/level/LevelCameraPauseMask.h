@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "framework/level/ELevelState.h"
 
@@ -27,6 +28,7 @@ class LevelCameraPauseMask : public engine::Component {
   int _pauseMask = 1;
   engine::Ref<engine::Camera> _camera;
   int _defaultMask = -1;
+  engine::EventSubscription _stateEntered;
 };
 
 }  // namespace framework

@@ -13,15 +13,13 @@ void LevelCancelToWatchAdsButton::OnEnable() {
   _waitTime = _delay;
   if (engine::Button* button = _button.Get()) {
     button->SetInteractable(false);
-    button->OnClick().Add(this, &LevelCancelToWatchAdsButton::OnTap);
+    _clicked = button->OnClick().Subscribe(this, &LevelCancelToWatchAdsButton::OnTap);
   }
 }
 
 void LevelCancelToWatchAdsButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) {
-    button->SetInteractable(false);
-    button->OnClick().Remove(this, &LevelCancelToWatchAdsButton::OnTap);
-  }
+  if (engine::Button* button = _button.Get()) button->SetInteractable(false);
+  _clicked.Reset();
 }
 
 void LevelCancelToWatchAdsButton::OnUpdate() {

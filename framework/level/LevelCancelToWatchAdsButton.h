@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ class LevelCancelToWatchAdsButton : public engine::Component {
   float _delay = 1.0f;
   engine::Ref<engine::Button> _button;
   float _waitTime = 0.0f;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

@@ -11,12 +11,10 @@ LevelColorSequence::~LevelColorSequence() { _tween.Kill(); }
 
 void LevelColorSequence::OnEnable() {
   Choose(LevelManager::Instance()->GetHighestLevel(), false);
-  LevelManager::OnProgressLevelChanged.Add(this, &LevelColorSequence::HandleLevelChanged);
+  _levelChanged = LevelManager::OnProgressLevelChanged.Subscribe(this, &LevelColorSequence::HandleLevelChanged);
 }
 
-void LevelColorSequence::OnDisable() {
-  LevelManager::OnProgressLevelChanged.Remove(this, &LevelColorSequence::HandleLevelChanged);
-}
+void LevelColorSequence::OnDisable() { _levelChanged.Reset(); }
 
 void LevelColorSequence::HandleLevelChanged(int level) { Choose(level, true); }
 

@@ -4,6 +4,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/tween/Tween.h"
 
 namespace framework {
@@ -48,6 +49,7 @@ class LevelColorSequence : public engine::Component {
   engine::Color _brightColor;
   engine::Color _darkColor;
   engine::Tween _tween;
+  engine::EventSubscription _levelChanged;
 };
 
 }  // namespace framework

@@ -11,7 +11,7 @@ void LevelHomeButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComp
 void LevelHomeButton::OnEnable() {
   engine::Button* button = _button.Get();
   if (!button) return;
-  button->OnClick().Add(this, &LevelHomeButton::OnTap);
+  _clicked = button->OnClick().Subscribe(this, &LevelHomeButton::OnTap);
   // Hasty taps right after the screen appears are ignored.
   if (_delay > 0.0f) {
     button->SetInteractable(false);
@@ -23,10 +23,8 @@ void LevelHomeButton::OnEnable() {
 
 void LevelHomeButton::OnDisable() {
   StopAllRoutines();
-  if (engine::Button* button = _button.Get()) {
-    button->SetInteractable(false);
-    button->OnClick().Remove(this, &LevelHomeButton::OnTap);
-  }
+  if (engine::Button* button = _button.Get()) button->SetInteractable(false);
+  _clicked.Reset();
 }
 
 engine::Routine LevelHomeButton::EnableAfterDelay() {

@@ -9,12 +9,10 @@ namespace framework {
 void LevelPauseButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void LevelPauseButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &LevelPauseButton::OnTap);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &LevelPauseButton::OnTap);
 }
 
-void LevelPauseButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &LevelPauseButton::OnTap);
-}
+void LevelPauseButton::OnDisable() { _clicked.Reset(); }
 
 void LevelPauseButton::OnTap() { LevelManager::Instance()->Pause(true); }
 

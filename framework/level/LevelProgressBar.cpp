@@ -20,13 +20,13 @@ void LevelProgressBar::OnEnable() {
     ShowLevel(level->GetProgressLevel());
     ShowRatio(level->GetProgressRatio(), false);
   }
-  LevelManager::OnStateEntered.Add(this, &LevelProgressBar::HandleStateEntered);
-  LevelManager::OnProgressRatioChanged.Add(this, &LevelProgressBar::HandleRatioChanged);
+  _stateEntered = LevelManager::OnStateEntered.Subscribe(this, &LevelProgressBar::HandleStateEntered);
+  _ratioChanged = LevelManager::OnProgressRatioChanged.Subscribe(this, &LevelProgressBar::HandleRatioChanged);
 }
 
 void LevelProgressBar::OnDisable() {
-  LevelManager::OnStateEntered.Remove(this, &LevelProgressBar::HandleStateEntered);
-  LevelManager::OnProgressRatioChanged.Remove(this, &LevelProgressBar::HandleRatioChanged);
+  _stateEntered.Reset();
+  _ratioChanged.Reset();
 }
 
 void LevelProgressBar::HandleStateEntered(ELevelState state) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "framework/level/ELevelState.h"
@@ -47,6 +48,8 @@ class LevelProgressBar : public engine::Component {
   std::string _percentFormat = "{0}%";
   engine::Tween _tween;
   float _ratio = 0.0f;
+  engine::EventSubscription _stateEntered;
+  engine::EventSubscription _ratioChanged;
 };
 
 }  // namespace framework

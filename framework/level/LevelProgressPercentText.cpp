@@ -13,12 +13,10 @@ void LevelProgressPercentText::OnCreate() { _text = engine::Ref<engine::Text>(Ge
 
 void LevelProgressPercentText::OnEnable() {
   Show(LevelManager::Instance()->GetProgressRatio());
-  LevelManager::OnProgressRatioChanged.Add(this, &LevelProgressPercentText::Show);
+  _ratioChanged = LevelManager::OnProgressRatioChanged.Subscribe(this, &LevelProgressPercentText::Show);
 }
 
-void LevelProgressPercentText::OnDisable() {
-  LevelManager::OnProgressRatioChanged.Remove(this, &LevelProgressPercentText::Show);
-}
+void LevelProgressPercentText::OnDisable() { _ratioChanged.Reset(); }
 
 void LevelProgressPercentText::Show(float ratio) {
   engine::Text* text = _text.Get();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ class LevelProgressPercentText : public engine::Component {
   std::string _default = "0% CLEARED";
   std::string _format = "{0}% CLEARED";
   engine::Ref<engine::Text> _text;
+  engine::EventSubscription _ratioChanged;
 };
 
 }  // namespace framework

@@ -11,12 +11,10 @@ void LevelProgressScoreText::OnCreate() { _text = engine::Ref<engine::Text>(GetC
 
 void LevelProgressScoreText::OnEnable() {
   Show(LevelManager::Instance()->GetProgressScore());
-  LevelManager::OnProgressScoreChanged.Add(this, &LevelProgressScoreText::Show);
+  _scoreChanged = LevelManager::OnProgressScoreChanged.Subscribe(this, &LevelProgressScoreText::Show);
 }
 
-void LevelProgressScoreText::OnDisable() {
-  LevelManager::OnProgressScoreChanged.Remove(this, &LevelProgressScoreText::Show);
-}
+void LevelProgressScoreText::OnDisable() { _scoreChanged.Reset(); }
 
 void LevelProgressScoreText::Show(std::int64_t score) {
   engine::Text* text = _text.Get();

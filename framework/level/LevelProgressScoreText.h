@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -28,6 +29,7 @@ class LevelProgressScoreText : public engine::Component {
   std::string _default = "";
   std::string _format = "{0}";
   engine::Ref<engine::Text> _text;
+  engine::EventSubscription _scoreChanged;
 };
 
 }  // namespace framework

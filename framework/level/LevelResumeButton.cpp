@@ -9,12 +9,10 @@ namespace framework {
 void LevelResumeButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void LevelResumeButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &LevelResumeButton::OnTap);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &LevelResumeButton::OnTap);
 }
 
-void LevelResumeButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &LevelResumeButton::OnTap);
-}
+void LevelResumeButton::OnDisable() { _clicked.Reset(); }
 
 void LevelResumeButton::OnTap() { LevelManager::Instance()->Pause(false); }
 

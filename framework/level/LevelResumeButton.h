@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 
@@ -24,6 +25,7 @@ class LevelResumeButton : public engine::Component {
   void OnTap();
 
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

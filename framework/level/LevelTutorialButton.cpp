@@ -9,12 +9,10 @@ namespace framework {
 void LevelTutorialButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void LevelTutorialButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &LevelTutorialButton::OnTap);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &LevelTutorialButton::OnTap);
 }
 
-void LevelTutorialButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &LevelTutorialButton::OnTap);
-}
+void LevelTutorialButton::OnDisable() { _clicked.Reset(); }
 
 void LevelTutorialButton::OnTap() { LevelManager::Instance()->Begin(true); }
 

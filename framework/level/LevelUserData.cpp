@@ -1,6 +1,7 @@
 #include "framework/level/LevelUserData.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 

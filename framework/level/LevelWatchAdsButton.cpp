@@ -51,15 +51,13 @@ void LevelWatchAdsButton::OnEnable() {
   StartWobble();
   if (engine::Button* button = _button.Get()) {
     button->SetInteractable(AdvertiseManager::Instance()->IsVideoLoaded());
-    button->OnClick().Add(this, &LevelWatchAdsButton::OnTap);
+    _clicked = button->OnClick().Subscribe(this, &LevelWatchAdsButton::OnTap);
   }
 }
 
 void LevelWatchAdsButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) {
-    button->SetInteractable(false);
-    button->OnClick().Remove(this, &LevelWatchAdsButton::OnTap);
-  }
+  if (engine::Button* button = _button.Get()) button->SetInteractable(false);
+  _clicked.Reset();
 }
 
 void LevelWatchAdsButton::OnUpdate() {

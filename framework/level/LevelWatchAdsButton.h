@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Sequence.h"
 
@@ -38,6 +39,7 @@ class LevelWatchAdsButton : public engine::Component {
   engine::Ref<engine::Image> _videoImage;
   engine::Ref<engine::Button> _button;
   engine::Sequence _sequence;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

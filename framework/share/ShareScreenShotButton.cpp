@@ -9,12 +9,11 @@ namespace framework {
 void ShareScreenShotButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void ShareScreenShotButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &ShareScreenShotButton::OnClick);
+  if (engine::Button* button = _button.Get())
+    _clicked = button->OnClick().Subscribe(this, &ShareScreenShotButton::OnClick);
 }
 
-void ShareScreenShotButton::OnDisable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &ShareScreenShotButton::OnClick);
-}
+void ShareScreenShotButton::OnDisable() { _clicked.Reset(); }
 
 void ShareScreenShotButton::OnClick() {
   ShareManager* share = ShareManager::Instance();

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ class ShareScreenShotButton : public engine::Component {
   std::string _title;
   std::string _fileName;
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

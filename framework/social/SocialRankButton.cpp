@@ -9,13 +9,13 @@ namespace framework {
 void SocialRankButton::OnCreate() { _button = engine::Ref<engine::Button>(GetComponent<engine::Button>()); }
 
 void SocialRankButton::OnEnable() {
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &SocialRankButton::OnClick);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &SocialRankButton::OnClick);
   _initialized = SocialManager::OnInitialized.Subscribe(this, &SocialRankButton::HandleInitialized);
 }
 
 void SocialRankButton::OnDisable() {
   _pending = false;
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &SocialRankButton::OnClick);
+  _clicked.Reset();
   _initialized.Reset();
 }
 

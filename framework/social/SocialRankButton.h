@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class SocialRankButton : public engine::Component {
   engine::Ref<engine::Button> _button;
   bool _pending = false;
   engine::EventSubscription _initialized;
+  engine::EventSubscription _clicked;
 };
 
 }  // namespace framework

@@ -16,12 +16,10 @@ void SocialRankText::OnCreate() {
 void SocialRankText::OnEnable() {
   if (!_socialUserData) return;
   HandleRankChanged(_socialUserData->GetRank());
-  _socialUserData->OnRankChanged.Add(this, &SocialRankText::HandleRankChanged);
+  _rankChanged = _socialUserData->OnRankChanged.Subscribe(this, &SocialRankText::HandleRankChanged);
 }
 
-void SocialRankText::OnDisable() {
-  if (_socialUserData) _socialUserData->OnRankChanged.Remove(this, &SocialRankText::HandleRankChanged);
-}
+void SocialRankText::OnDisable() { _rankChanged.Reset(); }
 
 void SocialRankText::HandleRankChanged(int rank) {
   if (engine::Text* text = _text.Get()) text->SetText(rank <= 0 ? _default : engine::Format(_format, rank));

@@ -16,12 +16,10 @@ void UserDataBestScoreText::OnCreate() {
 void UserDataBestScoreText::OnEnable() {
   if (!_userData) return;
   Show(_userData->GetBestScore());
-  _userData->OnBestScoreChanged.Add(this, &UserDataBestScoreText::Show);
+  _bestScoreChanged = _userData->OnBestScoreChanged.Subscribe(this, &UserDataBestScoreText::Show);
 }
 
-void UserDataBestScoreText::OnDisable() {
-  if (_userData) _userData->OnBestScoreChanged.Remove(this, &UserDataBestScoreText::Show);
-}
+void UserDataBestScoreText::OnDisable() { _bestScoreChanged.Reset(); }
 
 void UserDataBestScoreText::Show(std::int64_t value) {
   if (engine::Text* text = _text.Get()) text->SetText(value < 1 ? _default : engine::Format(_format, value));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -31,6 +32,7 @@ class UserDataBestScoreText : public engine::Component {
   std::string _format = "{0}";
   engine::Ref<engine::Text> _text;
   UserData* _userData = nullptr;  // owned by the user data manager
+  engine::EventSubscription _bestScoreChanged;
 };
 
 }  // namespace framework

@@ -1,6 +1,7 @@
 #include "framework/userdata/UserDataManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -58,10 +59,7 @@ std::optional<std::vector<std::unique_ptr<IUserData>>> ParseModules(std::string_
 
 }  // namespace
 
-UserDataManager::~UserDataManager() {
-  LevelEvents::OnStateEntered.Remove(_stateSubscription);
-  engine::Application::OnPause.Remove(_pauseSubscription);
-}
+UserDataManager::~UserDataManager() = default;
 
 void UserDataManager::InitCore() {
   _userDatas.clear();
@@ -72,8 +70,8 @@ void UserDataManager::InitCore() {
     module->Load();
     _userDatas.push_back(std::move(module));
   }
-  _stateSubscription = LevelEvents::OnStateEntered.Add(this, &UserDataManager::HandleStateEntered);
-  _pauseSubscription = engine::Application::OnPause.Add(this, &UserDataManager::HandlePause);
+  _stateSubscription = LevelEvents::OnStateEntered.Subscribe(this, &UserDataManager::HandleStateEntered);
+  _pauseSubscription = engine::Application::OnPause.Subscribe(this, &UserDataManager::HandlePause);
 }
 
 void UserDataManager::HandleStateEntered(ELevelState state) {

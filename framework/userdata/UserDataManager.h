@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/EventSubscription.h"
 #include "framework/level/ELevelState.h"
 #include "framework/singleton/MonoSingleton.h"
 #include "framework/userdata/IUserData.h"
@@ -71,8 +72,8 @@ class UserDataManager : public MonoSingleton<UserDataManager> {
   void HandlePause(bool paused);
 
   std::vector<std::unique_ptr<IUserData>> _userDatas;
-  engine::EventHandle _stateSubscription = 0;
-  engine::EventHandle _pauseSubscription = 0;
+  engine::EventSubscription _stateSubscription;
+  engine::EventSubscription _pauseSubscription;
 };
 
 }  // namespace framework

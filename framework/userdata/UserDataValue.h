@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <type_traits>
 
 #include "engine/core/Event.h"
 #include "framework/prefs/EncryptedPrefs.h"
-#include "framework/userdata/Payload.h"
 
 namespace framework {
 
@@ -34,14 +33,10 @@ class UserDataValue {
   // Reads the stored value (the default when missing), announcing nothing.
   void Load() { _value = Read(); }
 
-  void WritePayload(nlohmann::ordered_json& e, const char* member) const { e[member] = _value; }
+  // The payload members are made in UserDataValue.cpp, for the three kinds a value may be.
+  void WritePayload(nlohmann::ordered_json& e, const char* member) const;
   // Takes the member when the element has it; throws on a value of the wrong kind or out of range.
-  void ReadPayload(const nlohmann::ordered_json& e, const char* member) {
-    if constexpr (std::is_same_v<T, bool>)
-      Payload::Read(e, member, _value);
-    else
-      Payload::ReadAtLeast(e, member, _value, _least);
-  }
+  void ReadPayload(const nlohmann::ordered_json& e, const char* member);
 
  private:
   void Write() const {
@@ -66,5 +61,12 @@ class UserDataValue {
   T _least;
   T _value;
 };
+
+extern template void UserDataValue<bool>::WritePayload(nlohmann::ordered_json&, const char*) const;
+extern template void UserDataValue<int>::WritePayload(nlohmann::ordered_json&, const char*) const;
+extern template void UserDataValue<std::int64_t>::WritePayload(nlohmann::ordered_json&, const char*) const;
+extern template void UserDataValue<bool>::ReadPayload(const nlohmann::ordered_json&, const char*);
+extern template void UserDataValue<int>::ReadPayload(const nlohmann::ordered_json&, const char*);
+extern template void UserDataValue<std::int64_t>::ReadPayload(const nlohmann::ordered_json&, const char*);
 
 }  // namespace framework

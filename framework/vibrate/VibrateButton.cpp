@@ -17,14 +17,14 @@ void VibrateButton::OnCreate() {
 void VibrateButton::OnEnable() {
   if (!_vibrateUserData) return;
   HandleVibrationChanged(_vibrateUserData->IsOn());
-  if (engine::Button* button = _button.Get()) button->OnClick().Add(this, &VibrateButton::HandleClick);
-  _vibrateUserData->OnChanged.Add(this, &VibrateButton::HandleVibrationChanged);
+  if (engine::Button* button = _button.Get()) _clicked = button->OnClick().Subscribe(this, &VibrateButton::HandleClick);
+  _vibrationChanged = _vibrateUserData->OnChanged.Subscribe(this, &VibrateButton::HandleVibrationChanged);
 }
 
 void VibrateButton::OnDisable() {
   if (!_vibrateUserData) return;
-  if (engine::Button* button = _button.Get()) button->OnClick().Remove(this, &VibrateButton::HandleClick);
-  _vibrateUserData->OnChanged.Remove(this, &VibrateButton::HandleVibrationChanged);
+  _clicked.Reset();
+  _vibrationChanged.Reset();
 }
 
 void VibrateButton::HandleClick() { _vibrateUserData->SetOn(!_vibrateUserData->IsOn()); }

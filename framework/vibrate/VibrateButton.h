@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -37,6 +38,8 @@ class VibrateButton : public engine::Component {
   engine::Ref<engine::Image> _icon;
   VibrateUserData* _vibrateUserData = nullptr;  // owned by the user data manager
   engine::Ref<engine::Button> _button;
+  engine::EventSubscription _clicked;
+  engine::EventSubscription _vibrationChanged;
 };
 
 }  // namespace framework

@@ -16,12 +16,10 @@ void VibrateToggle::OnEnable() {
   engine::Toggle* toggle = _toggle.Get();
   if (!_vibrateUserData || !toggle) return;
   toggle->SetIsOnWithoutNotify(_vibrateUserData->IsOn());
-  toggle->OnValueChanged().Add(this, &VibrateToggle::HandleValueChanged);
+  _valueChanged = toggle->OnValueChanged().Subscribe(this, &VibrateToggle::HandleValueChanged);
 }
 
-void VibrateToggle::OnDisable() {
-  if (engine::Toggle* toggle = _toggle.Get()) toggle->OnValueChanged().Remove(this, &VibrateToggle::HandleValueChanged);
-}
+void VibrateToggle::OnDisable() { _valueChanged.Reset(); }
 
 void VibrateToggle::HandleValueChanged(bool value) { _vibrateUserData->SetOn(value); }
 

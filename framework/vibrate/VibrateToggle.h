@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ class VibrateToggle : public engine::Component {
 
   VibrateUserData* _vibrateUserData = nullptr;  // owned by the user data manager
   engine::Ref<engine::Toggle> _toggle;
+  engine::EventSubscription _valueChanged;
 };
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "CoreFixture.h"
 #include "engine/core/AssetRef.h"

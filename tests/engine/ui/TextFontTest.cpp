@@ -2,6 +2,7 @@
 // cannot be read leaves the field empty with one error naming it, and the text keeps the default.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/Assets.h"

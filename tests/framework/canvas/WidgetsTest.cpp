@@ -1,4 +1,5 @@
 // The canvas widgets on a small canvas, driven by touches through the real input and event system.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

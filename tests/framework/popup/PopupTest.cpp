@@ -1,5 +1,6 @@
 // The popups of the game's screens, driven by touches through the event system: callbacks after
 // closing and only once, two of a kind, closing by kind, bad input, and the cloud sync's question.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
