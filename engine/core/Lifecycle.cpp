@@ -182,7 +182,9 @@ std::vector<ObjectHandle> ComponentHandles(const SceneObject& o) {
 }  // namespace
 
 void Lifecycle::Sync(Component& c) {
-  if (!c._receivesCalls || S().suspended > 0) return;
+  if (!c._receivesCalls) return;
+  World::Scope inItsWorld(c.GetWorld());
+  if (S().suspended > 0) return;
   CallScope scope;
   SceneObject& o = c.GetSceneObject();
   if (!c._created && o.ActiveInHierarchy() && !c._destroying) {
@@ -210,10 +212,11 @@ void Lifecycle::Sync(Component& c) {
 
 void Lifecycle::LeavePhase(Component& c, ELifecyclePhase phase) {
   c._phases = static_cast<std::uint8_t>(c._phases & ~(1u << Index(phase)));
-  LifecycleLists::Leave(S(), c, Index(phase));
+  LifecycleLists::Leave(c.GetWorld().Get<State>(), c, Index(phase));
 }
 
 void Lifecycle::RefreshActive(SceneObject& root) {
+  World::Scope inItsWorld(root.GetWorld());
   CallScope scope;
   State& state = S();
   if (static_cast<std::size_t>(state.refreshDepth) >= state.refreshScratch.size())
@@ -258,6 +261,7 @@ void Lifecycle::RefreshActive(SceneObject& root) {
 }
 
 void Lifecycle::ActivateTree(SceneObject& root) {
+  World::Scope inItsWorld(root.GetWorld());
   CallScope scope;
   std::vector<ObjectHandle> order;
   std::vector<SceneObject*> stack{&root};
@@ -293,7 +297,7 @@ void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
   else
     newScene->_roots.push_back(std::move(owned));
   if (newScene != oldScene) {
-    std::vector<SceneObject*>& stack = S().reparentStack;
+    std::vector<SceneObject*>& stack = object.GetWorld().Get<State>().reparentStack;
     stack.assign(1, &object);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
@@ -311,6 +315,7 @@ void Lifecycle::DestroyImmediate(Component& c) {
     Log::Error("a Transform cannot be destroyed; destroy its object \"{}\" instead", c.GetName());
     return;
   }
+  World::Scope inItsWorld(c.GetWorld());
   CallScope scope;
   c._destroying = true;
   Routines::StopAllOwnedBy(c);
@@ -327,6 +332,7 @@ void Lifecycle::DestroyImmediate(Component& c) {
 
 void Lifecycle::DestroyImmediate(SceneObject& object) {
   if (object._destroying) return;
+  World::Scope inItsWorld(object.GetWorld());
   CallScope scope;
   std::vector<ObjectHandle> subtree;
   CollectPreOrder(object, subtree);
@@ -360,12 +366,16 @@ void Lifecycle::DestroyImmediate(SceneObject& object) {
 }
 
 void Lifecycle::DestroyImmediate(std::span<SceneObject* const> objects) {
+  if (objects.empty()) return;
+  World::Scope inTheirWorld(objects.front()->GetWorld());
   CallScope scope;  // keeps every object of the batch in memory until the last one is done
   for (SceneObject* o : objects)
-    if (Object::FromHandle(o->GetHandle()) == o) DestroyImmediate(*o);
+    if (Object::FromHandle(o->GetHandle(), o->GetWorld()) == o) DestroyImmediate(*o);
 }
 
-void Lifecycle::QueueDestroy(Object& object) { S().destroyQueue.push_back(object.GetHandle()); }
+void Lifecycle::QueueDestroy(Object& object) {
+  object.GetWorld().Get<State>().destroyQueue.push_back(object.GetHandle());
+}
 
 void Lifecycle::FlushDestroyQueue() {
   CallScope scope;
@@ -478,10 +488,12 @@ void Lifecycle::Reset() {
 
 void Destroy(Object* object, float delaySeconds) {
   if (!object) return;
-  if (delaySeconds > 0.0f)
+  if (delaySeconds > 0.0f) {
+    World::Scope inItsWorld(object->GetWorld());  // on its world's clock
     S().delayed.push_back({object->GetHandle(), Time::GameTime() + delaySeconds});
-  else
+  } else {
     Lifecycle::QueueDestroy(*object);
+  }
 }
 
 void DestroyImmediate(Object* object) {
