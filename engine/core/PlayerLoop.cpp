@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -36,6 +37,26 @@ struct Systems {
   PlayerLoopHandle next = 0;
   int targetFrameRate = -1;
   bool quitRequested = false;
+
+  // The world's loop starts with every system of the engine's table in its place.
+  Systems() {
+    std::array<std::shared_ptr<SystemList>, PHASES> lists;
+    for (auto& list : lists) list = std::make_shared<SystemList>();
+    for (const EngineSystem& row : EngineSystems::All()) {
+      const ESystem system = row.system;
+      Insert(*lists[static_cast<std::size_t>(row.phase)], row.order,
+             [system] { EngineSystems::Run(system, World::Current()); });
+    }
+    for (std::size_t p = 0; p < PHASES; ++p) phases[p] = std::move(lists[p]);
+  }
+
+  PlayerLoopHandle Insert(SystemList& list, int order, PlayerLoop::System system) {
+    PlayerLoopHandle h = ++next;
+    auto at =
+        std::upper_bound(list.begin(), list.end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
+    list.insert(at, SystemEntry{h, order, std::move(system)});
+    return h;
+  }
 };
 
 Systems& Sys() { return World::Current().Get<Systems>(); }
@@ -59,10 +80,7 @@ PlayerLoopHandle PlayerLoop::AddSystem(EPlayerLoopPhase phase, System system, in
   Systems& s = Sys();
   auto& slot = s.phases[static_cast<std::size_t>(phase)];
   auto list = slot ? std::make_shared<SystemList>(*slot) : std::make_shared<SystemList>();
-  PlayerLoopHandle h = ++s.next;
-  auto at =
-      std::upper_bound(list->begin(), list->end(), order, [](int o, const SystemEntry& e) { return o < e.order; });
-  list->insert(at, SystemEntry{h, order, std::move(system)});
+  PlayerLoopHandle h = s.Insert(*list, order, std::move(system));
   slot = std::move(list);
   return h;
 }
