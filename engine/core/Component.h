@@ -58,7 +58,7 @@ class Component : public Object {
   virtual void Fields(FieldVisitor& visitor);
 
   // The type's place among components within a lifecycle call: lower runs first. A constant of the
-  // type (it is read once per component); 0 unless the type declares otherwise.
+  // type (it is read once per component) within -32768..32767; 0 unless the type declares otherwise.
   virtual int ExecutionOrder() const { return 0; }
 
   // Runs `routine` until its first wait, then on from the player loop. It stops when this
@@ -96,18 +96,20 @@ class Component : public Object {
 
   static constexpr std::uint8_t ALL_PHASES = (1u << LIFECYCLE_PHASES) - 1;
 
-  SceneObject* _sceneObject = nullptr;
+  // The flags first: they fill the end of Object's bytes, so that the walks read them from the
+  // object's first cache line and a component is no bigger for its execution order.
   bool _enabled = true;
   bool _receivesCalls = true;
   bool _created = false;
   bool _live = false;
   bool _started = false;
   bool _destroying = false;
-  bool _orderRead = false;
-  std::int32_t _executionOrder = 0;   // ExecutionOrder(), once _orderRead
   std::uint8_t _phases = ALL_PHASES;  // the phases it may use; a bit once cleared stays cleared
+  SceneObject* _sceneObject = nullptr;
   std::int32_t _phaseSlots[LIFECYCLE_PHASES] = {-1, -1, -1, -1, -1};  // its place in each phase's bucket
   int _routineCount = 0;
+  std::int16_t _executionOrder = 0;  // ExecutionOrder(), clamped to 16 bits, once _orderRead
+  bool _orderRead = false;
 };
 
 }  // namespace engine

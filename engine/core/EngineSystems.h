@@ -52,9 +52,9 @@ struct EngineSystem {
   const char* state;
 };
 
-// Every world makes these systems, in this order, when its player loop is first used; the module
-// that owns a system gives its work with EngineSystems::Provide. A module that is not linked in, or
-// whose state a world never made, costs that world a skipped call per frame.
+// Every world's player loop runs these systems, in this order, whatever its modules touched first;
+// the module that owns a system gives its work with EngineSystems::Provide. A module that is not
+// linked in, or whose state a world never made, costs that world a skipped call per frame.
 //
 //   phase        order  system          needs
 //   EarlyUpdate   -100  WindowEvents
@@ -105,12 +105,14 @@ namespace detail {
 constexpr bool RunsBefore(const EngineSystem& a, const EngineSystem& b) {
   return a.phase < b.phase || (a.phase == b.phase && a.order < b.order);
 }
-// Rows in the order of ESystem, orders distinct within a phase (so no order depends on which
-// module came first), and every need run before the system that needs it.
+// Rows in the order of ESystem and in the order they run (by phase, then by order, distinct within
+// a phase so that no order depends on which module came first), and every need run before the
+// system that needs it.
 constexpr bool TableHolds() {
   for (std::size_t i = 0; i < ENGINE_SYSTEM_COUNT; ++i) {
     const EngineSystem& row = ENGINE_SYSTEMS[i];
     if (static_cast<std::size_t>(row.system) != i) return false;
+    if (i > 0 && !RunsBefore(ENGINE_SYSTEMS[i - 1], row)) return false;
     for (std::size_t j = 0; j < ENGINE_SYSTEM_COUNT; ++j) {
       const EngineSystem& other = ENGINE_SYSTEMS[j];
       if (j != i && other.phase == row.phase && other.order == row.order) return false;
@@ -120,7 +122,8 @@ constexpr bool TableHolds() {
   return true;
 }
 }  // namespace detail
-static_assert(detail::TableHolds(), "ENGINE_SYSTEMS: rows out of place, equal orders in a phase, or a need run late");
+static_assert(detail::TableHolds(),
+              "ENGINE_SYSTEMS: rows out of place or order, equal orders in a phase, or a need run late");
 
 class EngineSystems {
  public:

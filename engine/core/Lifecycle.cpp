@@ -69,10 +69,19 @@ struct RefreshScratch {
   std::vector<ObjectHandle> components;
 };
 
+// A component to be called by execution order: its order, its place in the walk that met it
+// (which breaks ties, so that a plain sort keeps the walk's order and needs no buffer), its handle.
+struct Ordered {
+  int order;
+  std::uint32_t place;
+  ObjectHandle handle;
+  bool operator<(const Ordered& o) const { return order != o.order ? order < o.order : place < o.place; }
+};
+
 // ActivateTrees' lists, one set per nesting level, for the same reason.
 struct ActivateScratch {
   std::vector<SceneObject*> stack;
-  std::vector<std::pair<int, ObjectHandle>> components;  // execution order, component
+  std::vector<Ordered> components;
 };
 
 struct State {
@@ -84,10 +93,10 @@ struct State {
   int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
-  int pendingOrder = 0;                                   // the execution order of the first pending start
-  bool pendingMixed = false;                              // pending starts of more than one execution order: sort them
-  std::vector<ObjectHandle> startBatch;                   // the starts being run; its room passes back and forth
-  std::vector<std::pair<int, ObjectHandle>> sortScratch;  // SortByOrder's, kept with its room
+  int pendingOrder = 0;                  // the execution order of the first pending start
+  bool pendingMixed = false;             // pending starts of more than one execution order: sort them
+  std::vector<ObjectHandle> startBatch;  // the starts being run; its room passes back and forth
+  std::vector<Ordered> sortScratch;      // SortByOrder's, kept with its room
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   int suspended = 0;
@@ -117,7 +126,7 @@ void Guarded(Component& c, const char* what, F&& call) {
 struct LifecycleLists {
   static int OrderOf(Component& c) {
     if (!c._orderRead) {
-      c._executionOrder = c.ExecutionOrder();
+      c._executionOrder = static_cast<std::int16_t>(std::clamp(c.ExecutionOrder(), -32768, 32767));
       c._orderRead = true;
     }
     return c._executionOrder;
@@ -162,19 +171,19 @@ struct LifecycleLists {
 
   // Sorts handles of components by execution order, keeping their order among equals; the common
   // case, all of one order, costs a look at each.
-  static void SortByOrder(std::vector<ObjectHandle>& handles, std::vector<std::pair<int, ObjectHandle>>& scratch) {
+  static void SortByOrder(std::vector<ObjectHandle>& handles, std::vector<Ordered>& scratch) {
     if (handles.size() < 2) return;
     scratch.clear();
     bool sorted = true;
     for (ObjectHandle h : handles) {
       auto* c = static_cast<Component*>(Object::FromHandle(h));
       const int order = c ? OrderOf(*c) : 0;
-      if (!scratch.empty() && order < scratch.back().first) sorted = false;
-      scratch.emplace_back(order, h);
+      if (!scratch.empty() && order < scratch.back().order) sorted = false;
+      scratch.push_back({order, static_cast<std::uint32_t>(scratch.size()), h});
     }
     if (sorted) return;
-    std::stable_sort(scratch.begin(), scratch.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = scratch[i].second;
+    std::sort(scratch.begin(), scratch.end());
+    for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = scratch[i].handle;
   }
 
   // Walks one phase's list as it was when the walk began: components that join meanwhile wait for
@@ -354,7 +363,7 @@ void Lifecycle::ActivateTrees(std::span<SceneObject* const> roots) {
   // Flags first for every tree, in hierarchy order, and the components met on the way; then the
   // calls, component by component in execution order, hierarchy order among equals.
   std::vector<SceneObject*>& stack = scratch.stack;
-  std::vector<std::pair<int, ObjectHandle>>& components = scratch.components;
+  std::vector<Ordered>& components = scratch.components;
   components.clear();
   bool sorted = true;
   for (SceneObject* root : roots) {
@@ -366,18 +375,16 @@ void Lifecycle::ActivateTrees(std::span<SceneObject* const> roots) {
       o->_activeInHierarchy = o->ActiveSelf() && parentActive;
       for (const auto& c : o->Components()) {
         const int order = LifecycleLists::OrderOf(*c);
-        if (!components.empty() && order < components.back().first) sorted = false;
-        components.emplace_back(order, c->GetHandle());
+        if (!components.empty() && order < components.back().order) sorted = false;
+        components.push_back({order, static_cast<std::uint32_t>(components.size()), c->GetHandle()});
       }
       const auto& children = o->Children();
       for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
     }
   }
-  if (!sorted)
-    std::stable_sort(components.begin(), components.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [order, handle] : components)
-    if (auto* c = static_cast<Component*>(Object::FromHandle(handle))) Sync(*c);
+  if (!sorted) std::sort(components.begin(), components.end());
+  for (const Ordered& o : components)
+    if (auto* c = static_cast<Component*>(Object::FromHandle(o.handle))) Sync(*c);
 }
 
 void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
