@@ -252,7 +252,8 @@ nlohmann::json MainSceneGenerator::Build() {
   // Inactive: what the game copies (people, effects, casings), and where the generator builds.
   SceneObject* templates = b.Root("Templates", false);
 
-  // The application frame, then the managers in their order; the rest comes up on demand.
+  // The application frame, then the managers in their order (both types come up first wherever the
+  // file puts them); the rest comes up on demand.
   engine::SceneFile::LoadFields(*b.Root("Config")->AddComponent<framework::DefaultConfig>(),
                                 {{"_multiTouchEnabled", false}});
   b.Root("Initializer")->AddComponent<framework::HelperInitializeOrder>();
@@ -280,7 +281,8 @@ nlohmann::json MainSceneGenerator::Build() {
   eye->AddComponent<engine::AudioListener>();
   eye->AddComponent<game::CameraShake>();
 
-  // Read before the gunslinger, so that a finger down is seen by him in the same frame.
+  // Its type runs before the gunslinger's (TouchDragger::EXECUTION_ORDER), wherever the file puts it,
+  // so that a finger down is seen by him in the same frame.
   auto* dragger = b.Root("TouchDragger")->AddComponent<framework::TouchDragger>();
 
   SceneObject* cowboy = Gunslinger(b, templates, dragger, templates->GetTransform());

@@ -286,8 +286,6 @@ int main(int argc, char** argv) {
   app::EffectsGallery::Register();              // --scene EffectsGallery, EffectsGalleryStrips
   app::PeopleSandbox::Register(options.arena);  // --scene PeopleSandbox, PeopleSandboxDance
   app::RegisterUiGallery();                     // --scene UiGallery
-  engine::Input::Install();
-  engine::Keyboard::Install();
   // The desktop's ads: the local ad network and its consent form, set by the tester's ads.json.
   engine::LocalAdSettings ads = engine::LocalAdNetwork::ReadSettings(engine::Platform::UserDataFolderName());
   engine::Consent::SetService(

@@ -182,8 +182,6 @@ struct FullPlay {
     engine::RegisterAudioTypes();
     framework::RegisterFrameworkTypes();
     game::RegisterGameTypes();
-    engine::Input::Install();
-    engine::Keyboard::Install();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
     engine::Ads::SetSdk(std::make_unique<engine::ScriptedAdsSdk>());

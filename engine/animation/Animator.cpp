@@ -5,10 +5,10 @@
 #include <exception>
 
 #include "engine/animation/TwoBoneIK.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -17,17 +17,13 @@
 
 namespace engine {
 
-// The live animators of one world and the Animation-phase system that updates them in one batch.
-// Made in a world when its first animator is enabled there; it adds its system to that world's
-// player loop. (Controllers and clips are process-wide immutable assets, shared by every world.)
+// The live animators of one world, which the world's Animation system updates in one batch. Made
+// in a world when its first animator is enabled there. (Controllers and clips are process-wide
+// immutable assets, shared by every world.)
 struct AnimationSystem {
   std::vector<Animator*> animators;
   std::size_t holes = 0;
   bool walking = false;
-
-  AnimationSystem() {
-    PlayerLoop::AddSystem(EPlayerLoopPhase::Animation, [this] { Run(Time::DeltaTime()); });
-  }
 
   void Add(Animator& a) {
     a._listIndex = static_cast<int>(animators.size());
@@ -73,6 +69,12 @@ struct AnimationSystem {
     }
   }
 };
+
+namespace {
+const bool PROVIDED = EngineSystems::Provide(ESystem::Animation, [](World& world) {
+  if (AnimationSystem* system = world.Find<AnimationSystem>()) system->Run(Time::DeltaTime());
+});
+}  // namespace
 
 namespace {
 

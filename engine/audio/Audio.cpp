@@ -9,8 +9,8 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/Application.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -18,8 +18,6 @@
 namespace engine {
 
 namespace {
-
-constexpr int AUDIO_ORDER = 1000;
 
 struct AudioState {
   std::unique_ptr<AudioDevice> device = std::make_unique<NullAudioDevice>();
@@ -31,20 +29,23 @@ struct AudioState {
 
   AudioState() {
     sources.reserve(64);
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::LateUpdate, [] { Audio::Update(Time::UnscaledDeltaTime()); }, AUDIO_ORDER);
     Application::OnPause.Add([](bool toBackground) {
       State().background = toBackground;
       Audio::ApplyHold();
     });
   }
-  // The pause subscription and the loop system belong to this world and go with it; the sources are
+  // The pause subscription belongs to this world and goes with it; the sources are
   // gone before us (a world drops its scenes before its module states), and the device closes with us.
 
   static AudioState& State() { return World::Current().Get<AudioState>(); }
 };
 
 AudioState& S() { return AudioState::State(); }
+
+// The world's Audio system, once it has audio.
+const bool PROVIDED = EngineSystems::Provide(ESystem::Audio, [](World& world) {
+  if (world.Find<AudioState>()) Audio::Update(Time::UnscaledDeltaTime());
+});
 // The state when it exists: sources going away during a world's teardown must not make it again.
 AudioState* Existing() { return World::Current().Find<AudioState>(); }
 

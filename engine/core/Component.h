@@ -20,7 +20,8 @@ class Routine;
 // Order, for one component:
 //   OnCreate     once, when the component is added to an object active in the hierarchy, or when
 //                its object first becomes active (scene loads create every object first, then run
-//                OnCreate and OnEnable object by object in file order)
+//                OnCreate and OnEnable component by component in execution order, file order
+//                breaking ties)
 //   OnEnable     each time it becomes enabled-and-active (right after OnCreate the first time)
 //   OnStart      once, before its first OnPhysicsStep or OnUpdate
 //   OnPhysicsStep, OnUpdate, OnLateUpdate   each fixed step / frame / frame after animation
@@ -31,6 +32,11 @@ class Routine;
 // OnUpdate, OnLateUpdate, OnApplicationPause and OnApplicationQuit take the component out of that
 // call's list the first time they run, for good, so a component without them costs nothing per
 // frame. An override must not call the base body.
+//
+// Within each per-frame call (and OnStart, and the calls of a scene or copy coming up) components
+// run by their type's execution order, ascending, then in the order they were enabled (for a scene,
+// its file order). A type that must run before or after others says so by overriding
+// ExecutionOrder; the rest are at 0.
 class Component : public Object {
   HN_TYPE(Component, Object)
 
@@ -50,6 +56,10 @@ class Component : public Object {
 
   // Declares the per-scene fields for scene files, copies and dumps. Call the base class first.
   virtual void Fields(FieldVisitor& visitor);
+
+  // The type's place among components within a lifecycle call: lower runs first. A constant of the
+  // type (it is read once per component) within -32768..32767; 0 unless the type declares otherwise.
+  virtual int ExecutionOrder() const { return 0; }
 
   // Runs `routine` until its first wait, then on from the player loop. It stops when this
   // component is destroyed or its object is deactivated.
@@ -86,7 +96,8 @@ class Component : public Object {
 
   static constexpr std::uint8_t ALL_PHASES = (1u << LIFECYCLE_PHASES) - 1;
 
-  SceneObject* _sceneObject = nullptr;
+  // The flags first: they fill the end of Object's bytes, so that the walks read them from the
+  // object's first cache line and a component is no bigger for its execution order.
   bool _enabled = true;
   bool _receivesCalls = true;
   bool _created = false;
@@ -94,8 +105,11 @@ class Component : public Object {
   bool _started = false;
   bool _destroying = false;
   std::uint8_t _phases = ALL_PHASES;  // the phases it may use; a bit once cleared stays cleared
-  std::int32_t _phaseSlots[LIFECYCLE_PHASES] = {-1, -1, -1, -1, -1};  // its place in each phase list
+  SceneObject* _sceneObject = nullptr;
+  std::int32_t _phaseSlots[LIFECYCLE_PHASES] = {-1, -1, -1, -1, -1};  // its place in each phase's bucket
   int _routineCount = 0;
+  std::int16_t _executionOrder = 0;  // ExecutionOrder(), clamped to 16 bits, once _orderRead
+  bool _orderRead = false;
 };
 
 }  // namespace engine

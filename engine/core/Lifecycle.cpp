@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -24,12 +25,40 @@ struct DelayedDestroy {
   double at;
 };
 
-// The components of one phase in the order they joined it. A component that leaves leaves a hole;
-// holes are closed up in one pass when no walk of the list is running.
-struct PhaseList {
+// The components of one phase that share an execution order, in the order they joined it. A
+// component that leaves leaves a hole; holes are closed up in one pass when no walk of the phase is
+// running.
+struct PhaseBucket {
+  int order = 0;
   std::vector<Component*> items;
   std::size_t holes = 0;
+  std::size_t walkEnd = 0;  // the running walk covers items[0, walkEnd): those there when it began
+};
+
+// The components of one phase, a bucket per execution order in use, by ascending order. Buckets
+// stay (in memory and in place) until the world resets, so a walk keeps its place across a bucket
+// made meanwhile.
+struct PhaseList {
+  std::vector<std::unique_ptr<PhaseBucket>> buckets;
+  PhaseBucket* last = nullptr;  // the bucket joined or left last: most components share one order
+  std::size_t members = 0;      // components in the phase, holes not counted
   int walking = 0;
+
+  PhaseBucket* Find(int order) {
+    if (last && last->order == order) return last;
+    for (auto& b : buckets)
+      if (b->order == order) return last = b.get();
+    return nullptr;
+  }
+  PhaseBucket& Bucket(int order) {
+    if (last && last->order == order) return *last;
+    auto at = buckets.begin();
+    while (at != buckets.end() && (*at)->order < order) ++at;
+    if (at != buckets.end() && (*at)->order == order) return *(last = at->get());
+    auto made = std::make_unique<PhaseBucket>();
+    made->order = order;
+    return *(last = buckets.insert(at, std::move(made))->get());
+  }
 };
 
 // The lists RefreshActive works with, one set per nesting level (an OnEnable may activate another
@@ -40,14 +69,34 @@ struct RefreshScratch {
   std::vector<ObjectHandle> components;
 };
 
+// A component to be called by execution order: its order, its place in the walk that met it
+// (which breaks ties, so that a plain sort keeps the walk's order and needs no buffer), its handle.
+struct Ordered {
+  int order;
+  std::uint32_t place;
+  ObjectHandle handle;
+  bool operator<(const Ordered& o) const { return order != o.order ? order < o.order : place < o.place; }
+};
+
+// ActivateTrees' lists, one set per nesting level, for the same reason.
+struct ActivateScratch {
+  std::vector<SceneObject*> stack;
+  std::vector<Ordered> components;
+};
+
 struct State {
   std::array<PhaseList, LIFECYCLE_PHASES> phases;
   std::vector<std::unique_ptr<RefreshScratch>> refreshScratch;
+  std::vector<std::unique_ptr<ActivateScratch>> activateScratch;
+  int activateDepth = 0;
   std::vector<SceneObject*> reparentStack;  // Reparent's walk of a subtree moved to another scene
   int refreshDepth = 0;
   std::size_t live = 0;
   std::vector<ObjectHandle> pendingStart;
+  int pendingOrder = 0;                  // the execution order of the first pending start
+  bool pendingMixed = false;             // pending starts of more than one execution order: sort them
   std::vector<ObjectHandle> startBatch;  // the starts being run; its room passes back and forth
+  std::vector<Ordered> sortScratch;      // SortByOrder's, kept with its room
   std::vector<ObjectHandle> destroyQueue;
   std::vector<DelayedDestroy> delayed;
   int suspended = 0;
@@ -75,35 +124,66 @@ void Guarded(Component& c, const char* what, F&& call) {
 
 // The phase lists' work on components' private bookkeeping.
 struct LifecycleLists {
-  static void Compact(PhaseList& list, std::size_t phase) {
-    if (list.walking > 0 || list.holes == 0) return;
+  static int OrderOf(Component& c) {
+    if (!c._orderRead) {
+      c._executionOrder = static_cast<std::int16_t>(std::clamp(c.ExecutionOrder(), -32768, 32767));
+      c._orderRead = true;
+    }
+    return c._executionOrder;
+  }
+
+  static void Compact(const PhaseList& list, PhaseBucket& bucket, std::size_t phase) {
+    if (list.walking > 0 || bucket.holes == 0) return;
     std::size_t kept = 0;
-    for (Component* c : list.items) {
+    for (Component* c : bucket.items) {
       if (!c) continue;
       c->_phaseSlots[phase] = static_cast<std::int32_t>(kept);
-      list.items[kept++] = c;
+      bucket.items[kept++] = c;
     }
-    HN_ASSERT(kept + list.holes == list.items.size());
-    list.items.resize(kept);
-    list.holes = 0;
+    HN_ASSERT(kept + bucket.holes == bucket.items.size());
+    bucket.items.resize(kept);
+    bucket.holes = 0;
   }
 
   static void Join(State& s, Component& c, std::size_t phase) {
     HN_ASSERT(c._phaseSlots[phase] < 0);
     PhaseList& list = s.phases[phase];
-    c._phaseSlots[phase] = static_cast<std::int32_t>(list.items.size());
-    list.items.push_back(&c);
+    PhaseBucket& bucket = list.Bucket(OrderOf(c));
+    c._phaseSlots[phase] = static_cast<std::int32_t>(bucket.items.size());
+    bucket.items.push_back(&c);
+    ++list.members;
   }
 
   static void Leave(State& s, Component& c, std::size_t phase) {
     std::int32_t slot = c._phaseSlots[phase];
     if (slot < 0) return;
     PhaseList& list = s.phases[phase];
-    HN_ASSERT(static_cast<std::size_t>(slot) < list.items.size() && list.items[static_cast<std::size_t>(slot)] == &c);
-    list.items[static_cast<std::size_t>(slot)] = nullptr;
+    PhaseBucket* bucket = list.Find(c._executionOrder);  // read when it joined
+    HN_ASSERT(bucket && static_cast<std::size_t>(slot) < bucket->items.size() &&
+              bucket->items[static_cast<std::size_t>(slot)] == &c);
+    bucket->items[static_cast<std::size_t>(slot)] = nullptr;
     c._phaseSlots[phase] = -1;
-    ++list.holes;
-    if (list.holes * 2 > list.items.size()) Compact(list, phase);
+    ++bucket->holes;
+    HN_ASSERT(list.members > 0);
+    --list.members;
+    if (bucket->holes * 2 > bucket->items.size()) Compact(list, *bucket, phase);
+  }
+
+  // Sorts handles of components by execution order, keeping their order among equals; the common
+  // case, all of one order, costs a look at each.
+  static void SortByOrder(std::vector<ObjectHandle>& handles, std::vector<Ordered>& scratch) {
+    if (handles.size() < 2) return;
+    scratch.clear();
+    bool sorted = true;
+    for (ObjectHandle h : handles) {
+      auto* c = static_cast<Component*>(Object::FromHandle(h));
+      const int order = c ? OrderOf(*c) : 0;
+      if (!scratch.empty() && order < scratch.back().order) sorted = false;
+      scratch.push_back({order, static_cast<std::uint32_t>(scratch.size()), h});
+    }
+    if (sorted) return;
+    std::sort(scratch.begin(), scratch.end());
+    for (std::size_t i = 0; i < handles.size(); ++i) handles[i] = scratch[i].handle;
   }
 
   // Walks one phase's list as it was when the walk began: components that join meanwhile wait for
@@ -172,17 +252,12 @@ void CollectPreOrder(SceneObject& root, std::vector<ObjectHandle>& out) {
   }
 }
 
-std::vector<ObjectHandle> ComponentHandles(const SceneObject& o) {
-  std::vector<ObjectHandle> out;
-  out.reserve(o.Components().size());
-  for (const auto& c : o.Components()) out.push_back(c->GetHandle());
-  return out;
-}
-
 }  // namespace
 
 void Lifecycle::Sync(Component& c) {
-  if (!c._receivesCalls || S().suspended > 0) return;
+  if (!c._receivesCalls) return;
+  World::Scope inItsWorld(c.GetWorld());
+  if (S().suspended > 0) return;
   CallScope scope;
   SceneObject& o = c.GetSceneObject();
   if (!c._created && o.ActiveInHierarchy() && !c._destroying) {
@@ -196,7 +271,14 @@ void Lifecycle::Sync(Component& c) {
     ++s.live;
     for (std::size_t p = 0; p < LIFECYCLE_PHASES; ++p)
       if (c._phases & (1u << p)) LifecycleLists::Join(s, c, p);
-    if (!c._started) s.pendingStart.push_back(c.GetHandle());
+    if (!c._started) {
+      const int order = LifecycleLists::OrderOf(c);
+      if (s.pendingStart.empty())
+        s.pendingOrder = order;
+      else if (order != s.pendingOrder)
+        s.pendingMixed = true;
+      s.pendingStart.push_back(c.GetHandle());
+    }
     Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   } else if (!want && c._live) {
     State& s = S();
@@ -210,10 +292,11 @@ void Lifecycle::Sync(Component& c) {
 
 void Lifecycle::LeavePhase(Component& c, ELifecyclePhase phase) {
   c._phases = static_cast<std::uint8_t>(c._phases & ~(1u << Index(phase)));
-  LifecycleLists::Leave(S(), c, Index(phase));
+  LifecycleLists::Leave(c.GetWorld().Get<State>(), c, Index(phase));
 }
 
 void Lifecycle::RefreshActive(SceneObject& root) {
+  World::Scope inItsWorld(root.GetWorld());
   CallScope scope;
   State& state = S();
   if (static_cast<std::size_t>(state.refreshDepth) >= state.refreshScratch.size())
@@ -258,24 +341,50 @@ void Lifecycle::RefreshActive(SceneObject& root) {
 }
 
 void Lifecycle::ActivateTree(SceneObject& root) {
+  SceneObject* roots[] = {&root};
+  ActivateTrees(roots);
+}
+
+void Lifecycle::ActivateTrees(std::span<SceneObject* const> roots) {
+  if (roots.empty()) return;
+  World::Scope inTheirWorld(roots.front()->GetWorld());
   CallScope scope;
-  std::vector<ObjectHandle> order;
-  std::vector<SceneObject*> stack{&root};
-  while (!stack.empty()) {
-    SceneObject* o = stack.back();
-    stack.pop_back();
-    bool parentActive = o->GetParent() ? o->GetParent()->ActiveInHierarchy() : true;
-    o->_activeInHierarchy = o->ActiveSelf() && parentActive;
-    order.push_back(o->GetHandle());
-    const auto& children = o->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  State& state = S();
+  if (static_cast<std::size_t>(state.activateDepth) >= state.activateScratch.size())
+    state.activateScratch.push_back(std::make_unique<ActivateScratch>());
+  ActivateScratch& scratch = *state.activateScratch[static_cast<std::size_t>(state.activateDepth)];
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+  } level(state.activateDepth);
+  // Flags first for every tree, in hierarchy order, and the components met on the way; then the
+  // calls, component by component in execution order, hierarchy order among equals.
+  std::vector<SceneObject*>& stack = scratch.stack;
+  std::vector<Ordered>& components = scratch.components;
+  components.clear();
+  bool sorted = true;
+  for (SceneObject* root : roots) {
+    stack.assign(1, root);
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      bool parentActive = o->GetParent() ? o->GetParent()->ActiveInHierarchy() : true;
+      o->_activeInHierarchy = o->ActiveSelf() && parentActive;
+      for (const auto& c : o->Components()) {
+        const int order = LifecycleLists::OrderOf(*c);
+        if (!components.empty() && order < components.back().order) sorted = false;
+        components.push_back({order, static_cast<std::uint32_t>(components.size()), c->GetHandle()});
+      }
+      const auto& children = o->Children();
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
   }
-  for (ObjectHandle h : order) {
-    auto* o = static_cast<SceneObject*>(Object::FromHandle(h));
-    if (!o) continue;
-    for (ObjectHandle ch : ComponentHandles(*o))
-      if (auto* c = static_cast<Component*>(Object::FromHandle(ch))) Sync(*c);
-  }
+  if (!sorted) std::sort(components.begin(), components.end());
+  for (const Ordered& o : components)
+    if (auto* c = static_cast<Component*>(Object::FromHandle(o.handle))) Sync(*c);
 }
 
 void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
@@ -293,7 +402,7 @@ void Lifecycle::Reparent(SceneObject& object, SceneObject* newParent) {
   else
     newScene->_roots.push_back(std::move(owned));
   if (newScene != oldScene) {
-    std::vector<SceneObject*>& stack = S().reparentStack;
+    std::vector<SceneObject*>& stack = object.GetWorld().Get<State>().reparentStack;
     stack.assign(1, &object);
     while (!stack.empty()) {
       SceneObject* o = stack.back();
@@ -311,6 +420,7 @@ void Lifecycle::DestroyImmediate(Component& c) {
     Log::Error("a Transform cannot be destroyed; destroy its object \"{}\" instead", c.GetName());
     return;
   }
+  World::Scope inItsWorld(c.GetWorld());
   CallScope scope;
   c._destroying = true;
   Routines::StopAllOwnedBy(c);
@@ -327,6 +437,7 @@ void Lifecycle::DestroyImmediate(Component& c) {
 
 void Lifecycle::DestroyImmediate(SceneObject& object) {
   if (object._destroying) return;
+  World::Scope inItsWorld(object.GetWorld());
   CallScope scope;
   std::vector<ObjectHandle> subtree;
   CollectPreOrder(object, subtree);
@@ -360,12 +471,16 @@ void Lifecycle::DestroyImmediate(SceneObject& object) {
 }
 
 void Lifecycle::DestroyImmediate(std::span<SceneObject* const> objects) {
+  if (objects.empty()) return;
+  World::Scope inTheirWorld(objects.front()->GetWorld());
   CallScope scope;  // keeps every object of the batch in memory until the last one is done
   for (SceneObject* o : objects)
-    if (Object::FromHandle(o->GetHandle()) == o) DestroyImmediate(*o);
+    if (Object::FromHandle(o->GetHandle(), o->GetWorld()) == o) DestroyImmediate(*o);
 }
 
-void Lifecycle::QueueDestroy(Object& object) { S().destroyQueue.push_back(object.GetHandle()); }
+void Lifecycle::QueueDestroy(Object& object) {
+  object.GetWorld().Get<State>().destroyQueue.push_back(object.GetHandle());
+}
 
 void Lifecycle::FlushDestroyQueue() {
   CallScope scope;
@@ -403,6 +518,7 @@ void Lifecycle::RunPendingStarts() {
   while (!s.pendingStart.empty()) {
     batch.clear();
     batch.swap(s.pendingStart);
+    if (std::exchange(s.pendingMixed, false)) LifecycleLists::SortByOrder(batch, s.sortScratch);
     for (ObjectHandle h : batch) {
       auto* c = static_cast<Component*>(Object::FromHandle(h));
       if (!c || !c->_live || c->_started) continue;
@@ -419,18 +535,32 @@ void LifecycleLists::Walk(ELifecyclePhase phase, const char* what, bool startedO
   State& s = S();
   const std::size_t p = Index(phase);
   PhaseList& list = s.phases[p];
-  const std::size_t n = list.items.size();
-  if (n == 0) return;
+  if (list.members == 0) return;
   Lifecycle::CallScope scope;
+  // A walk of the same phase inside this one (a call that runs the phase again) keeps this one's
+  // ends; it is rare, so only then does the walk allocate.
+  std::vector<std::pair<PhaseBucket*, std::size_t>> outer;
+  if (list.walking > 0)
+    for (auto& b : list.buckets) outer.emplace_back(b.get(), b->walkEnd);
+  for (auto& b : list.buckets) b->walkEnd = b->items.size();
   ++list.walking;
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = list.items[i];
-    if (!c || (startedOnly && !c->_started)) continue;
-    HN_ASSERT(c->_live);
-    Guarded(*c, what, [&] { call(*c); });
+  for (std::size_t at = 0; at < list.buckets.size(); ++at) {
+    PhaseBucket* bucket = list.buckets[at].get();
+    const std::size_t end = bucket->walkEnd;  // a walk inside this one gives it back as it was
+    for (std::size_t i = 0; i < end; ++i) {
+      Component* c = bucket->items[i];
+      if (!c || (startedOnly && !c->_started)) continue;
+      HN_ASSERT(c->_live);
+      Guarded(*c, what, [&] { call(*c); });
+    }
+    bucket->walkEnd = 0;
+    // A bucket made meanwhile (for an order new to the phase) waits for the next walk; one made
+    // ahead of this bucket has moved it on.
+    while (list.buckets[at].get() != bucket) ++at;
   }
   --list.walking;
-  Compact(list, p);
+  for (auto [bucket, end] : outer) bucket->walkEnd = end;
+  for (auto& b : list.buckets) Compact(list, *b, p);
 }
 
 // The walks call only started components, so OnStart always comes first.
@@ -458,16 +588,14 @@ void Lifecycle::Resume() {
 }
 bool Lifecycle::IsSuspended() { return S().suspended > 0; }
 std::size_t Lifecycle::LiveCount() { return S().live; }
-std::size_t Lifecycle::PhaseCount(ELifecyclePhase phase) {
-  const PhaseList& list = S().phases[Index(phase)];
-  return list.items.size() - list.holes;
-}
+std::size_t Lifecycle::PhaseCount(ELifecyclePhase phase) { return S().phases[Index(phase)].members; }
 
 void Lifecycle::Reset() {
   State& s = S();
   for (PhaseList& list : s.phases) list = PhaseList{};
   s.live = 0;
   s.pendingStart.clear();
+  s.pendingMixed = false;
   s.destroyQueue.clear();
   s.delayed.clear();
   s.suspended = 0;
@@ -478,10 +606,12 @@ void Lifecycle::Reset() {
 
 void Destroy(Object* object, float delaySeconds) {
   if (!object) return;
-  if (delaySeconds > 0.0f)
+  if (delaySeconds > 0.0f) {
+    World::Scope inItsWorld(object->GetWorld());  // on its world's clock
     S().delayed.push_back({object->GetHandle(), Time::GameTime() + delaySeconds});
-  else
+  } else {
     Lifecycle::QueueDestroy(*object);
+  }
 }
 
 void DestroyImmediate(Object* object) {

@@ -34,9 +34,10 @@ class Lifecycle {
   // Recomputes activity in the hierarchy below `object` and runs the resulting calls.
   static void RefreshActive(SceneObject& object);
   static void Reparent(SceneObject& object, SceneObject* newParent);
-  // For a tree built while suspended: sets activity from the parent down and runs the calls of
-  // every component, object by object in hierarchy order.
+  // For trees built while suspended: sets activity from the parent down and runs the calls of every
+  // component, by execution order and in hierarchy order (trees in the order given) among equals.
   static void ActivateTree(SceneObject& root);
+  static void ActivateTrees(std::span<SceneObject* const> roots);
 
   static void DestroyImmediate(SceneObject& object);
   // Destroys several objects as DestroyImmediate does one after the other (the calls of each in

@@ -2,14 +2,14 @@
 
 namespace engine {
 
-Object::Object() : _table(&World::Current().Objects()) { _handle = _table->Insert(this); }
+Object::Object() : _world(&World::Current()) { _handle = _world->Objects().Insert(this); }
 
 Object::~Object() { ReleaseHandle(); }
 
 void Object::ReleaseHandle() {
   if (_released) return;
   _released = true;
-  _table->Erase(_handle);
+  _world->Objects().Erase(_handle);
 }
 
 }  // namespace engine

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-// An index into the object table plus the generation of the slot; generation 0 is none.
+// An index into a world's object table plus the generation of the slot; generation 0 is none.
+// Generations are numbered across the process, so a handle names one object, ever: it never finds
+// an object of another world, nor one of a world made after its own was dropped.
 struct ObjectHandle {
   std::uint32_t index = 0;
   std::uint32_t generation = 0;
@@ -20,8 +22,9 @@ struct ObjectHandle {
 
 class Object;
 
-// The world's table of live objects: a slot per object, reused after it is freed, with a generation
-// that every free bumps, so handles to freed objects never resolve again.
+// The world's table of live objects: a slot per object, reused after it is freed. Every object put
+// in takes a generation no other object of the process has had, so a handle to a freed object never
+// resolves again, in this table or in any other.
 class ObjectTable {
  public:
   ObjectHandle Insert(Object* object) {
@@ -40,12 +43,12 @@ class ObjectTable {
   std::size_t LiveCount() const { return _slots.Size(); }
 
  private:
-  SlotMap<Object*, 10> _slots;
+  SlotMap<Object*, 10, ESlotGenerations::ProcessWide> _slots;
 };
 
-// Base of everything that lives in a scene: scene objects and their components. Every object has a
-// slot in the object table; a handle to a destroyed object reads as none, also after its slot is
-// reused.
+// Base of everything that lives in a scene: scene objects and their components. Every object
+// belongs to the world that was current when it was made and has a slot in that world's object
+// table; a handle to a destroyed object reads as none, also after its slot is reused.
 class Object {
   HN_ROOT_TYPE(Object)
 
@@ -54,9 +57,14 @@ class Object {
   Object& operator=(const Object&) = delete;
 
   ObjectHandle GetHandle() const { return _handle; }
-  // The live object behind a handle in the current world, or nullptr.
-  static Object* FromHandle(ObjectHandle handle) {
-    return handle.IsNone() ? nullptr : World::Current().Objects().Find(handle);
+  // The world this object lives in. Engine code that works on an object works in its world.
+  World& GetWorld() const { return *_world; }
+  // The live object behind a handle in the current world, or nullptr (also for a handle of an
+  // object of another world).
+  static Object* FromHandle(ObjectHandle handle) { return FromHandle(handle, World::Current()); }
+  // The same in `world`.
+  static Object* FromHandle(ObjectHandle handle, World& world) {
+    return handle.IsNone() ? nullptr : world.Objects().Find(handle);
   }
   // Number of live objects in the current world.
   static std::size_t LiveCount() { return World::Current().Objects().LiveCount(); }
@@ -69,7 +77,7 @@ class Object {
   // Makes every handle to this object read as none now, before its memory goes.
   void ReleaseHandle();
 
-  ObjectTable* _table;  // of the world the object was made in
+  World* _world;
   ObjectHandle _handle;
   bool _released = false;
 };

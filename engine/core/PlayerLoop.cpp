@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
@@ -27,8 +28,8 @@ struct SystemEntry {
   PlayerLoop::System system;
 };
 
-// Each phase's list is replaced, never changed in place, so a running phase keeps its snapshot and
-// running a phase allocates nothing.
+// The systems added at run time. Each phase's list is replaced, never changed in place, so a running
+// phase keeps its snapshot and running a phase allocates nothing.
 using SystemList = std::vector<SystemEntry>;
 
 struct Systems {
@@ -40,17 +41,48 @@ struct Systems {
 
 Systems& Sys() { return World::Current().Get<Systems>(); }
 
-void RunPhase(EPlayerLoopPhase phase) {
-  // A snapshot: systems added or removed while the phase runs take effect from the next frame.
-  std::shared_ptr<const SystemList> snapshot = Sys().phases[static_cast<std::size_t>(phase)];
-  if (!snapshot) return;
-  for (const SystemEntry& e : *snapshot) {
-    try {
-      e.system();
-    } catch (const std::exception& ex) {
-      Log::Error("a player loop system threw: {}", ex.what());
-    }
+// The engine's systems of each phase, by ascending order (the table lists them in the order they
+// run): the same rows for every world.
+struct TableRows {
+  std::array<std::vector<const EngineSystem*>, PHASES> phases;
+  TableRows() {
+    for (const EngineSystem& row : EngineSystems::All()) phases[static_cast<std::size_t>(row.phase)].push_back(&row);
   }
+};
+const TableRows& Table() {
+  static const TableRows rows;
+  return rows;
+}
+
+template <typename F>
+void Guarded(F&& run) {
+  try {
+    run();
+  } catch (const std::exception& ex) {
+    Log::Error("a player loop system threw: {}", ex.what());
+  }
+}
+
+// Every world runs the engine's table; the systems added to it at run time take their place by
+// order among the table's rows, after them at an equal order.
+void RunPhase(EPlayerLoopPhase phase) {
+  World& world = World::Current();
+  const auto& rows = Table().phases[static_cast<std::size_t>(phase)];
+  const std::size_t n = rows.size();
+  // A snapshot: systems added or removed while the phase runs take effect from the next frame.
+  // Without any (the common case) the phase runs the table alone, touching no shared count.
+  const std::shared_ptr<const SystemList>& added = Sys().phases[static_cast<std::size_t>(phase)];
+  if (!added || added->empty()) {
+    for (std::size_t i = 0; i < n; ++i) Guarded([&] { EngineSystems::Run(rows[i]->system, world); });
+    return;
+  }
+  std::shared_ptr<const SystemList> snapshot = added;
+  std::size_t i = 0;
+  for (const SystemEntry& e : *snapshot) {
+    for (; i < n && rows[i]->order <= e.order; ++i) Guarded([&] { EngineSystems::Run(rows[i]->system, world); });
+    Guarded([&] { e.system(); });
+  }
+  for (; i < n; ++i) Guarded([&] { EngineSystems::Run(rows[i]->system, world); });
 }
 
 }  // namespace

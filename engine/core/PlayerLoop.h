@@ -19,8 +19,9 @@ enum class EPlayerLoopPhase {
 using PlayerLoopHandle = std::uint64_t;
 
 // Drives the current world's frames. A window build runs it on the real clock; tests and the headless build step it by
-// hand with chosen frame times. Engine modules add their systems to phases; within a phase systems
-// run by ascending order value, then by the order in which they were added.
+// hand with chosen frame times. Every world's loop runs the engine's systems, from the table in
+// EngineSystems.h; programs and tests may add systems of their own. Within a phase systems run by
+// ascending order value, then by the order in which they were added (the table's first).
 class PlayerLoop {
  public:
   using System = std::function<void()>;

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-// A weak handle to an object: reads as none once the object is destroyed. Copy freely.
+// A weak handle to an object: reads as none once the object is destroyed, and in any world but the
+// object's own (see ObjectHandle). Copy freely.
 template <typename T>
 class Ref {
  public:
@@ -21,10 +22,14 @@ class Ref {
   // The object behind `handle` when it is alive and a T; none otherwise.
   static Ref FromHandle(ObjectHandle handle) { return Ref(dynamic_cast<T*>(Object::FromHandle(handle))); }
 
-  // Every way of making a Ref checks the type, so the live object in the slot is a T.
+  // Every way of making a Ref checks the type (from a T, from a Ref of a type derived from T, or
+  // through FromHandle's dynamic_cast), and a handle names one object of the process for good, so
+  // what it finds is the T it was made from. Debug builds check that again on every read.
   T* Get() const {
     static_assert(std::is_base_of_v<Object, T>, "Ref targets scene objects and components");
-    return static_cast<T*>(Object::FromHandle(_handle));
+    Object* object = Object::FromHandle(_handle);
+    HN_ASSERT(object == nullptr || dynamic_cast<T*>(object) != nullptr);
+    return static_cast<T*>(object);
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }

@@ -18,12 +18,14 @@ namespace engine {
 
 namespace {
 
-// Routine states never move while they live: a routine's promise points at its state.
+// Routine states never move while they live: a routine's promise points at its state. Generations
+// are the process's, so a routine handle of one world never stops a routine of another.
+using RoutineTable = SlotMap<RoutineState, 8, ESlotGenerations::ProcessWide>;
 struct Table {
-  SlotMap<RoutineState> states;
+  RoutineTable states;
 };
 
-SlotMap<RoutineState>& T() { return World::Current().Get<Table>().states; }
+RoutineTable& T() { return World::Current().Get<Table>().states; }
 
 // The free routine frames, a list per size class of 64 bytes up to FRAME_CLASSES * 64; a larger
 // frame goes to the heap each time. Frames given back stay for the next routine of their class,
@@ -111,7 +113,7 @@ namespace {
 // The slot reads as free before the routine's frames are destroyed, so code run by their
 // destructors may start or stop routines.
 void Free(std::uint32_t index) {
-  SlotMap<RoutineState>& t = T();
+  RoutineTable& t = T();
   if (!t.IsUsed(index)) return;
   if (auto* owner = static_cast<Component*>(Object::FromHandle(t.At(index).owner))) {
     HN_ASSERT(RoutineCount::Of(*owner) > 0);
@@ -163,7 +165,7 @@ bool Ready(const RoutineState& s) {
 
 template <typename Pred>
 void ResumeWhere(Pred pred) {
-  SlotMap<RoutineState>& t = T();
+  RoutineTable& t = T();
   if (t.Empty()) return;
   Lifecycle::CallScope scope;
   std::uint32_t n = t.SlotCount();  // routines started meanwhile wait for the next pass
@@ -227,6 +229,7 @@ std::coroutine_handle<> Routine::promise_type::NestedAwaiter::await_suspend(Hand
 
 RoutineHandle Routines::Start(Component& owner, Routine routine) {
   if (!routine.Valid() || routine.Done()) return {};
+  World::Scope inOwnersWorld(owner.GetWorld());
   if (!owner.GetSceneObject().ActiveInHierarchy() || owner.GetSceneObject().IsDestroying()) {
     Log::Error("routine not started: \"{}\" is inactive", owner.GetName());
     return {};
@@ -261,7 +264,8 @@ void Routines::Stop(RoutineHandle handle) {
 
 void Routines::StopAllOwnedBy(const Component& owner) {
   if (RoutineCount::Of(owner) == 0) return;  // the common case costs nothing
-  SlotMap<RoutineState>& t = T();
+  World::Scope inOwnersWorld(owner.GetWorld());
+  RoutineTable& t = T();
   for (std::uint32_t i = 0; i < t.SlotCount() && RoutineCount::Of(owner) > 0; ++i) {
     if (!t.IsUsed(i)) continue;
     RoutineState& s = t.At(i);
@@ -292,7 +296,7 @@ void Routines::ResumeEndOfFrameWaits() {
 }
 
 void Routines::Reset() {
-  SlotMap<RoutineState>& t = T();
+  RoutineTable& t = T();
   for (std::uint32_t i = 0; i < t.SlotCount(); ++i)
     if (t.IsUsed(i)) Free(i);
 }

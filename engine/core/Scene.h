@@ -10,13 +10,15 @@ namespace engine {
 // A loaded scene: a name and its root objects, in order. Scenes belong to the SceneManager.
 class Scene {
  public:
-  explicit Scene(std::string name, int id) : _name(std::move(name)), _id(id) {}
+  // A scene belongs to the world current when it is made.
+  explicit Scene(std::string name, int id) : _name(std::move(name)), _id(id), _world(&World::Current()) {}
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
   ~Scene();
 
   const std::string& GetName() const { return _name; }
   int GetId() const { return _id; }
+  World& GetWorld() const { return *_world; }
   bool IsLoaded() const { return _loaded; }
   // Its root objects in order (objects destroyed meanwhile are taken out first).
   const std::vector<std::unique_ptr<SceneObject>>& Roots() const {
@@ -34,6 +36,7 @@ class Scene {
 
   std::string _name;
   int _id;
+  World* _world;
   bool _loaded = false;
   // Destroyed roots stay here, marked dead, until the list is read; see Lifecycle::Sweep.
   mutable std::vector<std::unique_ptr<SceneObject>> _roots;

@@ -763,7 +763,7 @@ std::vector<SceneObject*> BuildAll(const std::vector<const json*>& objects, Scen
   std::vector<SceneObject*> roots;
   for (ObjectHandle h : built)
     if (auto* o = dynamic_cast<SceneObject*>(Object::FromHandle(h))) roots.push_back(o);
-  for (SceneObject* o : roots) Lifecycle::ActivateTree(*o);
+  Lifecycle::ActivateTrees(roots);
   return roots;
 }
 

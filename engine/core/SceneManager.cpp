@@ -88,8 +88,7 @@ Scene* SceneManager::Build(std::string_view name, ELoadSceneMode mode) {
       ok = false;
     }
     Lifecycle::Resume();
-    if (ok)
-      for (SceneObject* root : scene->GetRootObjects()) Lifecycle::ActivateTree(*root);
+    if (ok) Lifecycle::ActivateTrees(scene->GetRootObjects());
   } else {
     ok = SceneFile::LoadFile(*scene, file);
   }

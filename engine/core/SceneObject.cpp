@@ -27,6 +27,7 @@ SceneObject* SceneObject::Create(std::string name) {
 }
 
 SceneObject* SceneObject::Create(std::string name, Scene& scene) {
+  World::Scope inItsWorld(scene.GetWorld());
   auto object = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
   SceneObject* raw = object.get();
   scene._roots.push_back(std::move(object));
@@ -71,6 +72,7 @@ Component* SceneObject::AddComponent(const TypeInfo& type) {
     Log::Error("\"{}\" already has its Transform", _name);
     return nullptr;
   }
+  World::Scope inItsWorld(GetWorld());  // the component is made in its object's world
   std::unique_ptr<Object> made = type.Create<Object>();
   auto* component = dynamic_cast<Component*>(made.get());
   if (!component) return nullptr;

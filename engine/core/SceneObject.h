@@ -110,6 +110,7 @@ namespace engine {
 template <typename T, typename... A>
 T* SceneObject::AddComponent(A&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+  World::Scope inItsWorld(GetWorld());  // the component is made in its object's world
   auto component = std::unique_ptr<T>(new T(std::forward<A>(args)...));
   T* raw = component.get();
   Attach(std::move(component));

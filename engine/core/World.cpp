@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
@@ -22,6 +24,13 @@ World*& ProcessWorld() {
   static World* world = nullptr;
   return world;
 }
+// The thread that made the program's static objects, taken during their making at the latest: the
+// main thread.
+std::thread::id MainThread() {
+  static const std::thread::id id = std::this_thread::get_id();
+  return id;
+}
+[[maybe_unused]] const std::thread::id g_mainThreadTaken = MainThread();
 }  // namespace
 
 namespace {
@@ -97,6 +106,9 @@ World::HolderBase* World::Make(std::size_t index, std::unique_ptr<HolderBase> ho
 }
 
 World& World::Fallback() {
+  // Only the main thread makes a world current: a worker that finds none would make the process's
+  // world beside the main thread's work, or switch the main thread's world under it.
+  HN_ASSERT(std::this_thread::get_id() == MainThread());
   World*& world = ProcessWorld();
   if (!world) world = new World();
   _current = world;

@@ -19,7 +19,12 @@ class ObjectTable;
 // makes it current; dropping it tears down its scenes (with OnDisable and OnDestroy), then its module
 // states in the reverse order of their making, and makes current again the world that was current
 // before it (or the process's own one). Two worlds in one process never see each other; switch with
-// `MakeCurrent` or a `World::Scope`. Main thread only.
+// `MakeCurrent` or a `World::Scope`. Main thread only: the process's world is never made (or made
+// current) from a worker thread, which debug builds check.
+//
+// Every object belongs to the world current when it was made (`Object::GetWorld()`); the engine's
+// work on an object (its lifecycle calls, its routines, its components) runs in that world, and a
+// handle to it finds nothing in any other (`ObjectHandle`).
 class World {
  public:
   World();

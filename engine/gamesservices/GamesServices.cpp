@@ -1,6 +1,6 @@
 #include "engine/gamesservices/GamesServices.h"
 
-#include "engine/core/PlayerLoop.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/World.h"
 #include "engine/gamesservices/LocalGamesServices.h"
 #include "engine/platform/Platform.h"
@@ -16,15 +16,13 @@ GamesServicesSettings& ProcessSettings() {
 }
 
 struct GamesServicesState {
-  GamesServicesState() {
-    PlayerLoop::AddSystem(EPlayerLoopPhase::EarlyUpdate, [] {
-      GamesServicesState& s = World::Current().Get<GamesServicesState>();
-      if (s.client) s.client->Update();
-    });
-  }
   std::unique_ptr<IGamesServices> client;
 };
 GamesServicesState& S() { return World::Current().Get<GamesServicesState>(); }
+
+const bool PROVIDED = EngineSystems::Provide(ESystem::GamesServices, [](World& world) {
+  if (GamesServicesState* s = world.Find<GamesServicesState>(); s && s->client) s->client->Update();
+});
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/Screen.h"
@@ -23,15 +24,14 @@ struct Input::State {
   std::vector<std::pair<int, bool>> buttonQueue;
   Vector2 mousePosition;
   std::unique_ptr<InputScriptPlayer> script;
-  bool installed = false;
 };
 
 Input::State& Input::S() { return World::Current().Get<State>(); }
 
-namespace {
-// Input is read early in the frame, after the window's event pump (order -100).
-constexpr int INPUT_ORDER = -50;
-}  // namespace
+// The world's Input system reads what was queued, once something has used input there.
+const bool Input::PROVIDED = EngineSystems::Provide(ESystem::Input, [](World& world) {
+  if (world.Find<State>()) Update();
+});
 
 Touch Input::GetTouch(int index) {
   if (index < 0 || index >= TouchCount()) {
@@ -49,14 +49,6 @@ void Input::QueueMouseButton(int button, bool down) { S().buttonQueue.emplace_ba
 
 void Input::PlayScript(InputScript script) {
   S().script = std::make_unique<InputScriptPlayer>(std::move(script), Time::RealtimeSinceStartup());
-}
-
-void Input::Install() {
-  State& s = S();
-  if (s.installed) return;
-  s.installed = true;
-  PlayerLoop::AddSystem(
-      EPlayerLoopPhase::EarlyUpdate, [] { Update(); }, INPUT_ORDER);
 }
 
 int Input::TouchCount() { return static_cast<int>(S().touches.size()); }

@@ -57,9 +57,7 @@ class Input {
   static bool IsScriptPlaying();
   static void StopScript();
 
-  // Adds the input system to the current world's EarlyUpdate (once per world).
-  static void Install();
-  // What the input system runs each frame.
+  // What the world's Input system (EngineSystems.h) runs each frame.
   static void Update();
   // Drops every touch, queued event and script.
   static void Reset();
@@ -88,6 +86,7 @@ class Input {
   // The current world's touches, queues and script.
   struct State;
   static State& S();
+  static const bool PROVIDED;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/input/Keyboard.h"
 
-#include "engine/core/PlayerLoop.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -10,24 +10,19 @@ struct Keyboard::State {
   std::array<bool, COUNT> down{};
   std::array<bool, COUNT> up{};
   std::vector<std::pair<EKey, bool>> queue;
-  bool installed = false;
 };
 
 Keyboard::State& Keyboard::S() { return World::Current().Get<State>(); }
+
+// The world's Keyboard system reads what was queued, once something has used the keyboard there.
+const bool Keyboard::PROVIDED = EngineSystems::Provide(ESystem::Keyboard, [](World& world) {
+  if (world.Find<State>()) Update();
+});
 
 bool Keyboard::GetKey(EKey key) { return S().held[Index(key)]; }
 bool Keyboard::GetKeyDown(EKey key) { return S().down[Index(key)]; }
 bool Keyboard::GetKeyUp(EKey key) { return S().up[Index(key)]; }
 void Keyboard::QueueKey(EKey key, bool down) { S().queue.emplace_back(key, down); }
-
-void Keyboard::Install() {
-  State& s = S();
-  if (s.installed) return;
-  s.installed = true;
-  // After the window's event pump (order -100).
-  PlayerLoop::AddSystem(
-      EPlayerLoopPhase::EarlyUpdate, [] { Update(); }, -50);
-}
 
 void Keyboard::Update() {
   State& s = S();

@@ -43,8 +43,7 @@ class Keyboard {
 
   // Queues a press or release; the next Update applies it.
   static void QueueKey(EKey key, bool down);
-  // Adds the per-frame update to the current world's player loop (once per world).
-  static void Install();
+  // What the world's Keyboard system (EngineSystems.h) runs each frame.
   static void Update();
   static void Reset();
 
@@ -54,6 +53,7 @@ class Keyboard {
   // The current world's key states.
   struct State;
   static State& S();
+  static const bool PROVIDED;
 };
 
 }  // namespace engine

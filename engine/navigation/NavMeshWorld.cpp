@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -62,6 +63,11 @@ NavMeshWorld& NavMeshWorld::Get() { return World::Current().Get<NavMeshWorld>();
 
 NavMeshWorld* NavMeshWorld::Find() { return World::Current().Find<NavMeshWorld>(); }
 
+// The world's Navigation system steps its crowd, once it has a navigation world.
+static const bool PROVIDED = EngineSystems::Provide(ESystem::Navigation, [](World& world) {
+  if (NavMeshWorld* navigation = world.Find<NavMeshWorld>()) navigation->Crowd().Update(Time::DeltaTime());
+});
+
 NavMeshWorld::NavMeshWorld() {
   static_assert(decltype(_slots)::BLOCK_SIZE == NavMesh::MAX_DATA);
   _slots.Reserve(NavMesh::MAX_DATA);
@@ -79,12 +85,9 @@ NavMeshWorld::NavMeshWorld() {
   if (!_query || dtStatusFailed(_query->init(_mesh.get(), MAX_NODES)))
     Log::Error("navigation: the Detour query cannot be set up");
   _crowd = std::make_unique<NavMeshCrowd>(*this);
-  _system = PlayerLoop::AddSystem(
-      EPlayerLoopPhase::Update, [this] { _crowd->Update(Time::DeltaTime()); }, UPDATE_ORDER);
 }
 
 NavMeshWorld::~NavMeshWorld() {
-  PlayerLoop::RemoveSystem(_system);
   _crowd.reset();  // before the mesh its agents stand on
 }
 

@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/SlotMap.h"
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshData.h"
@@ -23,13 +22,10 @@ class NavMeshCrowd;
 // An engine world's Detour mesh and what hangs off it (internal: the game uses NavMesh and
 // NavMeshAgent). Every piece of data is one tile of the same grid cell, told apart by its layer,
 // so pieces never link up. The mesh, its query and the crowd are made in the current world on first
-// use (the crowd's step joins that world's loop then) and dropped with it, after its scenes; data
-// comes and goes.
+// use (the world's Navigation system steps the crowd from then on) and dropped with it, after its
+// scenes; data comes and goes.
 class NavMeshWorld {
  public:
-  // Order of the crowd's step within the Update phase: after the components' OnUpdate.
-  static constexpr int UPDATE_ORDER = 100;
-
   // The current engine world's navigation state, made on first use.
   static NavMeshWorld& Get();
   // The current engine world's navigation state when it has been made.
@@ -93,7 +89,6 @@ class NavMeshWorld {
   SlotMap<Slot, 6> _slots;
   std::array<float, 64> _areaCosts{};
   std::uint64_t _version = 0;
-  PlayerLoopHandle _system = 0;
 };
 
 }  // namespace engine

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -21,20 +21,13 @@ namespace engine {
 
 namespace {
 
-// The world's particle systems and the LateUpdate system that steps them in one batch. It runs
-// after the components' OnLateUpdate, so a system sees where its object ended up this frame.
-constexpr int PARTICLES_ORDER = 100;
+// Made in a world by its first particle system: from then on the world's Particles system steps
+// them all in one batch.
+struct ParticleWorld {};
 
-struct ParticleWorld {
-  PlayerLoopHandle system = 0;
-  ParticleWorld() {
-    system = PlayerLoop::AddSystem(
-        EPlayerLoopPhase::LateUpdate, [] { ParticleSystem::StepAll(Time::DeltaTime()); }, PARTICLES_ORDER);
-  }
-  ~ParticleWorld() { PlayerLoop::RemoveSystem(system); }
-  ParticleWorld(const ParticleWorld&) = delete;
-  ParticleWorld& operator=(const ParticleWorld&) = delete;
-};
+const bool PROVIDED = EngineSystems::Provide(ESystem::Particles, [](World& world) {
+  if (world.Find<ParticleWorld>()) ParticleSystem::StepAll(Time::DeltaTime());
+});
 
 // Seeds of systems that draw their own: distinct per play.
 std::uint32_t g_autoSeed = 0x9E3779B9u;

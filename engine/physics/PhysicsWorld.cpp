@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -105,6 +105,11 @@ PhysicsWorld& PhysicsWorld::Get() { return engine::World::Current().Get<PhysicsW
 
 PhysicsWorld* PhysicsWorld::Find() { return engine::World::Current().Find<PhysicsWorld>(); }
 
+// The world's Physics system steps its physics world once per fixed step, once it has one.
+static const bool PROVIDED = EngineSystems::Provide(ESystem::Physics, [](World& world) {
+  if (PhysicsWorld* physics = world.Find<PhysicsWorld>()) physics->Step(Time::FixedDeltaTime());
+});
+
 PhysicsWorld::PhysicsWorld() {
   // Bullet's default pools hold 4096 contact manifolds and as many pair algorithms (about 4 MB for
   // every world). The game's busiest scenes overlap a few hundred pairs; past the pools Bullet
@@ -122,11 +127,9 @@ PhysicsWorld::PhysicsWorld() {
   _world->setForceUpdateAllAabbs(false);
   _world->setGravity(ToBt(Physics::GetGravity()));
   _placeholder = std::make_unique<btSphereShape>(btScalar(0.05));
-  _system = PlayerLoop::AddSystem(EPlayerLoopPhase::PhysicsStep, [this] { Step(Time::FixedDeltaTime()); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
-  PlayerLoop::RemoveSystem(_system);
   // Whatever is still registered leaves the world before the world goes.
   for (Joint* j : std::vector<Joint*>(_joints)) Unregister(*j);
   for (Collider* c : std::vector<Collider*>(_colliders)) Unregister(*c);

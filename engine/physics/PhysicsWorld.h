@@ -103,7 +103,6 @@ class PhysicsWorld {
   bool _structureDirty = false;
   bool _resolveAll = false;
   bool _stepping = false;
-  std::uint64_t _system = 0;
   ContactReporter _contacts;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/ProjectSettings.h"
@@ -37,11 +38,9 @@ std::filesystem::path& PrivateUserData() {
   return path;
 }
 
-// One world's hold on the window and its pump.
+// One world's hold on the window; the world's WindowEvents system pumps it.
 struct PlatformState {
   PlatformState() {
-    pump = PlayerLoop::AddSystem(
-        EPlayerLoopPhase::EarlyUpdate, [] { Platform::PumpEvents(); }, Platform::PUMP_ORDER);
     Application::OnNeverSleepChanged.Add([](bool never) {
       if (Window* w = Platform::GetWindow()) w->SetNeverSleep(never);
     });
@@ -50,9 +49,12 @@ struct PlatformState {
   PlatformState& operator=(const PlatformState&) = delete;
 
   std::shared_ptr<Window> window;
-  PlayerLoopHandle pump = 0;
 };
 PlatformState& S() { return World::Current().Get<PlatformState>(); }
+
+const bool PROVIDED = EngineSystems::Provide(ESystem::WindowEvents, [](World& world) {
+  if (world.Find<PlatformState>()) Platform::PumpEvents();
+});
 
 std::filesystem::path FromEnvironment(const std::string& name) {
   const char* value = std::getenv(name.c_str());

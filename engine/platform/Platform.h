@@ -18,9 +18,6 @@ namespace engine {
 // The screen saver follows Application::NeverSleep. Main thread only.
 class Platform {
  public:
-  // Order of the event pump within EarlyUpdate: before every other system.
-  static constexpr int PUMP_ORDER = -100;
-
   // The window for the current world: the one already open when there is one of the same kind
   // (offscreen or not), else a new one. Nullptr, with the reason in `error`, when none can be had.
   // A caller that keeps the returned pointer (the graphics device does) keeps the window open.

@@ -1,7 +1,7 @@
 #include "engine/render/Graphics.h"
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -18,21 +18,10 @@ namespace engine {
 
 namespace {
 
-constexpr int CAPTURE_ORDER = 100;
-constexpr int PRESENT_ORDER = 200;
-
-// One world's graphics: its window (shared with the other worlds), its device and its systems.
+// One world's graphics: its window (shared with the other worlds) and its device. Once a world has
+// them, its Render, Capture and Present systems draw, capture and present its frames.
 struct GraphicsState {
-  // The world's frame gets the renderer, the captures and the presenting as soon as graphics are used.
-  GraphicsState() {
-    PlayerLoop::AddSystem(EPlayerLoopPhase::Render, [] {
-      if (Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
-    });
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::EndOfFrame, [] { ScreenCapture::ProcessPending(); }, CAPTURE_ORDER);
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::EndOfFrame, [] { Graphics::Present(); }, PRESENT_ORDER);
-  }
+  GraphicsState() = default;
   ~GraphicsState() {
     device.reset();  // its GPU resources go while the window's context is still there
     window.reset();
@@ -51,6 +40,16 @@ struct GraphicsState {
   std::shared_ptr<Material> blitMaterial;
 };
 GraphicsState& S() { return World::Current().Get<GraphicsState>(); }
+
+const bool RENDER_PROVIDED = EngineSystems::Provide(ESystem::Render, [](World& world) {
+  if (world.Find<GraphicsState>() && Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
+});
+const bool CAPTURE_PROVIDED = EngineSystems::Provide(ESystem::Capture, [](World& world) {
+  if (world.Find<GraphicsState>()) ScreenCapture::ProcessPending();
+});
+const bool PRESENT_PROVIDED = EngineSystems::Provide(ESystem::Present, [](World& world) {
+  if (world.Find<GraphicsState>()) Graphics::Present();
+});
 
 void ApplyScreenSize(const Window& window) {
   Screen::SetSize(window.PixelWidth(), window.PixelHeight());

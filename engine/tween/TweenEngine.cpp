@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/EngineSystems.h"
 #include "engine/core/Log.h"
-#include "engine/core/PlayerLoop.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TweenPool.h"
 
@@ -36,9 +36,13 @@ void TweenEngine::Init(const TweenSettings& settings) {
   s.initialized = true;
   s.settings = settings;
   TweenPool::Reserve(settings.capacity);
-  s.system = PlayerLoop::AddSystem(EPlayerLoopPhase::PostUpdate,
-                                   [] { TweenEngine::Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
+
+// The world's Tweens system advances its tweens, once the engine is set up there.
+static const bool PROVIDED = EngineSystems::Provide(ESystem::Tweens, [](World& world) {
+  if (TweenPool::State* s = world.Find<TweenPool::State>(); s && s->initialized)
+    TweenEngine::Update(Time::DeltaTime(), Time::UnscaledDeltaTime());
+});
 
 bool TweenEngine::IsInitialized() { return TweenPool::S().initialized; }
 EEase TweenEngine::DefaultEase() { return TweenPool::S().settings.defaultEase; }
@@ -51,8 +55,6 @@ void TweenEngine::Reset() {
   }
   TweenPool::Clear();
   TweenPool::State& s = TweenPool::S();
-  if (s.system != 0) PlayerLoop::RemoveSystem(s.system);
-  s.system = 0;
   s.initialized = false;
   s.settings = {};
 }

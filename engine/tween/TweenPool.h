@@ -36,10 +36,9 @@ class TweenPool {
     bool updating = false;
     bool dirty = false;  // the update list holds killed or nested records
     int depth = 0;
-    // The engine's settings and its place in the world's loop.
+    // The engine's settings; once initialised, the world's Tweens system calls Update.
     TweenSettings settings;
     bool initialized = false;
-    std::uint64_t system = 0;  // the player loop system that calls Update
   };
   // The current world's state. The last one found is remembered, so the hot paths do not look
   // the world up each time.

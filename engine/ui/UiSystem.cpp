@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/PlayerLoop.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenBatch.h"
@@ -13,11 +13,6 @@ namespace engine {
 
 namespace {
 
-// After the input system (-50), before anything in EarlyUpdate that reads touches for the game.
-constexpr int EVENT_ORDER = -40;
-// Before the cameras and the overlay draw (order 0).
-constexpr int LAYOUT_ORDER = -10;
-
 struct UiState {
   UiStats stats;
   std::vector<Canvas*> canvases;
@@ -27,16 +22,20 @@ struct UiState {
   Vector4 safeArea;
 
   UiState() {
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::EarlyUpdate, [] { EventSystem::ProcessCurrent(); }, EVENT_ORDER);
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::Render, [] { UiSystem::UpdateCanvases(); }, LAYOUT_ORDER);
     // The overlay event is the world's: it goes with the world.
     RenderPipeline::OnOverlay.Add([](ScreenBatch& batch) { UiSystem::DrawCanvases(batch); });
   }
 };
 
 UiState& S() { return World::Current().Get<UiState>(); }
+
+// The world's UiEvents and UiLayout systems, once it has UI.
+const bool EVENTS_PROVIDED = EngineSystems::Provide(ESystem::UiEvents, [](World& world) {
+  if (world.Find<UiState>()) EventSystem::ProcessCurrent();
+});
+const bool LAYOUT_PROVIDED = EngineSystems::Provide(ESystem::UiLayout, [](World& world) {
+  if (world.Find<UiState>()) UiSystem::UpdateCanvases();
+});
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #include "engine/vibration/Vibration.h"
 
-#include "engine/core/PlayerLoop.h"
+#include "engine/core/EngineSystems.h"
 #include "engine/core/World.h"
 #if defined(__ANDROID__)
 #include "engine/vibration/AndroidVibrator.h"
@@ -12,14 +12,9 @@ namespace engine {
 
 namespace {
 struct VibrationState {
-  VibrationState() {
-    PlayerLoop::AddSystem(
-        EPlayerLoopPhase::LateUpdate, [] { Vibration::Update(); }, Vibration::UPDATE_ORDER);
-  }
-  // The loop system belongs to this world and goes with it.
-
   std::unique_ptr<IVibrator> device;
 };
+const bool PROVIDED = EngineSystems::Provide(ESystem::Vibration, [](World&) { Vibration::Update(); });
 VibrationState& S() { return World::Current().Get<VibrationState>(); }
 }  // namespace
 

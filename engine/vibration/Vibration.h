@@ -12,8 +12,6 @@ namespace engine {
 // components asked for their vibrations. Main thread only.
 class Vibration {
  public:
-  static constexpr int UPDATE_ORDER = 900;
-
   static IVibrator& Device();
   // Puts `device` in place and hands back the one it replaces; none puts the platform's back
   // end back.

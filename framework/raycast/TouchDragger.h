@@ -43,6 +43,11 @@ class TouchDragger : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
 
+  // Before the components that act on the finger (at 0), so that they see a touch in the frame it
+  // is read: the gunslinger aims in the frame the finger goes down.
+  static constexpr int EXECUTION_ORDER = -100;
+  int ExecutionOrder() const override { return EXECUTION_ORDER; }
+
   // Per-scene fields: the area (fractions of the screen), the threshold in pixels at 160 dpi
   // (rescaled once for the density when the component is created), and whether the touch is read
   // each physics step instead of each frame.

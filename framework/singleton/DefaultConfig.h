@@ -18,6 +18,10 @@ class DefaultConfig : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
 
+  // First of a scene coming up: the defaults are in force before any manager is created.
+  static constexpr int EXECUTION_ORDER = -2000;
+  int ExecutionOrder() const override { return EXECUTION_ORDER; }
+
   bool _multiTouchEnabled = false;
 
  protected:

@@ -39,6 +39,11 @@ class HelperInitializeOrder : public engine::Component {
 
   void Fields(engine::FieldVisitor& v) override;
 
+  // After the defaults and before the managers' own creation steps, so that the fixed order is the
+  // order the managers really initialise in, wherever the scene lists them.
+  static constexpr int EXECUTION_ORDER = -1000;
+  int ExecutionOrder() const override { return EXECUTION_ORDER; }
+
   std::vector<engine::Ref<MonoInitializer>> _anothers;
 
  protected:

@@ -35,7 +35,6 @@ struct WidgetStage {
     auto scripted = std::make_unique<engine::ScriptedGamesServices>();
     services = scripted.get();
     engine::GamesServices::SetClient(std::move(scripted));
-    engine::Input::Install();
     engine::Screen::SetSize(400, 300);
     engine::Screen::SetDpi(160);
     engine::SceneManager::CreateScene("Main");

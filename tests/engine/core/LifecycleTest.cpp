@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "CoreFixture.h"
 #include "engine/core/Application.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/core/Time.h"
 
 using namespace engine;
@@ -209,6 +212,86 @@ TEST_F(CoreTest, WalksFollowTheOrderOfEnablingThroughHolesAndCompaction) {
   PlayerLoop::Step(0.0f);
   EXPECT_EQ(Calls(),
             (Strings{"E.OnUpdate", "F.OnUpdate", "B.OnUpdate", "E.OnLateUpdate", "F.OnLateUpdate", "B.OnLateUpdate"}));
+}
+
+namespace {
+// Recorders whose types declare where they run.
+class EarlyRecorder : public Recorder {
+  HN_TYPE(EarlyRecorder, Recorder)
+  int ExecutionOrder() const override { return -10; }
+};
+class LateRecorder : public Recorder {
+  HN_TYPE(LateRecorder, Recorder)
+  int ExecutionOrder() const override { return 10; }
+};
+// Activates `wake` from its first OnUpdate.
+class Waker : public Recorder {
+  HN_TYPE(Waker, Recorder)
+  SceneObject* wake = nullptr;
+
+ protected:
+  void OnUpdate() override {
+    Recorder::OnUpdate();
+    if (wake) std::exchange(wake, nullptr)->SetActive(true);
+  }
+};
+}  // namespace
+
+// A scene's components come up, start and run by their types' execution order, file order
+// breaking ties, whatever order the file lists them in.
+TEST_F(CoreTest, ExecutionOrderRulesEveryCallAndFileOrderBreaksTies) {
+  TypeRegistry::Register<EarlyRecorder, LateRecorder>();
+  const nlohmann::json document = {{"name", "Ordered"},
+                                   {"objects",
+                                    {{{"name", "L"}, {"components", {{{"type", "LateRecorder"}}}}},
+                                     {{"name", "M"}, {"components", {{{"type", "Recorder"}}}}},
+                                     {{"name", "E1"}, {"components", {{{"type", "EarlyRecorder"}}}}},
+                                     {{"name", "E2"}, {"components", {{{"type", "EarlyRecorder"}}}}}}}};
+  ASSERT_TRUE(SceneFile::Load(*scene, document));
+  const auto inOrder = [](const char* call) {
+    Strings out;
+    for (const char* name : {"E1", "E2", "M", "L"}) out.push_back(std::string(name) + "." + call);
+    return out;
+  };
+  const auto only = [](const char* call) {
+    Strings out;
+    for (const std::string& c : Calls())
+      if (c.ends_with(std::string(".") + call)) out.push_back(c);
+    return out;
+  };
+  EXPECT_EQ(only("OnCreate"), inOrder("OnCreate"));
+  EXPECT_EQ(only("OnEnable"), inOrder("OnEnable"));
+  Calls().clear();
+  Time::SetFixedDeltaTime(0.02f);
+  PlayerLoop::Step(0.02f);
+  for (const char* call : {"OnStart", "OnPhysicsStep", "OnUpdate", "OnLateUpdate"})
+    EXPECT_EQ(only(call), inOrder(call)) << call;
+  // Re-enabled, a component goes to the end of its own order, not of the whole walk.
+  scene->GetRootObjects()[2]->GetComponent<EarlyRecorder>()->SetEnabled(false);  // E1
+  scene->GetRootObjects()[2]->GetComponent<EarlyRecorder>()->SetEnabled(true);
+  Calls().clear();
+  PlayerLoop::Step(0.0f);
+  EXPECT_EQ(only("OnUpdate"), (Strings{"E2.OnUpdate", "E1.OnUpdate", "M.OnUpdate", "L.OnUpdate"}));
+}
+
+// A component of an order the phase has not seen yet, enabled in the middle of a walk, waits for the
+// next walk as any other does, and then runs ahead of the rest; the walk goes on where it was.
+TEST_F(CoreTest, AnOrderNewToAPhaseJoinsTheNextWalkInItsPlace) {
+  TypeRegistry::Register<EarlyRecorder, Waker>();
+  auto* waker = SceneObject::Create("W")->AddComponent<Waker>();
+  SceneObject::Create("M")->AddComponent<Recorder>();
+  SceneObject* sleeper = SceneObject::Create("E");
+  sleeper->SetActive(false);
+  sleeper->AddComponent<EarlyRecorder>();
+  waker->wake = sleeper;
+  Calls().clear();
+  PlayerLoop::Step(0.0f);
+  EXPECT_EQ(Calls(), (Strings{"W.OnStart", "M.OnStart", "W.OnUpdate", "E.OnCreate", "E.OnEnable", "M.OnUpdate",
+                              "W.OnLateUpdate", "M.OnLateUpdate"}));
+  Calls().clear();
+  PlayerLoop::Step(0.0f);
+  EXPECT_EQ(Calls(), (Strings{"E.OnStart", "E.OnUpdate", "W.OnUpdate", "M.OnUpdate", "E.OnLateUpdate", "W.OnLateUpdate",
+                              "M.OnLateUpdate"}));
 }
 
 TEST_F(CoreTest, DestroyingManyObjectsInOneFrameLeavesNoTraceInTheHierarchy) {

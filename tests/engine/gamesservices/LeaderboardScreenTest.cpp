@@ -46,7 +46,6 @@ class LeaderboardScreenTest : public ::testing::Test {
     GamesServices::SetSettings({_folder.Path() / "games.db", false});
     _world.emplace();
     RegisterUiTypes();
-    Input::Install();
     Screen::SetSize(W, H);
     Screen::SetDpi(160);
     SceneManager::CreateScene("Game");

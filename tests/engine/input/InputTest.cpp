@@ -22,7 +22,6 @@ class InputTest : public ::testing::Test {
   void NewWorld() {
     _world.reset();
     _world.emplace();
-    Input::Install();
   }
 
   std::optional<World> _world;

@@ -9,7 +9,6 @@ using engine::Keyboard;
 
 TEST(Keyboard, PressesAndReleasesLastOneFrame) {
   engine::World world;
-  Keyboard::Install();
   Keyboard::QueueKey(EKey::Right, true);
   engine::PlayerLoop::Step(0.02f);
   EXPECT_TRUE(Keyboard::GetKeyDown(EKey::Right));

@@ -12,8 +12,6 @@ namespace {
 
 class SdlInputTest : public ::testing::Test {
  protected:
-  void SetUp() override { Input::Install(); }
-
   World _world;
   // A 100 x 200 window drawn at twice its size in pixels.
   static bool Send(const SDL_Event& e) { return SdlInput::HandleEvent(e, 100, 200, 200, 400); }

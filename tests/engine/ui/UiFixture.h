@@ -28,7 +28,6 @@ class UiTest : public ::testing::Test {
     world.reset();
     world.emplace();
     engine::RegisterUiTypes();
-    engine::Input::Install();
     engine::Screen::SetSize(120, 160);
     engine::Screen::SetDpi(160);
     engine::SceneManager::CreateScene("Ui");

@@ -32,7 +32,6 @@ class LocalAdScreensTest : public AdsTest {
  protected:
   void InstallLocal(engine::LocalAdSettings settings = Quick()) {
     Install(EBackEnd::Local, settings);
-    engine::Input::Install();
     engine::Screen::SetSize(540, 960);
     engine::Screen::SetDpi(160);
   }

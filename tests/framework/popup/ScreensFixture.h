@@ -47,7 +47,6 @@ class ScreensTest : public ::testing::Test {
     world.reset();
     world.emplace();
     framework::RegisterFrameworkTypes();
-    engine::Input::Install();
     engine::Screen::SetSize(540, 960);
     engine::Screen::SetDpi(160);
     auto s = std::make_unique<engine::MemoryPrefsStore>(std::move(entries));

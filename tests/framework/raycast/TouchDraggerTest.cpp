@@ -35,8 +35,6 @@ std::string Xy(Vector2 v) { return fmt::format("{},{}", v.x, v.y); }
 
 class TouchDraggerTest : public ::testing::Test {
  protected:
-  TouchDraggerTest() { Input::Install(); }
-
   TouchDragger* Make(float threshold = 10.0f, float width = 1.0f) {
     auto* object = SceneObject::Create("Dragger");
     object->SetActive(false);

@@ -32,7 +32,6 @@ class ShareScreenShotButtonTest : public testing_render::GpuTest {
     GpuTest::SetUp();
     if (IsSkipped()) return;
     RegisterUiTypes();
-    Input::Install();
     Screen::SetSize(testing_render::SCREEN_W, testing_render::SCREEN_H);
     auto owned = std::make_unique<ScriptedShareSheet>();
     sheet = owned.get();

@@ -98,7 +98,6 @@ RunResult RunOnce(int seed, const engine::InputScript* replay, int frames) {
   game::RegisterArenaTypes();
   game::RegisterPeopleTypes();
   engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
-  engine::Input::Install();
   engine::Screen::SetSize(540, 960);
   engine::SceneManager::CreateScene("Main");
   game::EnvironmentManager::Instance();

@@ -1,4 +1,9 @@
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
 #include "engine/physics/Collider.h"
 #include "framework/general/Helper.h"
 #include "framework/particle/ParticleManager.h"
@@ -211,6 +216,50 @@ TEST_F(CowboyTest, TheGroundSnapFollowsEveryArenaAndNeverFallsIntoNothing) {
   cowboy->GetTransform().SetPosition(start + engine::Vector3(0, 2, 0));
   Frames(3);
   EXPECT_NEAR(cowboy->GetTransform().GetPosition().y, 2.0f, 1e-4f);
+}
+
+// The main scene's file with every list turned round: root objects, children and each object's
+// components. What the game relies on between its components is declared by their types, not by
+// the file: the finger is still read before the gunslinger acts on it, so he aims, and the aim line
+// shows its hit, in the frame the finger is seen down.
+nlohmann::json Reversed(nlohmann::json object) {
+  for (const char* list : {"objects", "children", "components"}) {
+    if (!object.contains(list)) continue;
+    auto& items = object[list];
+    std::reverse(items.begin(), items.end());
+    if (std::string_view(list) != "components")
+      for (auto& child : items) child = Reversed(std::move(child));
+  }
+  return object;
+}
+
+class ReversedMainTest : public MainSceneTest {
+ protected:
+  void SetUp() override {
+    std::ifstream file(engine::Assets::Root() / "scenes" / "Main.json");
+    ASSERT_TRUE(file) << "assets/scenes/Main.json";
+    nlohmann::json reversed = Reversed(nlohmann::json::parse(file));
+    engine::SceneManager::RegisterSceneBuilder(
+        "MainReversed", [reversed](engine::Scene& scene) { ASSERT_TRUE(engine::SceneFile::Load(scene, reversed)); });
+    LoadMain("MainReversed");
+  }
+};
+
+TEST_F(ReversedMainTest, TheGunslingerStillAimsOnTheFrameOfTheTouch) {
+  Play();
+  Seconds(1.2f);
+  ASSERT_EQ(cowboy->GetState(), EState::Ready);
+  auto* aim = cowboy->GetPistol()->GetAimLine();
+  cowboy->GetTransform().SetLocalEulerAngles({0, -20, 0});
+  cowboy->SetAngleHand(-12.0f);  // down at the sand
+  Down({270, 200});
+  Frames(1);
+  EXPECT_EQ(cowboy->GetState(), EState::Aim) << "aims in the frame the finger is down";
+  EXPECT_TRUE(aim->GetSceneObject().ActiveInHierarchy());
+  EXPECT_TRUE(aim->IsHit()) << "the line casts when shown";
+  Up();
+  Frames(1);
+  EXPECT_EQ(cowboy->GetState(), EState::Shoot) << "fires in the frame the finger is lifted";
 }
 
 }  // namespace testing_main

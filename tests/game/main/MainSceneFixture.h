@@ -65,7 +65,6 @@ class MainSceneTest : public ::testing::Test {
     framework::RegisterFrameworkTypes();
     game::RegisterGameTypes();
     engine::Screen::SetSize(540, 960);
-    engine::Input::Install();
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     engine::Consent::SetService(std::make_unique<engine::ScriptedConsent>());
     auto sdk = std::make_unique<engine::ScriptedAdsSdk>();
@@ -80,9 +79,10 @@ class MainSceneTest : public ::testing::Test {
     engine::Prefs::SetStore(nullptr);
   }
 
-  // Loads the main scene and runs its first frames: the arena of level 1 is in place.
-  void LoadMain() {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Main"));
+  // Loads the main scene (or another built like it) and runs its first frames: the arena of level 1
+  // is in place.
+  void LoadMain(std::string_view scene = "Main") {
+    ASSERT_TRUE(engine::SceneManager::LoadScene(scene));
     engine::Random::InitState(77);
     Frames(3);
     manager = game::MainGameManager::Instance();
