@@ -122,10 +122,10 @@ engine::Button* MakeButton(SceneObject*& out, const char* name, SceneObject* par
                            Color color, const char* label, const char* icon = nullptr, int fontSize = 64) {
   // The shadow is drawn first, under the face that carries the button.
   SceneObject* holder = Centered(name, parent, position, size);
-  Picture(Centered("Shadow", holder, {0, -14}, size + Vector2{40, 40}), "ui/shadow", Color::FromRgb(0x000000, 0.45f),
-          Image::EType::Sliced);
+  Picture(Centered("Shadow", holder, {0, -14}, size + Vector2{40, 40}), "ui/ui.json#shadow",
+          Color::FromRgb(0x000000, 0.45f), Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
-  Picture(o, "ui/button", color, Image::EType::Sliced, true);
+  Picture(o, "ui/ui.json#button", color, Image::EType::Sliced, true);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
   colors.pressedColor = Color::FromRgb(0xC8C0B0);
@@ -144,10 +144,10 @@ engine::Button* MakeButton(SceneObject*& out, const char* name, SceneObject* par
 engine::Button* RoundButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
                             float size, Color color, const char* icon) {
   SceneObject* holder = Node(name, parent, anchor, anchor, position, {size, size});
-  Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
-          Image::EType::Sliced);
+  Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/ui.json#shadow",
+          Color::FromRgb(0x000000, 0.4f), Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
-  Picture(o, "ui/circle", color, Image::EType::Simple, true);
+  Picture(o, "ui/ui.json#circle", color, Image::EType::Simple, true);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
   colors.pressedColor = Color::FromRgb(0xC8C0B0);
@@ -160,12 +160,12 @@ engine::Button* RoundButton(SceneObject*& out, const char* name, SceneObject* pa
 // A parchment panel with a red ribbon carrying its title.
 SceneObject* Panel(const char* name, SceneObject* parent, Vector2 size, const char* title, Vector2 position = {0, 0}) {
   SceneObject* holder = Centered(name, parent, position, size);
-  Picture(Centered("Shadow", holder, {0, -24}, size + Vector2{90, 90}), "ui/shadow", Color::FromRgb(0x000000, 0.5f),
-          Image::EType::Sliced);
+  Picture(Centered("Shadow", holder, {0, -24}, size + Vector2{90, 90}), "ui/ui.json#shadow",
+          Color::FromRgb(0x000000, 0.5f), Image::EType::Sliced);
   SceneObject* o = Stretch("Face", holder);
-  Picture(o, "ui/panel", PARCHMENT, Image::EType::Sliced, true)->SetPixelsPerUnitMultiplier(0.6f);
+  Picture(o, "ui/ui.json#panel", PARCHMENT, Image::EType::Sliced, true)->SetPixelsPerUnitMultiplier(0.6f);
   SceneObject* ribbon = Node("Ribbon", o, {0.5f, 1}, {0.5f, 1}, {0, -10}, {size.x * 0.86f, 170});
-  Picture(ribbon, "ui/button", RED, Image::EType::Sliced);
+  Picture(ribbon, "ui/ui.json#button", RED, Image::EType::Sliced);
   Label(Stretch("Title", ribbon), title, 84, CREAM, Text::EAnchor::MiddleCenter, 8.0f)
       ->SetShadow(Color::FromRgb(0x2A1408, 0.55f), {0, -6});
   return o;
@@ -176,7 +176,7 @@ void Stars(SceneObject* parent, Vector2 position, int lit) {
     float big = i == 1 ? 200.0f : 160.0f;
     SceneObject* s = Centered(("Star" + std::to_string(i)).c_str(), parent,
                               position + Vector2{(static_cast<float>(i) - 1) * 200, i == 1 ? 30.0f : 0.0f}, {big, big});
-    Picture(s, "ui/star", i < lit ? GOLD : Color::FromRgb(0xB9A88A));
+    Picture(s, "ui/ui.json#star", i < lit ? GOLD : Color::FromRgb(0xB9A88A));
   }
 }
 
@@ -243,12 +243,12 @@ void AdControls(SceneObject* parent) {
   {
     const float x = -321, size = 130;
     SceneObject* holder = Node("AdBannerToggle", row, {0.5f, 1}, {0.5f, 1}, {x, -70}, {size, size});
-    Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
-            Image::EType::Sliced);
+    Picture(Centered("Shadow", holder, {0, -10}, {size + 30, size + 30}), "ui/ui.json#shadow",
+            Color::FromRgb(0x000000, 0.4f), Image::EType::Sliced);
     SceneObject* face = Stretch("Face", holder);
-    Picture(face, "ui/circle", TEAL, Image::EType::Simple, true);
-    Picture(Centered("Strip", face, {0, 0}, {78, 34}), "ui/white", Color::FromRgb(0x1E3A40, 0.8f));
-    Image* lit = Picture(Centered("On", face, {0, 0}, {70, 26}), "ui/white", GOLD);
+    Picture(face, "ui/ui.json#circle", TEAL, Image::EType::Simple, true);
+    Picture(Centered("Strip", face, {0, 0}, {78, 34}), "ui/ui.json#white", Color::FromRgb(0x1E3A40, 0.8f));
+    Image* lit = Picture(Centered("On", face, {0, 0}, {70, 26}), "ui/ui.json#white", GOLD);
     auto* toggle = face->AddComponent<engine::Toggle>();
     engine::ColorBlock colors;
     colors.pressedColor = Color::FromRgb(0xC8C0B0);
@@ -265,11 +265,11 @@ void AdControls(SceneObject* parent) {
     engine::SceneFile::LoadFields(*control, {{"_onSprite", sprite}, {"_offSprite", sprite}});
     SetRef(*control, "_icon", icon);
   };
-  SceneObject* interstitial = slot("AdInterstitialButton", -107, ORANGE, "ui/star", "AD");
-  adButton(interstitial, interstitial->AddComponent<framework::AdvertiseInterstitialButton>(), "ui/star");
-  SceneObject* video = slot("AdVideoButton", 107, GREEN, "ui/video", "VIDEO");
-  adButton(video, video->AddComponent<framework::AdvertiseVideoButton>(), "ui/video");
-  slot("AdResetConsentButton", 321, Color::FromRgb(0x8A6A50), "ui/gear", "PRIVACY")
+  SceneObject* interstitial = slot("AdInterstitialButton", -107, ORANGE, "ui/ui.json#star", "AD");
+  adButton(interstitial, interstitial->AddComponent<framework::AdvertiseInterstitialButton>(), "ui/ui.json#star");
+  SceneObject* video = slot("AdVideoButton", 107, GREEN, "ui/ui.json#video", "VIDEO");
+  adButton(video, video->AddComponent<framework::AdvertiseVideoButton>(), "ui/ui.json#video");
+  slot("AdResetConsentButton", 321, Color::FromRgb(0x8A6A50), "ui/ui.json#gear", "PRIVACY")
       ->AddComponent<framework::AdvertiseResetUMPButton>();
 }
 
@@ -288,9 +288,9 @@ nlohmann::json Handles(const std::vector<const engine::Object*>& objects) {
 engine::Button* FanButton(SceneObject*& out, const char* name, SceneObject* parent, Vector2 anchor, Vector2 position,
                           float size, Color color, const char* icon, Image*& iconImage) {
   SceneObject* o = Node(name, parent, anchor, anchor, position, {size, size});
-  Picture(Centered("Shadow", o, {0, -10}, {size + 30, size + 30}), "ui/shadow", Color::FromRgb(0x000000, 0.4f),
+  Picture(Centered("Shadow", o, {0, -10}, {size + 30, size + 30}), "ui/ui.json#shadow", Color::FromRgb(0x000000, 0.4f),
           Image::EType::Sliced);
-  Image* face = Picture(Stretch("Face", o), "ui/circle", color, Image::EType::Simple, true);
+  Image* face = Picture(Stretch("Face", o), "ui/ui.json#circle", color, Image::EType::Simple, true);
   iconImage = Picture(Centered("Icon", o, {0, 4}, {size * 0.6f, size * 0.6f}), icon, CREAM);
   auto* button = o->AddComponent<engine::Button>();
   engine::ColorBlock colors;
@@ -308,16 +308,17 @@ engine::Button* FanButton(SceneObject*& out, const char* name, SceneObject* pare
 template <typename T>
 void SettingRow(SceneObject* panel, const char* name, const char* label, const char* icon, float y) {
   SceneObject* row = Centered(name, panel, {0, y}, {740, 150});
-  Picture(row, "ui/panel", Color::FromRgb(0x3B1F0E, 0.10f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.2f);
+  Picture(row, "ui/ui.json#panel", Color::FromRgb(0x3B1F0E, 0.10f), Image::EType::Sliced)
+      ->SetPixelsPerUnitMultiplier(1.2f);
   Picture(Node("Icon", row, {0, 0.5f}, {0, 0.5f}, {80, 0}, {96, 96}), icon, INK);
   Label(Node("Label", row, {0, 0}, {1, 1}, {150, 0}, {-150, 0}, {0, 0.5f}), label, 60, INK, Text::EAnchor::MiddleLeft);
   SceneObject* track = Node("Switch", row, {1, 0.5f}, {1, 0.5f}, {-140, 0}, {200, 100});
-  Image* trackImage = Picture(track, "ui/bar_fill", GREEN, Image::EType::Sliced, true);
+  Image* trackImage = Picture(track, "ui/ui.json#bar_fill", GREEN, Image::EType::Sliced, true);
   auto* toggle = track->AddComponent<engine::Toggle>();
   toggle->SetTargetGraphic(trackImage);
   toggle->SetIsOnWithoutNotify(true);
   track->AddComponent<T>();
-  Image* knob = Picture(Centered("Knob", track, {50, 4}, {96, 96}), "ui/circle", CREAM);
+  Image* knob = Picture(Centered("Knob", track, {50, 4}, {96, 96}), "ui/ui.json#circle", CREAM);
   auto* slider = track->AddComponent<framework::ToggleSlider>();
   engine::SceneFile::LoadFields(*slider, {{"_slider", Handle(knob)},
                                           {"_onPosition", {50, 4}},
@@ -334,16 +335,17 @@ void SettingRow(SceneObject* panel, const char* name, const char* label, const c
 void BuildSocial(SceneObject* home) {
   SceneObject* tmp = nullptr;
   SceneObject* group = Node("Social", home, {0, 1}, {0, 1}, {120, -150}, {170, 170});
-  RoundButton(tmp, "RankButton", group, {0.5f, 0.5f}, {0, 0}, 170, GOLD, "ui/star");
+  RoundButton(tmp, "RankButton", group, {0.5f, 0.5f}, {0, 0}, 170, GOLD, "ui/ui.json#star");
   tmp->AddComponent<framework::SocialRankButton>();
   SceneObject* rank = Node("Rank", group, {0.5f, 0}, {0.5f, 0}, {0, -40}, {260, 60});
   Label(rank, "Loading", 40, CREAM, Text::EAnchor::MiddleCenter, 4.0f);
   engine::SceneFile::LoadFields(*rank->AddComponent<framework::SocialRankText>(), {{"_format", "#{0}"}});
-  RoundButton(tmp, "SyncButton", group, {0.5f, 0.5f}, {0, -260}, 140, TEAL, "ui/cloud");
+  RoundButton(tmp, "SyncButton", group, {0.5f, 0.5f}, {0, -260}, 140, TEAL, "ui/ui.json#cloud");
   auto* sync = tmp->AddComponent<framework::CloudSyncButton>();
-  engine::SceneFile::LoadFields(
-      *sync,
-      {{"_onSprite", "ui/cloud"}, {"_offSprite", "ui/cloud"}, {"_onColor", "#FFF6DF"}, {"_offColor", "#FFF6DF80"}});
+  engine::SceneFile::LoadFields(*sync, {{"_onSprite", "ui/ui.json#cloud"},
+                                        {"_offSprite", "ui/ui.json#cloud"},
+                                        {"_onColor", "#FFF6DF"},
+                                        {"_offColor", "#FFF6DF80"}});
   SetRef(*sync, "_icon", tmp->GetTransform().Find("Icon")->GetSceneObject().GetComponent<Image>());
 }
 
@@ -370,19 +372,19 @@ void BuildSettings(SceneObject* home) {
             {"_offColor", "#FFF6DFB0"},
             {"_icon", Handle(icon)}};
   };
-  fanButton("MusicButton", 1, TEAL, "ui/music");
+  fanButton("MusicButton", 1, TEAL, "ui/ui.json#music");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioMusicButton>(),
-                                iconFields("ui/music", "ui/music_off"));
-  fanButton("SoundButton", 2, TEAL, "ui/sound");
+                                iconFields("ui/ui.json#music", "ui/ui.json#music_off"));
+  fanButton("SoundButton", 2, TEAL, "ui/ui.json#sound");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioSoundButton>(),
-                                iconFields("ui/sound", "ui/sound_off"));
-  fanButton("VibrateButton", 3, TEAL, "ui/vibrate");
+                                iconFields("ui/ui.json#sound", "ui/ui.json#sound_off"));
+  fanButton("VibrateButton", 3, TEAL, "ui/ui.json#vibrate");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::VibrateButton>(),
-                                iconFields("ui/vibrate", "ui/vibrate_off"));
-  fanButton("SettingsButton", 4, ORANGE, "ui/dots");
+                                iconFields("ui/ui.json#vibrate", "ui/ui.json#vibrate_off"));
+  fanButton("SettingsButton", 4, ORANGE, "ui/ui.json#dots");
   auto* open = tmp->AddComponent<framework::UIPanelButton>();
 
-  engine::Button* gear = RoundButton(tmp, "Gear", group, {0.5f, 0.5f}, {0, 0}, 170, ORANGE, "ui/gear");
+  engine::Button* gear = RoundButton(tmp, "Gear", group, {0.5f, 0.5f}, {0, 0}, 170, ORANGE, "ui/ui.json#gear");
   (void)gear;
   auto* setting = group->AddComponent<framework::SettingGroup>();
   engine::SceneFile::LoadFields(
@@ -392,19 +394,20 @@ void BuildSettings(SceneObject* home) {
 
   // The panel, over the home screen while open.
   SceneObject* settings = Stretch("SettingsPanel", home);
-  Picture(Node("Dim", settings, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
+  Picture(Node("Dim", settings, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.6f),
           Image::EType::Simple, true);
   SceneObject* panel = Panel("Panel", settings, {900, 1360}, "SETTINGS", {0, 20});
-  SettingRow<framework::AudioMusicToggle>(panel, "MusicRow", "MUSIC", "ui/music", 390);
-  SettingRow<framework::AudioSoundToggle>(panel, "SoundRow", "SOUND", "ui/sound", 220);
-  SettingRow<framework::VibrateToggle>(panel, "VibrationRow", "VIBRATION", "ui/vibrate", 50);
+  SettingRow<framework::AudioMusicToggle>(panel, "MusicRow", "MUSIC", "ui/ui.json#music", 390);
+  SettingRow<framework::AudioSoundToggle>(panel, "SoundRow", "SOUND", "ui/ui.json#sound", 220);
+  SettingRow<framework::VibrateToggle>(panel, "VibrationRow", "VIBRATION", "ui/ui.json#vibrate", 50);
   // The ad controls of the settings: the banner allowed or not, and the consent asked again.
-  SettingRow<framework::AdvertiseBannerToggle>(panel, "BannerRow", "AD BANNER", "ui/dots", -120);
-  MakeButton(tmp, "PrivacyButton", panel, {0, -300}, {600, 140}, Color::FromRgb(0x8A6A50), "PRIVACY", "ui/gear", 50);
+  SettingRow<framework::AdvertiseBannerToggle>(panel, "BannerRow", "AD BANNER", "ui/ui.json#dots", -120);
+  MakeButton(tmp, "PrivacyButton", panel, {0, -300}, {600, 140}, Color::FromRgb(0x8A6A50), "PRIVACY", "ui/ui.json#gear",
+             50);
   tmp->AddComponent<framework::AdvertiseResetUMPButton>();
-  MakeButton(tmp, "TutorialButton", panel, {0, -470}, {600, 150}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
+  MakeButton(tmp, "TutorialButton", panel, {0, -470}, {600, 150}, ORANGE, "HOW TO PLAY", "ui/ui.json#hand", 54);
   tmp->AddComponent<framework::LevelTutorialButton>();
-  RoundButton(tmp, "CloseButton", panel, {1, 1}, {-20, -20}, 130, RED, "ui/close");
+  RoundButton(tmp, "CloseButton", panel, {1, 1}, {-20, -20}, 130, RED, "ui/ui.json#close");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::UIPanelButton>(),
                                 {{"_panel", Handle(settings)}, {"_show", false}});
   engine::SceneFile::LoadFields(*open, {{"_panel", Handle(settings)}});
@@ -417,7 +420,7 @@ SceneObject* PopupFrame(const char* name, SceneObject* parent, Vector2 size, Tex
                         SceneObject*& panel) {
   SceneObject* popup = Stretch(name, parent);
   popup->AddComponent<engine::CanvasGroup>();
-  Picture(Node("Dim", popup, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
+  Picture(Node("Dim", popup, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.6f),
           Image::EType::Simple, true);
   panel = Panel("Panel", popup, size, "TITLE", {0, 40});
   title = panel->GetTransform().Find("Ribbon/Title")->GetSceneObject().GetComponent<Text>();
@@ -437,7 +440,8 @@ void BuildPopups(SceneObject* canvas) {
   SceneObject* panel = nullptr;
 
   SceneObject* ok = PopupFrame("PopupOk", templates, {880, 820}, title, info, panel);
-  engine::Button* okButton = MakeButton(tmp, "OkButton", panel, {0, -250}, {520, 180}, GREEN, "OK", "ui/check", 72);
+  engine::Button* okButton =
+      MakeButton(tmp, "OkButton", panel, {0, -250}, {520, 180}, GREEN, "OK", "ui/ui.json#check", 72);
   auto* popupOk = ok->AddComponent<framework::PopupOk>();
   engine::SceneFile::LoadFields(
       *popupOk, {{"_canvasGroup", Handle(ok->GetComponent<engine::CanvasGroup>())},
@@ -450,8 +454,10 @@ void BuildPopups(SceneObject* canvas) {
   SceneObject* yesNo = PopupFrame("PopupYesNo", templates, {920, 880}, title, info, panel);
   SceneObject* left = nullptr;
   SceneObject* right = nullptr;
-  engine::Button* no = MakeButton(left, "LeftButton", panel, {-215, -270}, {380, 170}, RED, "NO", "ui/close", 64);
-  engine::Button* yes = MakeButton(right, "RightButton", panel, {215, -270}, {380, 170}, GREEN, "YES", "ui/check", 64);
+  engine::Button* no =
+      MakeButton(left, "LeftButton", panel, {-215, -270}, {380, 170}, RED, "NO", "ui/ui.json#close", 64);
+  engine::Button* yes =
+      MakeButton(right, "RightButton", panel, {215, -270}, {380, 170}, GREEN, "YES", "ui/ui.json#check", 64);
   auto* popupYesNo = yesNo->AddComponent<framework::PopupYesNo>();
   auto part = [](SceneObject* o, const char* child) -> const engine::Object* {
     SceneObject& c = o->GetTransform().Find(child)->GetSceneObject();
@@ -471,13 +477,13 @@ void BuildPopups(SceneObject* canvas) {
   // The wait sign: a cloud and a caption whose letters glow in turn.
   SceneObject* wait = Stretch("PopupWait", templates);
   wait->AddComponent<engine::CanvasGroup>();
-  Picture(Node("Dim", wait, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.7f),
+  Picture(Node("Dim", wait, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.7f),
           Image::EType::Simple, true);
   SceneObject* card = Centered("Card", wait, {0, 40}, {640, 460});
-  Picture(Centered("Shadow", card, {0, -20}, {720, 540}), "ui/shadow", Color::FromRgb(0x000000, 0.5f),
+  Picture(Centered("Shadow", card, {0, -20}, {720, 540}), "ui/ui.json#shadow", Color::FromRgb(0x000000, 0.5f),
           Image::EType::Sliced);
-  Picture(Stretch("Face", card), "ui/panel", Color::FromRgb(0x3B1F0E, 0.92f), Image::EType::Sliced);
-  Picture(Centered("Cloud", card, {0, 70}, {200, 200}), "ui/cloud", CREAM);
+  Picture(Stretch("Face", card), "ui/ui.json#panel", Color::FromRgb(0x3B1F0E, 0.92f), Image::EType::Sliced);
+  Picture(Centered("Cloud", card, {0, 70}, {200, 200}), "ui/ui.json#cloud", CREAM);
   Text* caption = Label(Centered("Caption", card, {0, -120}, {560, 100}), "PLEASE WAIT", 64, CREAM,
                         Text::EAnchor::MiddleCenter, 5.0f);
   auto* glow = caption->GetSceneObject().AddComponent<framework::TextColorChanger>();
@@ -509,7 +515,7 @@ void BuildScreens(SceneObject* canvas) {
           16.0f)
         ->SetShadow(Color::FromRgb(0x2A1408, 0.6f), {0, -14});
     SceneObject* info = Centered("Info", home, {0, 180}, {700, 250});
-    Picture(info, "ui/panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced);
+    Picture(info, "ui/ui.json#panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced);
     auto* bar = info->AddComponent<framework::LevelProgressBar>();
     Text* levelText = Label(Node("Level", info, {0, 0.5f}, {1, 1}, {0, -8}, {0, 0}), "LEVEL 1", 76, CREAM,
                             Text::EAnchor::MiddleCenter, 6.0f);
@@ -519,9 +525,9 @@ void BuildScreens(SceneObject* canvas) {
     engine::SceneFile::LoadFields(*bestText, {{"_default", "BEST -"}, {"_format", "BEST {0}"}});
     engine::SceneFile::LoadFields(*bar, {{"_levelFormat", "LEVEL {0}"}});
     SetRef(*bar, "_levelText", levelText);
-    MakeButton(tmp, "PlayButton", home, {0, -190}, {640, 220}, GREEN, "PLAY", "ui/play", 96);
+    MakeButton(tmp, "PlayButton", home, {0, -190}, {640, 220}, GREEN, "PLAY", "ui/ui.json#play", 96);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.3}});
-    MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/hand", 54);
+    MakeButton(tmp, "TutorialButton", home, {0, -460}, {560, 160}, ORANGE, "HOW TO PLAY", "ui/ui.json#hand", 54);
     tmp->AddComponent<framework::LevelTutorialButton>();
     AdControls(home);
     BuildSocial(home);
@@ -531,24 +537,24 @@ void BuildScreens(SceneObject* canvas) {
   {
     SceneObject* tutorial = Stretch("TutorialPanel", safe);
     SceneObject* caption = Node("Caption", tutorial, {0.5f, 1}, {0.5f, 1}, {0, -360}, {940, 300});
-    Picture(caption, "ui/panel", Color::FromRgb(0x3B1F0E, 0.7f), Image::EType::Sliced);
+    Picture(caption, "ui/ui.json#panel", Color::FromRgb(0x3B1F0E, 0.7f), Image::EType::Sliced);
     Label(Stretch("Text", caption), "TOUCH TO DRAW\nDRAG TO AIM, LIFT TO SHOOT", 62, CREAM, Text::EAnchor::MiddleCenter,
           5.0f)
         ->SetLineSpacing(1.15f);
-    Picture(Centered("Hand", tutorial, {120, -260}, {260, 260}), "ui/hand", CREAM);
-    MakeButton(tmp, "StartButton", tutorial, {0, -620}, {520, 170}, GREEN, "GOT IT", "ui/play", 64);
+    Picture(Centered("Hand", tutorial, {120, -260}, {260, 260}), "ui/ui.json#hand", CREAM);
+    MakeButton(tmp, "StartButton", tutorial, {0, -620}, {520, 170}, GREEN, "GOT IT", "ui/ui.json#play", 64);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.5}});
   }
   // Play: pause, the progress bar with the level and percent, the score, the hearts.
   {
     SceneObject* play = Stretch("PlayPanel", safe);
-    RoundButton(tmp, "PauseButton", play, {0, 1}, {120, -150}, 170, ORANGE, "ui/pause");
+    RoundButton(tmp, "PauseButton", play, {0, 1}, {120, -150}, 170, ORANGE, "ui/ui.json#pause");
     tmp->AddComponent<framework::LevelPauseButton>();
     SceneObject* top = Node("Progress", play, {0.5f, 1}, {0.5f, 1}, {60, -170}, {620, 70});
-    Picture(top, "ui/bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced);
+    Picture(top, "ui/ui.json#bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced);
     SceneObject* fill = Node("Fill", top, {0, 0}, {1, 1}, {0, 0}, {-16, -16});
     auto* bar = fill->AddComponent<framework::SlicedFilledImage>();
-    bar->SetSprite("ui/bar_fill");
+    bar->SetSprite("ui/ui.json#bar_fill");
     bar->SetColor(ORANGE);
     bar->SetRaycastTarget(false);
     bar->SetFillAmount(0.0f);
@@ -561,7 +567,7 @@ void BuildScreens(SceneObject* canvas) {
     SetRef(*progress, "_percentImage2", bar);
     SetRef(*progress, "_percentText", percent);
     SceneObject* score = Node("Score", play, {1, 1}, {1, 1}, {-40, -290}, {420, 100}, {1, 0.5f});
-    Picture(Node("Star", score, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {96, 96}), "ui/star", GOLD);
+    Picture(Node("Star", score, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {96, 96}), "ui/ui.json#star", GOLD);
     Text* scoreText = Label(Node("Value", score, {0, 0}, {1, 1}, {-110, 0}, {-110, 0}, {0, 0.5f}), "", 72, CREAM,
                             Text::EAnchor::MiddleRight, 6.0f);
     scoreText->GetSceneObject().AddComponent<framework::LevelProgressScoreText>();
@@ -569,17 +575,17 @@ void BuildScreens(SceneObject* canvas) {
     for (int i = 0; i < 3; ++i)
       Picture(Node(("Heart" + std::to_string(i)).c_str(), hearts, {0, 0.5f}, {0, 0.5f},
                    {50.0f + 105.0f * static_cast<float>(i), 0}, {96, 96}),
-              "ui/heart", RED);
+              "ui/ui.json#heart", RED);
   }
   // Pause: the view dims under a panel with resume and home.
   {
     SceneObject* pause = Stretch("PausePanel", safe);
-    Picture(Node("Dim", pause, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.6f),
+    Picture(Node("Dim", pause, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.6f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", pause, {840, 760}, "PAUSED", {0, 60});
-    MakeButton(tmp, "ResumeButton", panel, {0, 60}, {600, 190}, GREEN, "RESUME", "ui/play", 72);
+    MakeButton(tmp, "ResumeButton", panel, {0, 60}, {600, 190}, GREEN, "RESUME", "ui/ui.json#play", 72);
     tmp->AddComponent<framework::LevelResumeButton>();
-    MakeButton(tmp, "HomeButton", panel, {0, -190}, {600, 190}, ORANGE, "HOME", "ui/home", 72);
+    MakeButton(tmp, "HomeButton", panel, {0, -190}, {600, 190}, ORANGE, "HOME", "ui/ui.json#home", 72);
     tmp->AddComponent<framework::LevelHomeButton>();
   }
   // Complete: stars, score and percent, next and home.
@@ -594,33 +600,33 @@ void BuildScreens(SceneObject* canvas) {
         Label(Centered("Score", panel, {0, -60}, {760, 110}), "", 84, RED, Text::EAnchor::MiddleCenter, 6.0f, CREAM);
     engine::SceneFile::LoadFields(*score->GetSceneObject().AddComponent<framework::LevelProgressScoreText>(),
                                   {{"_default", "SCORE 0"}, {"_format", "SCORE {0}"}});
-    MakeButton(tmp, "NextButton", panel, {0, -250}, {620, 190}, GREEN, "NEXT", "ui/play", 76);
+    MakeButton(tmp, "NextButton", panel, {0, -250}, {620, 190}, GREEN, "NEXT", "ui/ui.json#play", 76);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 1.0}});
-    MakeButton(tmp, "HomeButton", panel, {0, -460}, {460, 150}, ORANGE, "HOME", "ui/home", 56);
+    MakeButton(tmp, "HomeButton", panel, {0, -460}, {460, 150}, ORANGE, "HOME", "ui/ui.json#home", 56);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelHomeButton>(), {{"_delay", 1.0}});
     AddShareButton(complete);
   }
   // GameOver0: the continue offer with its countdown, the video button and no-thanks.
   {
     SceneObject* over = Stretch("GameOver0Panel", safe);
-    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.45f),
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.45f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", over, {900, 1120}, "CONTINUE?", {0, 40});
     SceneObject* clock = Centered("Countdown", panel, {0, 200}, {330, 330});
-    Picture(clock, "ui/circle", Color::FromRgb(0x3B1F0E, 0.8f));
-    Image* ring = Picture(Centered("Ring", clock, {0, 3}, {300, 300}), "ui/circle", GOLD, Image::EType::Filled);
+    Picture(clock, "ui/ui.json#circle", Color::FromRgb(0x3B1F0E, 0.8f));
+    Image* ring = Picture(Centered("Ring", clock, {0, 3}, {300, 300}), "ui/ui.json#circle", GOLD, Image::EType::Filled);
     ring->SetFillMethod(Image::EFillMethod::Radial360);
     ring->SetFillOrigin(2);
-    Picture(Centered("Face", clock, {0, 3}, {240, 240}), "ui/circle", Color::FromRgb(0x5A3018));
+    Picture(Centered("Face", clock, {0, 3}, {240, 240}), "ui/ui.json#circle", Color::FromRgb(0x5A3018));
     Text* count =
         Label(Centered("Count", clock, {0, 8}, {240, 240}), "5", 140, CREAM, Text::EAnchor::MiddleCenter, 8.0f);
     engine::Button* watch =
-        MakeButton(tmp, "WatchVideoButton", panel, {0, -110}, {680, 200}, TEAL, "CONTINUE", "ui/video", 70);
+        MakeButton(tmp, "WatchVideoButton", panel, {0, -110}, {680, 200}, TEAL, "CONTINUE", "ui/ui.json#video", 70);
     (void)watch;
     auto* watchAds = tmp->AddComponent<framework::LevelWatchAdsButton>();
     engine::SceneFile::LoadFields(*watchAds, {{"_format", "{0}"}});
     SceneObject* noThanks = Centered("NoThanksButton", panel, {0, -330}, {520, 120});
-    Picture(noThanks, "ui/white", Color::FromRgb(0xFFFFFF, 0.0f), Image::EType::Simple, true);
+    Picture(noThanks, "ui/ui.json#white", Color::FromRgb(0xFFFFFF, 0.0f), Image::EType::Simple, true);
     noThanks->AddComponent<engine::Button>();
     Label(Stretch("Label", noThanks), "NO THANKS", 56, Color::FromRgb(0x7A5A40));
     noThanks->AddComponent<framework::LevelCancelToWatchAdsButton>();
@@ -633,28 +639,28 @@ void BuildScreens(SceneObject* canvas) {
   // WatchAds: the rewarded video plays (the local ad network draws its own screen).
   {
     SceneObject* ad = Stretch("WatchAdsPanel", safe);
-    Picture(Node("Backdrop", ad, {0, 0}, {1, 1}, {0, 0}, {600, 600}), "ui/white", Color::FromRgb(0x120A05, 0.92f),
-            Image::EType::Simple, true);
-    Picture(Centered("Video", ad, {0, 120}, {300, 300}), "ui/video", CREAM);
+    Picture(Node("Backdrop", ad, {0, 0}, {1, 1}, {0, 0}, {600, 600}), "ui/ui.json#white",
+            Color::FromRgb(0x120A05, 0.92f), Image::EType::Simple, true);
+    Picture(Centered("Video", ad, {0, 120}, {300, 300}), "ui/ui.json#video", CREAM);
     Label(Centered("Text", ad, {0, -120}, {900, 120}), "REWARDED VIDEO", 72, CREAM, Text::EAnchor::MiddleCenter, 5.0f);
     Label(Centered("Sub", ad, {0, -230}, {900, 80}), "YOUR CONTINUE IS ON ITS WAY", 40, Color::FromRgb(0xC8B090));
   }
   // GameOver1: lost for good.
   {
     SceneObject* over = Stretch("GameOver1Panel", safe);
-    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/white", Color::FromRgb(0x1E0F06, 0.45f),
+    Picture(Node("Dim", over, {0, 0}, {1, 1}, {0, 0}, {400, 400}), "ui/ui.json#white", Color::FromRgb(0x1E0F06, 0.45f),
             Image::EType::Simple, true);
     SceneObject* panel = Panel("Panel", over, {900, 1000}, "GAME OVER", {0, 40});
-    Picture(Centered("Skull", panel, {0, 180}, {220, 220}), "ui/heart", Color::FromRgb(0x8A7560));
+    Picture(Centered("Skull", panel, {0, 180}, {220, 220}), "ui/ui.json#heart", Color::FromRgb(0x8A7560));
     Label(Centered("Percent", panel, {0, 10}, {760, 90}), "0% CLEARED", 64, INK)
         ->GetSceneObject()
         .AddComponent<framework::LevelProgressPercentText>();
     Text* best = Label(Centered("Best", panel, {0, -80}, {760, 80}), "BEST 0", 52, RED);
     engine::SceneFile::LoadFields(*best->GetSceneObject().AddComponent<framework::UserDataBestScoreText>(),
                                   {{"_default", "BEST -"}, {"_format", "BEST {0}"}});
-    MakeButton(tmp, "RetryButton", panel, {0, -230}, {600, 180}, GREEN, "RETRY", "ui/retry", 70);
+    MakeButton(tmp, "RetryButton", panel, {0, -230}, {600, 180}, GREEN, "RETRY", "ui/ui.json#retry", 70);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelBeginButton>(), {{"_delay", 0.5}});
-    MakeButton(tmp, "HomeButton", panel, {0, -420}, {460, 150}, ORANGE, "HOME", "ui/home", 56);
+    MakeButton(tmp, "HomeButton", panel, {0, -420}, {460, 150}, ORANGE, "HOME", "ui/ui.json#home", 56);
     engine::SceneFile::LoadFields(*tmp->AddComponent<framework::LevelHomeButton>(), {{"_delay", 0.5}});
   }
 }

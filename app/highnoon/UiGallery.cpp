@@ -106,14 +106,15 @@ Text* Label(SceneObject* o, const char* text, int size, Color color, float outli
 // A card of the page with its caption.
 SceneObject* Card(const char* name, SceneObject* parent, Vector2 position, Vector2 size, const char* caption) {
   SceneObject* card = At(name, parent, position, size);
-  Picture(card, "ui/panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(0.8f);
+  Picture(card, "ui/ui.json#panel", Color::FromRgb(0x3B1F0E, 0.55f), Image::EType::Sliced)
+      ->SetPixelsPerUnitMultiplier(0.8f);
   Label(Node("Caption", card, {0.5f, 1}, {0, -46}, {size.x - 40, 60}), caption, 40, GOLD, 4.0f);
   return card;
 }
 engine::Button* Pill(SceneObject*& out, const char* name, SceneObject* parent, Vector2 position, Vector2 size,
                      Color color, const char* label) {
   out = At(name, parent, position, size);
-  Picture(out, "ui/button", color, Image::EType::Sliced, true);
+  Picture(out, "ui/ui.json#button", color, Image::EType::Sliced, true);
   auto* button = out->AddComponent<engine::Button>();
   Label(At("Label", out, {0, 4}, size), label, 44, CREAM, 5.0f);
   return button;
@@ -121,7 +122,7 @@ engine::Button* Pill(SceneObject*& out, const char* name, SceneObject* parent, V
 engine::Button* Round(SceneObject*& out, const char* name, SceneObject* parent, Vector2 position, float size,
                       Color color, const char* icon, Image*& iconImage) {
   out = At(name, parent, position, {size, size});
-  Image* face = Picture(out, "ui/circle", color, Image::EType::Simple, true);
+  Image* face = Picture(out, "ui/ui.json#circle", color, Image::EType::Simple, true);
   iconImage = Picture(At("Icon", out, {0, 3}, {size * 0.6f, size * 0.6f}), icon, CREAM);
   auto* button = out->AddComponent<engine::Button>();
   button->SetTargetGraphic(face);
@@ -132,12 +133,12 @@ void Switch(SceneObject* parent, const char* name, const char* icon, Vector2 pos
   SceneObject* row = At(name, parent, position, {280, 110});
   Picture(Node("Icon", row, {0, 0.5f}, {50, 0}, {80, 80}), icon, CREAM);
   SceneObject* track = Node("Switch", row, {1, 0.5f}, {-100, 0}, {180, 90});
-  Image* trackImage = Picture(track, "ui/bar_fill", GREEN, Image::EType::Sliced, true);
+  Image* trackImage = Picture(track, "ui/ui.json#bar_fill", GREEN, Image::EType::Sliced, true);
   auto* toggle = track->AddComponent<engine::Toggle>();
   toggle->SetTargetGraphic(trackImage);
   toggle->SetIsOnWithoutNotify(true);
   track->AddComponent<T>();
-  Image* knob = Picture(At("Knob", track, {45, 3}, {86, 86}), "ui/circle", CREAM);
+  Image* knob = Picture(At("Knob", track, {45, 3}, {86, 86}), "ui/ui.json#circle", CREAM);
   engine::SceneFile::LoadFields(
       *track->AddComponent<framework::ToggleSlider>(),
       {{"_slider", Handle(knob)}, {"_onPosition", {45, 3}}, {"_offPosition", {-45, 3}}, {"_offColor", "#E8D9BC"}});
@@ -193,9 +194,9 @@ void BuildUiGallery(engine::Scene& scene) {
 
   // Settings: the three switches, the icon buttons on a gear, and a click.
   SceneObject* settings = Card("Settings", root, {0, 530}, {1000, 420}, "SWITCHES, GEAR AND CLICK");
-  Switch<framework::AudioMusicToggle>(settings, "Music", "ui/music", {-310, 60});
-  Switch<framework::AudioSoundToggle>(settings, "Sound", "ui/sound", {-310, -60});
-  Switch<framework::VibrateToggle>(settings, "Vibration", "ui/vibrate", {-310, -170});
+  Switch<framework::AudioMusicToggle>(settings, "Music", "ui/ui.json#music", {-310, 60});
+  Switch<framework::AudioSoundToggle>(settings, "Sound", "ui/ui.json#sound", {-310, -60});
+  Switch<framework::VibrateToggle>(settings, "Vibration", "ui/ui.json#vibrate", {-310, -170});
   SceneObject* group = At("Gear", settings, {40, 20}, {130, 130});
   std::vector<nlohmann::json> selectables;
   auto fan = [&](const char* name, float x, const char* sprite) {
@@ -206,13 +207,13 @@ void BuildUiGallery(engine::Scene& scene) {
                           {"_offColor", "#FFF6DFB0"},
                           {"_icon", Handle(icon)}};
   };
-  nlohmann::json fields = fan("GearMusic", 140, "ui/music");
+  nlohmann::json fields = fan("GearMusic", 140, "ui/ui.json#music");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioMusicButton>(), fields);
-  fields = fan("GearSound", 270, "ui/sound");
+  fields = fan("GearSound", 270, "ui/ui.json#sound");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::AudioSoundButton>(), fields);
-  fields = fan("GearVibrate", 400, "ui/vibrate");
+  fields = fan("GearVibrate", 400, "ui/ui.json#vibrate");
   engine::SceneFile::LoadFields(*tmp->AddComponent<framework::VibrateButton>(), fields);
-  engine::Button* gear = Round(tmp, "GearButton", group, {0, 0}, 130, ORANGE, "ui/gear", icon);
+  engine::Button* gear = Round(tmp, "GearButton", group, {0, 0}, 130, ORANGE, "ui/ui.json#gear", icon);
   engine::SceneFile::LoadFields(*group->AddComponent<framework::SettingGroup>(), {{"_settingButton", Handle(gear)},
                                                                                   {"_settingIcon", Handle(icon)},
                                                                                   {"_selectables", selectables},
@@ -224,12 +225,12 @@ void BuildUiGallery(engine::Scene& scene) {
   // Hold, slider, flip-book.
   SceneObject* hold = Card("Hold", root, {-255, 90}, {490, 420}, "HOLD 2 SECONDS");
   SceneObject* holdButton = At("HoldButton", hold, {0, -30}, {230, 230});
-  Picture(holdButton, "ui/circle", Color::FromRgb(0x5A3018), Image::EType::Simple, true);
-  Image* ring = Picture(At("Ring", holdButton, {0, 3}, {210, 210}), "ui/circle", GOLD, Image::EType::Filled);
+  Picture(holdButton, "ui/ui.json#circle", Color::FromRgb(0x5A3018), Image::EType::Simple, true);
+  Image* ring = Picture(At("Ring", holdButton, {0, 3}, {210, 210}), "ui/ui.json#circle", GOLD, Image::EType::Filled);
   ring->SetFillOrigin(2);
   ring->SetFillAmount(0);
-  Picture(At("Face", holdButton, {0, 3}, {160, 160}), "ui/circle", RED);
-  Picture(At("Hand", holdButton, {0, 3}, {100, 100}), "ui/hand", CREAM);
+  Picture(At("Face", holdButton, {0, 3}, {160, 160}), "ui/ui.json#circle", RED);
+  Picture(At("Hand", holdButton, {0, 3}, {100, 100}), "ui/ui.json#hand", CREAM);
   auto* holding = holdButton->AddComponent<framework::HoldingButton>();
   engine::SceneFile::LoadFields(*holding, {{"_holdingTime", 2.0}, {"_image", Handle(ring)}});
   holding->OnHoldingFloat.Add(gallery, &UiGallery::HandleHolding);
@@ -238,14 +239,14 @@ void BuildUiGallery(engine::Scene& scene) {
 
   SceneObject* more = Card("More", root, {255, 90}, {490, 420}, "SLIDER, FLIP-BOOK");
   SceneObject* slider = At("Slider", more, {0, 40}, {380, 60});
-  Picture(slider, "ui/bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced, true);
+  Picture(slider, "ui/ui.json#bar", Color::FromRgb(0x3B1F0E, 0.85f), Image::EType::Sliced, true);
   SceneObject* fill = At("Fill", slider, {0, 0}, {0, 0});
   auto* fillRect = fill->GetComponent<engine::RectTransform>();
   fillRect->SetAnchorMin({0, 0});
   fillRect->SetAnchorMax({1, 1});
-  Picture(fill, "ui/bar_fill", ORANGE, Image::EType::Sliced);
+  Picture(fill, "ui/ui.json#bar_fill", ORANGE, Image::EType::Sliced);
   SceneObject* handle = At("Handle", slider, {0, 0}, {80, 80});
-  Picture(handle, "ui/circle", CREAM);
+  Picture(handle, "ui/ui.json#circle", CREAM);
   Text* value = Label(At("Value", more, {0, 110}, {380, 60}), "", 40, CREAM, 4.0f);
   auto* s = slider->AddComponent<engine::Slider>();
   s->SetFillRect(fillRect);
@@ -254,19 +255,21 @@ void BuildUiGallery(engine::Scene& scene) {
   engine::SceneFile::LoadFields(*slider->AddComponent<framework::SliderValue>(),
                                 {{"_text", Handle(value)}, {"_format", "VOLUME {0:P0}"}});
   SceneObject* flip = At("Flip", more, {0, -100}, {128, 128});
-  Picture(flip, "ui/star", GOLD);
-  engine::SceneFile::LoadFields(
-      *flip->AddComponent<framework::FrameByFrameImage>(),
-      {{"_sprites", {"ui/star", "ui/heart", "ui/music", "ui/sound", "ui/vibrate", "ui/cloud"}},
-       {"_interval", 0.4},
-       {"_loopInterval", 0.6}});
+  Picture(flip, "ui/ui.json#star", GOLD);
+  engine::SceneFile::LoadFields(*flip->AddComponent<framework::FrameByFrameImage>(),
+                                {{"_sprites",
+                                  {"ui/ui.json#star", "ui/ui.json#heart", "ui/ui.json#music", "ui/ui.json#sound",
+                                   "ui/ui.json#vibrate", "ui/ui.json#cloud"}},
+                                 {"_interval", 0.4},
+                                 {"_loopInterval", 0.6}});
 
   // Drag inside a frame, and an invisible tap zone.
   SceneObject* drag = Card("Drag", root, {-255, -360}, {490, 420}, "DRAG IN THE FRAME");
   SceneObject* frame = At("Frame", drag, {0, -30}, {400, 260});
-  Picture(frame, "ui/panel", Color::FromRgb(0xFFF6DF, 0.25f), Image::EType::Sliced)->SetPixelsPerUnitMultiplier(1.4f);
+  Picture(frame, "ui/ui.json#panel", Color::FromRgb(0xFFF6DF, 0.25f), Image::EType::Sliced)
+      ->SetPixelsPerUnitMultiplier(1.4f);
   SceneObject* star = At("Star", frame, {0, 0}, {120, 120});
-  Picture(star, "ui/star", GOLD, Image::EType::Simple, true);
+  Picture(star, "ui/ui.json#star", GOLD, Image::EType::Simple, true);
   engine::SceneFile::LoadFields(*star->AddComponent<framework::UIDraggable>(),
                                 {{"_limitRectTransform", Handle(frame->GetComponent<engine::RectTransform>())}});
   SceneObject* zoneCard = Card("Zone", root, {255, -360}, {490, 420}, "INVISIBLE TAP ZONE");

@@ -63,32 +63,32 @@ struct PlayScreen {
     root->AddComponent<CanvasScaler>();
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
     SceneObject* pause = Node(root, {0, 1}, {120, -150}, {170, 170});
-    Sprite(Node(pause, {0.5f, 0.5f}, {0, -10}, {200, 200}), "ui/shadow", Image::EType::Sliced);
-    Sprite(Node(pause, {0.5f, 0.5f}, {}, {170, 170}), "ui/circle");
-    Sprite(Node(pause, {0.5f, 0.5f}, {}, {100, 100}), "ui/pause");
+    Sprite(Node(pause, {0.5f, 0.5f}, {0, -10}, {200, 200}), "ui/ui.json#shadow", Image::EType::Sliced);
+    Sprite(Node(pause, {0.5f, 0.5f}, {}, {170, 170}), "ui/ui.json#circle");
+    Sprite(Node(pause, {0.5f, 0.5f}, {}, {100, 100}), "ui/ui.json#pause");
     SceneObject* bar = Node(root, {0.5f, 1}, {60, -170}, {620, 70});
-    Sprite(bar, "ui/bar", Image::EType::Sliced);
-    fill = Sprite(Node(bar, {0.5f, 0.5f}, {}, {604, 54}), "ui/bar_fill", Image::EType::Filled);
+    Sprite(bar, "ui/ui.json#bar", Image::EType::Sliced);
+    fill = Sprite(Node(bar, {0.5f, 0.5f}, {}, {604, 54}), "ui/ui.json#bar_fill", Image::EType::Filled);
     fill->SetFillMethod(Image::EFillMethod::Horizontal);
     percent = Label(Node(bar, {0.5f, 0.5f}, {}, {600, 60}), "38%", 44);
     Label(Node(bar, {0.5f, 1}, {0, 44}, {600, 70}), "LEVEL 3", 52);
-    Sprite(Node(root, {1, 1}, {-80, -290}, {96, 96}), "ui/star");
+    Sprite(Node(root, {1, 1}, {-80, -290}, {96, 96}), "ui/ui.json#star");
     Label(Node(root, {1, 1}, {-250, -290}, {300, 100}), "120", 72);
     for (int i = 0; i < 3; ++i)
-      Sprite(Node(root, {0, 1}, {90.0f + 105.0f * static_cast<float>(i), -290}, {96, 96}), "ui/heart");
+      Sprite(Node(root, {0, 1}, {90.0f + 105.0f * static_cast<float>(i), -290}, {96, 96}), "ui/ui.json#heart");
     for (int i = 0; i < 2; ++i) {
       SceneObject* b = Node(root, {0.5f, 0}, {i == 0 ? -250.0f : 250.0f, 120}, {440, 120});
-      Sprite(Node(b, {0.5f, 0.5f}, {0, -12}, {480, 160}), "ui/shadow", Image::EType::Sliced);
-      Sprite(Node(b, {0.5f, 0.5f}, {}, {440, 120}), "ui/button", Image::EType::Sliced);
-      Sprite(Node(b, {0.5f, 0.5f}, {-150, 0}, {80, 80}), "ui/play");
+      Sprite(Node(b, {0.5f, 0.5f}, {0, -12}, {480, 160}), "ui/ui.json#shadow", Image::EType::Sliced);
+      Sprite(Node(b, {0.5f, 0.5f}, {}, {440, 120}), "ui/ui.json#button", Image::EType::Sliced);
+      Sprite(Node(b, {0.5f, 0.5f}, {-150, 0}, {80, 80}), "ui/ui.json#play");
       Label(Node(b, {0.5f, 0.5f}, {40, 0}, {300, 100}), i == 0 ? "SHOOT BANDIT" : "SHOOT BYSTANDER", 40);
     }
     SceneObject* caption = Node(root, {0.5f, 1}, {0, -460}, {940, 300});
-    Sprite(caption, "ui/panel", Image::EType::Sliced);
+    Sprite(caption, "ui/ui.json#panel", Image::EType::Sliced);
     Label(Node(caption, {0.5f, 0.5f}, {}, {900, 280}), "TOUCH TO DRAW\nDRAG TO AIM, LIFT TO SHOOT", 62);
-    Sprite(Node(root, {0.5f, 0.5f}, {120, -260}, {260, 260}), "ui/hand");
+    Sprite(Node(root, {0.5f, 0.5f}, {120, -260}, {260, 260}), "ui/ui.json#hand");
     for (int i = 0; i < 6; ++i)
-      Sprite(Node(root, {0.5f, 0}, {-300.0f + 120.0f * static_cast<float>(i), 300}, {80, 80}), "ui/star");
+      Sprite(Node(root, {0.5f, 0}, {-300.0f + 120.0f * static_cast<float>(i), 300}, {80, 80}), "ui/ui.json#star");
     for (int i = 0; i < 2; ++i)
       Label(Node(root, {0.5f, 0}, {0, 420.0f + 60.0f * static_cast<float>(i)}, {800, 60}), "WANTED: 8", 40);
     Frame();

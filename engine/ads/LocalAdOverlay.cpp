@@ -10,6 +10,7 @@
 #include "engine/ads/LocalAdCreative.h"
 #include "engine/ads/LocalAdNetwork.h"
 #include "engine/ads/LocalConsent.h"
+#include "engine/core/AssetCache.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneManager.h"
@@ -35,8 +36,9 @@ namespace engine {
 namespace {
 
 // The overlay's own pictures, made once for the process: a rounded box (sliced), a disc, a cross, a
-// tick and a box outline (sliced), each white so that it takes any tint.
-constexpr const char* ATLAS = "localads";
+// tick and a box outline (sliced), each white so that it takes any tint; provided to the asset
+// cache under a path no file has.
+constexpr const char* ATLAS = "ui/localads.json";
 constexpr int CELL = 64;
 constexpr float CELL_F = static_cast<float>(CELL);
 
@@ -106,11 +108,13 @@ void MakeAtlas() {
     s.border = {border, border, border, border};
     return s;
   };
-  SpriteAtlas::Add(ATLAS, SpriteAtlas::Create(texture, {cell("round", 0, 28), cell("circle", 1, 0), cell("close", 2, 0),
-                                                        cell("check", 3, 0), cell("box", 4, 16), cell("white", 5, 0)}));
+  SpriteAtlas::Register();
+  AssetCache::Provide<SpriteAtlas>(
+      ATLAS, SpriteAtlas::Create(texture, {cell("round", 0, 28), cell("circle", 1, 0), cell("close", 2, 0),
+                                           cell("check", 3, 0), cell("box", 4, 16), cell("white", 5, 0)}));
 }
 
-std::string Sprite(const char* name) { return std::string(ATLAS) + "/" + name; }
+std::string Sprite(const char* name) { return std::string(ATLAS) + "#" + name; }
 
 SceneObject* Node(const char* name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
                   Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {

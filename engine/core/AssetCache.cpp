@@ -35,6 +35,10 @@ void AssetCache::RegisterErased(const void* key, Kind kind) {
 void AssetCache::RegisterPartErased(const void* key, PartLoad load) { Get().parts[key] = std::move(load); }
 
 void AssetCache::ProvideErased(const void* key, std::string path, std::shared_ptr<void> asset) {
+  // Parts taken from an asset provided before under that path go with it.
+  const std::string parts = path + "#";
+  for (auto& [kind, ofKind] : Get().loaded)
+    std::erase_if(ofKind, [&](const auto& entry) { return entry.first.starts_with(parts); });
   Get().provided[key][std::move(path)] = std::move(asset);
 }
 

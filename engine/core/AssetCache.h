@@ -46,7 +46,8 @@ class AssetCache {
                            const std::string& file, const std::string& part, std::string_view field,
                            std::string& error) -> std::shared_ptr<void> { return loader(file, part, field, error); });
   }
-  // An asset made in code, found under `path` like a loaded one (and kept through Clear()).
+  // An asset made in code, found under `path` like a loaded one (and kept through Clear()). Providing
+  // another under the same path drops the parts loaded from the first ("path#part").
   template <typename T>
   static void Provide(std::string path, std::shared_ptr<T> asset) {
     ProvideErased(Key<T>(), std::move(path), std::move(asset));

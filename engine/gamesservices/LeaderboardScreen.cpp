@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/Color.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/SceneManager.h"
@@ -30,8 +31,9 @@ namespace engine {
 
 namespace {
 
-constexpr const char* ATLAS = "gamesservices";
-constexpr const char* ROUND = "gamesservices/round";
+// Its atlas, made in code and provided to the asset cache under a path no file has.
+constexpr const char* ATLAS = "ui/gamesservices.json";
+constexpr const char* ROUND = "ui/gamesservices.json#round";
 constexpr int ROUND_SIZE = 64;
 constexpr float ROUND_RADIUS = 26.0f;
 
@@ -74,7 +76,8 @@ void RegisterAtlas() {
   round.rect = Rect(0, 0, ROUND_SIZE, ROUND_SIZE);
   const float border = ROUND_RADIUS + 2.0f;
   round.border = Vector4(border, border, border, border);
-  SpriteAtlas::Add(ATLAS, SpriteAtlas::Create(texture, {round}));
+  SpriteAtlas::Register();
+  AssetCache::Provide<SpriteAtlas>(ATLAS, SpriteAtlas::Create(texture, {round}));
 }
 
 SceneObject* Node(const char* name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,

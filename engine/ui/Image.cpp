@@ -1,8 +1,11 @@
 #include "engine/ui/Image.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -70,19 +73,17 @@ void Emit(UiMesh& mesh, const Polygon& poly, const Rect& rect, const Rect& uv, C
 
 }  // namespace
 
-void Image::SetSprite(std::string name) {
-  if (name == _sprite) return;
-  _sprite = std::move(name);
-  _lookedUp = false;
+void Image::SetSprite(AssetRef<Sprite> sprite) {
+  if (sprite == _sprite) return;
+  _sprite = std::move(sprite);
   SetVerticesDirty();
 }
 
-const Sprite* Image::ActiveSprite() const {
-  if (!_lookedUp) {
-    _resolved = SpriteAtlas::FindSprite(_sprite);
-    _lookedUp = true;
-  }
-  return _resolved;
+void Image::SetSprite(std::string_view path) {
+  SpriteAtlas::Register();
+  if (AssetCache::Complete<Sprite>(path) == _sprite.Path()) return;
+  SetSprite(path.empty() ? AssetRef<Sprite>()
+                         : AssetRef<Sprite>::Load(path, fmt::format("Image on \"{}\", field \"_sprite\"", GetName())));
 }
 
 void Image::SetImageType(EType t) {
@@ -318,6 +319,7 @@ void Image::PopulateMesh(UiMesh& mesh, const Rect& rect) {
 
 void Image::Fields(FieldVisitor& v) {
   Graphic::Fields(v);
+  SpriteAtlas::Register();
   v("_sprite", _sprite);
   v("_type", _type);
   v("_fillMethod", _fillMethod);
@@ -328,10 +330,7 @@ void Image::Fields(FieldVisitor& v) {
   v("_preserveAspect", _preserveAspect);
   v("_pixelsPerUnitMultiplier", _pixelsPerUnitMultiplier);
   v("_alphaHitTestMinimumThreshold", _alphaHitTestMinimumThreshold);
-  if (v.IsReading()) {
-    _lookedUp = false;
-    _fillAmount = Mathf::Clamp01(_fillAmount);
-  }
+  if (v.IsReading()) _fillAmount = Mathf::Clamp01(_fillAmount);
 }
 
 }  // namespace engine

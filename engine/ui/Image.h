@@ -1,11 +1,12 @@
 #pragma once
 #include <string>
+#include <string_view>
 
+#include "engine/core/AssetRef.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
-
-struct Sprite;
 
 // A sprite on the canvas.
 //   Simple   the sprite over the rectangle (keeping its aspect when asked)
@@ -16,18 +17,21 @@ struct Sprite;
 //            radial 180 (pivot at the middle of edge 0 bottom, 1 left, 2 top, 3 right),
 //            radial 360 (pivot at the centre, starting towards edge 0 bottom, 1 right, 2 top,
 //            3 left), clockwise or not; the fill amount is the part shown
-// The sprite is named "atlas/sprite"; without one (or one that is missing) it draws a plain quad
-// of its colour.
+// The sprite is a part of its atlas, "ui/ui.json#panel" (see SpriteAtlas); without one (or one
+// that is missing, which its load reports naming the file, this image and the field) it draws a
+// plain quad of its colour.
 class Image : public Graphic {
   HN_TYPE(Image, Graphic)
 
   enum class EType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class EFillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
-  const std::string& GetSprite() const { return _sprite; }
-  void SetSprite(std::string name);
+  const AssetRef<Sprite>& GetSprite() const { return _sprite; }
+  void SetSprite(AssetRef<Sprite> sprite);
+  // The sprite at `path` ("ui/ui.json#panel"), loaded through the cache; "" for none.
+  void SetSprite(std::string_view path);
   // The sprite itself, or nullptr for none or a missing one.
-  const Sprite* ActiveSprite() const;
+  const Sprite* ActiveSprite() const { return _sprite.Get(); }
   EType GetImageType() const { return _type; }
   void SetImageType(EType t);
   EFillMethod GetFillMethod() const { return _fillMethod; }
@@ -70,7 +74,7 @@ class Image : public Graphic {
   void AddTiled(UiMesh& mesh, const Rect& rect, const Sprite* sprite, Color32 color) const;
   void AddFilled(UiMesh& mesh, const Rect& rect, const Sprite* sprite, Color32 color) const;
 
-  std::string _sprite;
+  AssetRef<Sprite> _sprite;
   EType _type = EType::Simple;
   EFillMethod _fillMethod = EFillMethod::Radial360;
   int _fillOrigin = 0;
@@ -80,9 +84,6 @@ class Image : public Graphic {
   bool _preserveAspect = false;
   float _pixelsPerUnitMultiplier = 1.0f;
   float _alphaHitTestMinimumThreshold = 0.0f;
-
-  mutable const Sprite* _resolved = nullptr;
-  mutable bool _lookedUp = false;
 };
 
 }  // namespace engine

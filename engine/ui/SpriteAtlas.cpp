@@ -5,30 +5,16 @@
 #include <cfloat>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <stdexcept>
 
-#include "engine/core/Assets.h"
+#include "engine/core/AssetCache.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
 namespace {
-
-// Atlases and the names already reported live for the process: they are files, not world state.
-struct AtlasCache {
-  std::map<std::string, std::shared_ptr<SpriteAtlas>, std::less<>> atlases;
-  std::set<std::string, std::less<>> reported;
-};
-AtlasCache& Cache() {
-  static auto* cache = new AtlasCache();
-  return *cache;
-}
-
-bool ReportOnce(std::string_view name) { return Cache().reported.emplace(name).second; }
 
 // A number of the descriptor, or a refusal that names it and what it holds.
 double Number(const nlohmann::json& object, const char* key, const std::string& where) {
@@ -76,11 +62,46 @@ void ReadRect(const nlohmann::json& s, Sprite& sprite, double width, double heig
 
 }  // namespace
 
+void SpriteAtlas::Register() {
+  static const bool registered = [] {
+    AssetCache::RegisterLoader<SpriteAtlas>("sprite atlas", "ui", ".json", [](const std::filesystem::path& file) {
+      std::string error;
+      auto atlas = Read(file, error);
+      if (!atlas) throw std::runtime_error(error);
+      return atlas;
+    });
+    // No file is a sprite by itself: a sprite is a part of its atlas.
+    AssetCache::RegisterLoader<Sprite>("sprite", "ui", ".json",
+                                       [](const std::filesystem::path&) -> std::shared_ptr<Sprite> {
+                                         throw std::runtime_error("a sprite is named as <atlas>.json#<sprite>");
+                                       });
+    AssetCache::RegisterPartLoader<Sprite>([](const std::string& file, const std::string& part, std::string_view field,
+                                              std::string& error) -> std::shared_ptr<Sprite> {
+      auto atlas = AssetCache::Load<SpriteAtlas>(file, field);
+      if (!atlas) return nullptr;
+      // The sprite shares its atlas's lifetime.
+      for (Sprite& sprite : atlas->_sprites)
+        if (sprite.name == part) return {atlas, &sprite};
+      error = "the atlas has no sprite of that name; drawn as a plain quad";
+      return nullptr;
+    });
+    return true;
+  }();
+  (void)registered;
+}
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& descriptor) {
+  std::string error;
+  auto atlas = Read(descriptor, error);
+  if (!atlas) Log::Error("{}", error);
+  return atlas;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Read(const std::filesystem::path& descriptor, std::string& error) {
   try {
     std::ifstream in(descriptor);
     if (!in) {
-      Log::Error("sprite atlas {} cannot be opened", descriptor.string());
+      error = fmt::format("sprite atlas {} cannot be opened", descriptor.string());
       return nullptr;
     }
     nlohmann::json j = nlohmann::json::parse(in);
@@ -89,7 +110,7 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& desc
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
     auto texture = Texture2D::Create(1, 1);
     if (bytes.empty() || !texture->LoadImage(bytes)) {
-      Log::Error("sprite atlas {}: its texture {} cannot be read", descriptor.string(), png.string());
+      error = fmt::format("sprite atlas {}: its texture {} cannot be read", descriptor.string(), png.string());
       return nullptr;
     }
     texture->SetWrapMode(ETextureWrapMode::Clamp);
@@ -109,28 +130,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& desc
     atlas->_texture = std::move(texture);
     return atlas;
   } catch (const std::exception& e) {
-    Log::Error("sprite atlas {} is malformed: {}", descriptor.string(), e.what());
+    error = fmt::format("sprite atlas {} is malformed: {}", descriptor.string(), e.what());
     return nullptr;
   }
-}
-
-const Sprite* SpriteAtlas::FindSprite(std::string_view fullName) {
-  if (fullName.empty()) return nullptr;
-  std::size_t slash = fullName.find('/');
-  if (slash == std::string_view::npos) {
-    if (ReportOnce(fullName)) Log::Error("sprite \"{}\" names no atlas (\"atlas/sprite\")", fullName);
-    return nullptr;
-  }
-  std::string_view atlasName = fullName.substr(0, slash);
-  AtlasCache& cache = Cache();
-  auto it = cache.atlases.find(atlasName);
-  if (it == cache.atlases.end())
-    it = cache.atlases.emplace(std::string(atlasName), Load(Assets::Root() / "ui" / (std::string(atlasName) + ".json")))
-             .first;
-  const Sprite* sprite = it->second ? it->second->Find(fullName.substr(slash + 1)) : nullptr;
-  if (!sprite && it->second && ReportOnce(fullName))
-    Log::Error("sprite \"{}\" is not in its atlas; drawn as a plain quad", fullName);
-  return sprite;
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Create(std::shared_ptr<Texture2D> texture, std::vector<Sprite> sprites) {
@@ -139,10 +141,6 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Create(std::shared_ptr<Texture2D> text
   atlas->_sprites = std::move(sprites);
   atlas->_texture = std::move(texture);
   return atlas;
-}
-
-void SpriteAtlas::Add(std::string name, std::shared_ptr<SpriteAtlas> atlas) {
-  Cache().atlases[std::move(name)] = std::move(atlas);
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {

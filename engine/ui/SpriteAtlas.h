@@ -16,19 +16,25 @@ namespace engine {
 //
 // x and y are the sprite's top-left corner in the PNG's pixels (top row first, as image files
 // are); borders are left, bottom, right, top. Elements that share an atlas batch together.
+//
+// Both are assets of the AssetCache: AssetRef<SpriteAtlas> "ui/ui.json" (or "ui"), and a sprite
+// is a part of its atlas, AssetRef<Sprite> "ui/ui.json#panel" (or "ui#panel"). A sprite keeps its
+// atlas alive. An atlas made in code is provided to the cache under a path no file has
+// (AssetCache::Provide<SpriteAtlas>("ui/localads.json", ...)) and its sprites are found the same way.
 class SpriteAtlas {
  public:
+  // Registers the loaders of atlases and sprites with the AssetCache (once; later calls do nothing).
+  static void Register();
+
   // The atlas of that descriptor; nullptr, with the reason logged (the file and the value), when it
   // cannot be read or a sprite's rectangle, borders or density does not fit its texture.
   static std::shared_ptr<SpriteAtlas> Load(const std::filesystem::path& descriptor);
-  // "atlas/sprite": the sprite of assets/ui/<atlas>.json. A missing atlas or sprite is logged once
-  // per name and gives nullptr (the image then draws a plain quad).
-  static const Sprite* FindSprite(std::string_view fullName);
+  // As Load, the reason given in `error` instead of logged.
+  static std::shared_ptr<SpriteAtlas> Read(const std::filesystem::path& descriptor, std::string& error);
 
   // An atlas made in code from a texture and its sprites (rectangles in the texture's pixels, rows
-  // from the bottom up), and its registration under a name so that "name/sprite" finds it.
+  // from the bottom up).
   static std::shared_ptr<SpriteAtlas> Create(std::shared_ptr<Texture2D> texture, std::vector<Sprite> sprites);
-  static void Add(std::string name, std::shared_ptr<SpriteAtlas> atlas);
 
   const Sprite* Find(std::string_view name) const;
   const std::vector<Sprite>& Sprites() const { return _sprites; }

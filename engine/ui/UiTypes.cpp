@@ -18,6 +18,7 @@
 #include "engine/ui/SdfFont.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -26,6 +27,7 @@ namespace engine {
 void RegisterUiTypes() {
   TypeRegistry::Register<Text, RectTransform, Canvas, CanvasScaler, CanvasGroup, Graphic, Image, RectMask, SafeArea,
                          Selectable, Button, Toggle, ToggleGroup, Slider, ScrollRect, EventSystem>();
+  SpriteAtlas::Register();
   // AssetRef<SdfFont> fields: "ui" is fonts/ui.sdf, the face highnoon-assets bakes.
   if (!AssetCache::HasLoader<SdfFont>())
     AssetCache::RegisterLoader<SdfFont>("font", "fonts", ".sdf", [](const std::filesystem::path& file) {

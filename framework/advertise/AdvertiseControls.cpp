@@ -64,8 +64,8 @@ void AdvertiseAdButton::SetStatus(bool isOn) {
   _isOn = isOn;
   engine::Image* icon = _icon.Get();
   if (!icon) return;
-  const std::string& sprite = isOn ? _onSprite : _offSprite;
-  if (!sprite.empty() && icon->GetSprite() != sprite) icon->SetSprite(sprite);
+  const engine::AssetRef<engine::Sprite>& sprite = isOn ? _onSprite : _offSprite;
+  if (!sprite.Path().empty()) icon->SetSprite(sprite);
   icon->SetColor(isOn ? _onColor : _offColor);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <string>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Button;
@@ -60,8 +62,8 @@ class AdvertiseAdButton : public engine::Component {
  private:
   void HandleClick();
 
-  std::string _onSprite;
-  std::string _offSprite;
+  engine::AssetRef<engine::Sprite> _onSprite;
+  engine::AssetRef<engine::Sprite> _offSprite;
   engine::Color _onColor = engine::Color::White();
   engine::Color _offColor{1, 1, 1, 0.5f};
   engine::Ref<engine::Image> _icon;

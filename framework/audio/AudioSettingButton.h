@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Button;
@@ -42,8 +44,8 @@ class AudioSettingButton : public engine::Component {
  private:
   void HandleClick() { Flip(); }
 
-  std::string _onSprite;
-  std::string _offSprite;
+  engine::AssetRef<engine::Sprite> _onSprite;
+  engine::AssetRef<engine::Sprite> _offSprite;
   engine::Color _onColor{1, 1, 1, 1};
   engine::Color _offColor{1, 1, 1, 0.5f};
   engine::Ref<engine::Image> _icon;

@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Image;
@@ -18,8 +20,8 @@ namespace framework {
 class FrameByFrameImage : public engine::Component {
   HN_TYPE(FrameByFrameImage, engine::Component)
 
-  const std::vector<std::string>& GetSprites() const { return _sprites; }
-  void SetSprites(std::vector<std::string> sprites) { _sprites = std::move(sprites); }
+  const std::vector<engine::AssetRef<engine::Sprite>>& GetSprites() const { return _sprites; }
+  void SetSprites(std::vector<engine::AssetRef<engine::Sprite>> sprites) { _sprites = std::move(sprites); }
   void Fields(engine::FieldVisitor& v) override;
 
  protected:
@@ -30,7 +32,7 @@ class FrameByFrameImage : public engine::Component {
  private:
   engine::Routine Play();
 
-  std::vector<std::string> _sprites;
+  std::vector<engine::AssetRef<engine::Sprite>> _sprites;
   float _interval = 0.5f;
   float _loopInterval = 0.0f;
   bool _timeScale = true;

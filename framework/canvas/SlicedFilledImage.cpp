@@ -1,8 +1,11 @@
 #include "framework/canvas/SlicedFilledImage.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
@@ -16,18 +19,25 @@ namespace framework {
 using engine::Rect;
 using engine::Vector2;
 
-void SlicedFilledImage::SetSprite(std::string name) {
-  if (name == _sprite) return;
-  _sprite = std::move(name);
+void SlicedFilledImage::SetSprite(engine::AssetRef<engine::Sprite> sprite) {
+  if (sprite == _sprite) return;
+  _sprite = std::move(sprite);
   SetVerticesDirty();
 }
-void SlicedFilledImage::SetOverrideSprite(std::string name) {
-  if (name == _overrideSprite) return;
-  _overrideSprite = std::move(name);
+void SlicedFilledImage::SetSprite(std::string_view path) {
+  engine::SpriteAtlas::Register();
+  if (engine::AssetCache::Complete<engine::Sprite>(path) == _sprite.Path()) return;
+  SetSprite(path.empty() ? engine::AssetRef<engine::Sprite>()
+                         : engine::AssetRef<engine::Sprite>::Load(
+                               path, fmt::format("SlicedFilledImage on \"{}\", field \"_sprite\"", GetName())));
+}
+void SlicedFilledImage::SetOverrideSprite(engine::AssetRef<engine::Sprite> sprite) {
+  if (sprite == _overrideSprite) return;
+  _overrideSprite = std::move(sprite);
   SetVerticesDirty();
 }
 const engine::Sprite* SlicedFilledImage::ActiveSprite() const {
-  return engine::SpriteAtlas::FindSprite(_overrideSprite.empty() ? _sprite : _overrideSprite);
+  return _overrideSprite.Path().empty() ? _sprite.Get() : _overrideSprite.Get();
 }
 bool SlicedFilledImage::HasBorder() const {
   const engine::Sprite* s = ActiveSprite();
@@ -155,6 +165,7 @@ void SlicedFilledImage::PopulateMesh(engine::UiMesh& mesh, const Rect& rect) {
 
 void SlicedFilledImage::Fields(engine::FieldVisitor& v) {
   Graphic::Fields(v);
+  engine::SpriteAtlas::Register();
   v("_sprite", _sprite);
   v("_fillDirection", _fillDirection);
   v("_fillAmount", _fillAmount);

@@ -1,11 +1,10 @@
 #pragma once
 #include <string>
+#include <string_view>
 
+#include "engine/core/AssetRef.h"
 #include "engine/ui/Graphic.h"
-
-namespace engine {
-struct Sprite;
-}
+#include "engine/ui/Sprite.h"
 
 namespace framework {
 
@@ -17,10 +16,12 @@ class SlicedFilledImage : public engine::Graphic {
 
   enum class EFillDirection { Right = 0, Left = 1, Up = 2, Down = 3 };
 
-  const std::string& GetSprite() const { return _sprite; }
-  void SetSprite(std::string name);
-  const std::string& GetOverrideSprite() const { return _overrideSprite; }
-  void SetOverrideSprite(std::string name);
+  // Sprites are parts of their atlas, "ui/ui.json#bar_fill" (see engine::SpriteAtlas).
+  const engine::AssetRef<engine::Sprite>& GetSprite() const { return _sprite; }
+  void SetSprite(engine::AssetRef<engine::Sprite> sprite);
+  void SetSprite(std::string_view path);
+  const engine::AssetRef<engine::Sprite>& GetOverrideSprite() const { return _overrideSprite; }
+  void SetOverrideSprite(engine::AssetRef<engine::Sprite> sprite);
   // The override when set, else the sprite; nullptr for none or a missing one.
   const engine::Sprite* ActiveSprite() const;
   bool HasBorder() const;
@@ -56,12 +57,12 @@ class SlicedFilledImage : public engine::Graphic {
   void PopulateMesh(engine::UiMesh& mesh, const engine::Rect& rect) override;
 
  private:
-  std::string _sprite;
+  engine::AssetRef<engine::Sprite> _sprite;
   EFillDirection _fillDirection = EFillDirection::Right;
   float _fillAmount = 1.0f;
   bool _fillCenter = true;
   float _pixelsPerUnitMultiplier = 1.0f;
-  std::string _overrideSprite;
+  engine::AssetRef<engine::Sprite> _overrideSprite;
   float _alphaHitTestMinimumThreshold = 0.0f;
 };
 

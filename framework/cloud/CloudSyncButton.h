@@ -1,10 +1,12 @@
 #pragma once
 #include <string>
 
+#include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 
 namespace engine {
 class Button;
@@ -34,8 +36,8 @@ class CloudSyncButton : public engine::Component {
   void OnClick();
   void Refresh();
 
-  std::string _onSprite;
-  std::string _offSprite;
+  engine::AssetRef<engine::Sprite> _onSprite;
+  engine::AssetRef<engine::Sprite> _offSprite;
   engine::Color _onColor = engine::Color::White();
   engine::Color _offColor{1.0f, 1.0f, 1.0f, 0.5f};
   engine::Ref<engine::Image> _icon;

@@ -32,8 +32,8 @@ void VibrateButton::HandleClick() { _vibrateUserData->SetOn(!_vibrateUserData->I
 void VibrateButton::HandleVibrationChanged(bool isOn) {
   engine::Image* icon = _icon.Get();
   if (!icon) return;
-  const std::string& sprite = isOn ? _onSprite : _offSprite;
-  if (!sprite.empty()) icon->SetSprite(sprite);
+  const engine::AssetRef<engine::Sprite>& sprite = isOn ? _onSprite : _offSprite;
+  if (!sprite.Path().empty()) icon->SetSprite(sprite);
   icon->SetColor(isOn ? _onColor : _offColor);
 }
 

@@ -106,17 +106,20 @@ TEST_F(LayoutTest, ElementsSharingATextureBatchAcrossOtherTexturesWhenTheyDoNotO
   EXPECT_EQ(UiSystem::Stats().drawCalls, 3);
 }
 
-TEST_F(LayoutTest, AMissingSpriteDrawsAPlainQuadAndIsLoggedOnce) {
+TEST_F(LayoutTest, AMissingSpriteDrawsAPlainQuadAndIsLoggedOncePerReference) {
   LogCapture log;
   Image* a = Box("A", {0, 0, 20, 20}, Color::Red());
   Image* b = Box("B", {30, 0, 20, 20}, Color::Red());
-  a->SetSprite("ui/no_such_sprite");
-  b->SetSprite("ui/no_such_sprite");
+  a->SetSprite("ui/ui.json#no_such_sprite");
+  b->SetSprite("ui/ui.json#no_such_sprite");
   Frame();
   a->SetFillAmount(0.5f);
+  a->SetSprite("ui/ui.json#no_such_sprite");
   Frame();
-  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
-  EXPECT_TRUE(log.Contains(ELogLevel::Error, "ui/no_such_sprite"));
+  ASSERT_EQ(log.Count(ELogLevel::Error), 2);
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "Image on \"A\", field \"_sprite\""));
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "Image on \"B\", field \"_sprite\""));
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "no_such_sprite"));
   EXPECT_EQ(b->Mesh().Vertices().size(), 4u);
   EXPECT_EQ(b->MainTexture(), nullptr);
 }

@@ -89,10 +89,10 @@ TEST_F(PixelTest, ASlicedImageKeepsItsCornersWhenResized) {
   frame.name = "frame";
   frame.rect = {0, 0, 32, 32};
   frame.border = {8, 8, 8, 8};
-  SpriteAtlas::Add("test", SpriteAtlas::Create(texture, {frame}));
+  AssetCache::Provide<SpriteAtlas>("ui/test.json", SpriteAtlas::Create(texture, {frame}));
 
   Image* image = Box("Sliced", {10, 10, 40, 40}, Color::White());
-  image->SetSprite("test/frame");
+  image->SetSprite("ui/test.json#frame");
   image->SetImageType(Image::EType::Sliced);
   for (Vector2 size : {Vector2{40, 40}, Vector2{100, 60}, Vector2{24, 130}}) {
     SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/core/AssetCache.h"
 #include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/UiTypes.h"
 
 namespace {
 
@@ -58,6 +65,64 @@ TEST(SpriteAtlasTest, ADamagedDescriptorIsRefusedNamingTheFileAndTheValue) {
     const std::string line = log.Lines(ELogLevel::Error)[0];
     EXPECT_NE(line.find(Fixture(c.fixture).string()), std::string::npos) << line;
     EXPECT_NE(line.find(c.error), std::string::npos) << line;
+  }
+}
+
+// An image in a fresh scene whose "_sprite" field is read from `path` as a scene file gives it.
+Image* ImageNaming(const char* name, const char* path) {
+  auto* image = SceneObject::Create(name)->AddComponent<Image>();
+  SceneFile::LoadFields(*image, {{"_sprite", path}});
+  return image;
+}
+
+TEST(SpriteAtlasTest, SceneFieldsNamingSpritesOfOneAtlasReadItOnceThroughTheCache) {
+  World world;
+  RegisterUiTypes();
+  SceneManager::CreateScene("Ui");
+  AssetCache::Clear();
+  LogCapture log;
+  const std::size_t before = AssetCache::FilesRead();
+  Image* panel = ImageNaming("Panel", "ui/ui.json#panel");
+  Image* button = ImageNaming("Button", "ui#button");  // the short form, completed
+  Image* again = ImageNaming("Again", "ui/ui.json#panel");
+  EXPECT_EQ(AssetCache::FilesRead() - before, 1u) << "one read of the atlas for all its sprites";
+  EXPECT_TRUE(log.Empty());
+  ASSERT_NE(panel->ActiveSprite(), nullptr);
+  EXPECT_EQ(panel->ActiveSprite()->name, "panel");
+  EXPECT_EQ(panel->ActiveSprite(), again->ActiveSprite());
+  EXPECT_EQ(button->GetSprite().Path(), "ui/ui.json#button");
+  EXPECT_EQ(panel->MainTexture(), button->MainTexture()) << "sprites of one atlas share its texture";
+  auto atlas = AssetCache::Load<SpriteAtlas>("ui/ui.json");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(panel->ActiveSprite(), atlas->Find("panel"));
+}
+
+TEST(SpriteAtlasTest, AMissingAtlasOrSpriteIsOneErrorNamingTheFileTheComponentAndTheField) {
+  World world;
+  RegisterUiTypes();
+  SceneManager::CreateScene("Ui");
+  struct Case {
+    const char* path;
+    const char* file;  // what the error names of the file
+    const char* what;
+  };
+  const Case cases[] = {
+      {"ui/nowhere.json#panel", "nowhere.json", "is missing"},
+      {"ui/ui.json#nothing", "ui.json", "\"nothing\""},
+      {"ui/panel", "ui/panel.json", "is missing"},  // the bare "atlas/sprite" of older files
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    Image* icon = ImageNaming("Icon", c.path);
+    ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+    const std::string line = log.Lines(ELogLevel::Error)[0];
+    EXPECT_NE(line.find(c.file), std::string::npos) << line;
+    EXPECT_NE(line.find(c.what), std::string::npos) << line;
+    EXPECT_NE(line.find("Image on \"Icon\", field \"_sprite\""), std::string::npos) << line;
+    EXPECT_EQ(icon->ActiveSprite(), nullptr);
+    EXPECT_EQ(icon->MainTexture(), nullptr) << "drawn as a plain quad of its colour";
+    EXPECT_EQ(icon->GetSprite().Path(), AssetCache::Complete<Sprite>(c.path)) << "the path is kept for saving";
   }
 }
 

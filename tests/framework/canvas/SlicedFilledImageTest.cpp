@@ -29,7 +29,8 @@ class SlicedFilledImageTest : public ::testing::Test {
     bar.name = "bar";
     bar.rect = {0, 0, 40, 20};
     bar.border = {10, 0, 10, 0};
-    engine::SpriteAtlas::Add("sliced", engine::SpriteAtlas::Create(engine::Texture2D::Create(40, 20), {bar}));
+    engine::AssetCache::Provide<engine::SpriteAtlas>(
+        "ui/sliced.json", engine::SpriteAtlas::Create(engine::Texture2D::Create(40, 20), {bar}));
     auto* canvas = engine::SceneObject::Create("Canvas");
     canvas->AddComponent<engine::Canvas>();
     auto* o = engine::SceneObject::Create("Bar", &canvas->GetTransform());
@@ -37,7 +38,7 @@ class SlicedFilledImageTest : public ::testing::Test {
     rt->SetPivot({0, 0});
     rt->SetSizeDelta({200, 20});
     image = o->AddComponent<SlicedFilledImage>();
-    image->SetSprite("sliced/bar");
+    image->SetSprite("ui/sliced.json#bar");
   }
   // The x extent of what is drawn.
   std::pair<float, float> Drawn() {

@@ -212,13 +212,14 @@ TEST_F(WidgetsTest, AFlipBookShowsEachSpriteForItsIntervalThenPausesAndStartsOve
   SceneObject* o = Element("Flip", {0, 0, 10, 10});
   o->SetActive(false);
   auto* image = o->AddComponent<engine::Image>();
-  engine::SceneFile::LoadFields(*o->AddComponent<framework::FrameByFrameImage>(),
-                                {{"_sprites", {"test/a", "test/b"}}, {"_interval", 0.25}, {"_loopInterval", 0.5}});
+  engine::SceneFile::LoadFields(
+      *o->AddComponent<framework::FrameByFrameImage>(),
+      {{"_sprites", {"ui/ui.json#a", "ui/ui.json#b"}}, {"_interval", 0.25}, {"_loopInterval", 0.5}});
   engine::LogCapture quiet;
   o->SetActive(true);
   std::string seen;
   for (int i = 0; i < 66; ++i) {
-    std::string s = image->GetSprite();
+    std::string s = image->GetSprite().Path();
     if (seen.empty() || seen.back() != s.back()) seen += s.back();
     Frame();
   }

@@ -41,15 +41,17 @@ class CloudSyncButtonTest : public WidgetTest {
     icon = o->GetComponent<engine::Image>();
     button = o->AddComponent<CloudSyncButton>();
     const engine::ObjectHandle h = icon->GetHandle();
-    engine::SceneFile::LoadFields(*button, {{"_onSprite", "ui/cloud_on"},
-                                            {"_offSprite", "ui/cloud_off"},
+    engine::SceneFile::LoadFields(*button, {{"_onSprite", "ui/ui.json#cloud_on"},
+                                            {"_offSprite", "ui/ui.json#cloud_off"},
                                             {"_icon", {{"handle", {h.index, h.generation}}}}});
     o->SetActive(true);
     Frame();
   }
-  bool ShowsOn() const { return icon->GetSprite() == "ui/cloud_on" && icon->GetColor() == engine::Color::White(); }
+  bool ShowsOn() const {
+    return icon->GetSprite().Path() == "ui/ui.json#cloud_on" && icon->GetColor() == engine::Color::White();
+  }
   bool ShowsOff() const {
-    return icon->GetSprite() == "ui/cloud_off" && icon->GetColor() == engine::Color(1, 1, 1, 0.5f);
+    return icon->GetSprite().Path() == "ui/ui.json#cloud_off" && icon->GetColor() == engine::Color(1, 1, 1, 0.5f);
   }
 
   std::shared_ptr<HeldPrompt> prompt = std::make_shared<HeldPrompt>();

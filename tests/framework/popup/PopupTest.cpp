@@ -203,7 +203,7 @@ TEST(PopupBareTest, APopupMissingItsOptionalPartsShowsAndGoesAtOnce) {
   PopupOk* ok = manager->Spawn<PopupOk>();
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(pool->AvailableCount(), 0);
-  ok->Init("Title", "Info", "Label", "ui/star", nullptr);
+  ok->Init("Title", "Info", "Label", "ui/ui.json#star", nullptr);
   EXPECT_TRUE(ok->IsInitialized());
   manager->Close<PopupOk>();
   EXPECT_TRUE(manager->Instances().empty()) << "without a fade it goes at once";

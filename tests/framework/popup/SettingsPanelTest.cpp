@@ -66,7 +66,7 @@ class SettingsPanelTest : public testing_screens::ScreensTest {
   static AudioUserData& Audio() { return *UserDataManager::Instance()->GetData<AudioUserData>(); }
   static VibrateUserData& Vibration() { return *UserDataManager::Instance()->GetData<VibrateUserData>(); }
   static std::string IconOf(const char* button) {
-    return At(std::string(FAN) + button + "/Icon")->GetComponent<engine::Image>()->GetSprite();
+    return At(std::string(FAN) + button + "/Icon")->GetComponent<engine::Image>()->GetSprite().Path();
   }
   static bool SwitchOf(const char* row) {
     return At(std::string(ROWS) + row + "/Switch")->GetComponent<engine::Toggle>()->GetIsOn();
@@ -105,7 +105,7 @@ TEST_F(SettingsPanelTest, MusicTurnedOffInTheSettingsPanelStaysOffAfterARestart)
   OpenPanel();
   EXPECT_FALSE(SwitchOf("MusicRow"));
   EXPECT_TRUE(SwitchOf("SoundRow"));
-  EXPECT_EQ(IconOf("MusicButton"), "ui/music_off");
+  EXPECT_EQ(IconOf("MusicButton"), "ui/ui.json#music_off");
   // And on again from the fan's icon button, once the panel is closed.
   Tap(std::string(ROWS) + "CloseButton/Face");
   Tap(std::string(FAN) + "MusicButton");
@@ -145,8 +145,8 @@ TEST_F(SettingsPanelTest, ButtonsFollowASettingChangedElsewhereAndSwitchesReadIt
   // The fan's buttons follow at once, wherever the change comes from.
   Audio().SetSoundOn(false);
   Vibration().SetOn(false);
-  EXPECT_EQ(IconOf("SoundButton"), "ui/sound_off");
-  EXPECT_EQ(IconOf("VibrateButton"), "ui/vibrate_off");
+  EXPECT_EQ(IconOf("SoundButton"), "ui/ui.json#sound_off");
+  EXPECT_EQ(IconOf("VibrateButton"), "ui/ui.json#vibrate_off");
   // The panel's switches keep what they showed until shown again.
   EXPECT_TRUE(SwitchOf("SoundRow"));
   Tap(std::string(ROWS) + "CloseButton/Face");
@@ -157,7 +157,7 @@ TEST_F(SettingsPanelTest, ButtonsFollowASettingChangedElsewhereAndSwitchesReadIt
   // A switch writes the setting, and the fan's button follows it.
   Tap(std::string(ROWS) + "VibrationRow/Switch");
   EXPECT_TRUE(Vibration().IsOn());
-  EXPECT_EQ(IconOf("VibrateButton"), "ui/vibrate");
+  EXPECT_EQ(IconOf("VibrateButton"), "ui/ui.json#vibrate");
   Tap(std::string(ROWS) + "CloseButton/Face");
   Tap(std::string(FAN) + "VibrateButton");
   EXPECT_FALSE(Vibration().IsOn());
