@@ -1,8 +1,8 @@
 #pragma once
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/PathFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #include "engine/core/AssetCache.h"
 
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/core/Assets.h"

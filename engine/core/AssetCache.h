@@ -1,10 +1,11 @@
 #pragma once
 #include <cstddef>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/core/PathFwd.h"
 
 namespace engine {
 

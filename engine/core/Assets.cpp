@@ -1,6 +1,7 @@
 #include "engine/core/Assets.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 

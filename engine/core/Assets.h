@@ -1,5 +1,5 @@
 #pragma once
-#include <filesystem>
+#include "engine/core/PathFwd.h"
 
 namespace engine {
 

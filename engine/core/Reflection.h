@@ -1,6 +1,4 @@
 #pragma once
-#include <fmt/format.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -53,7 +51,9 @@ class FieldVisitor {
   // asset (a material) visits the live asset instead when this is true.
   virtual bool CarriesLiveAssets() const { return false; }
   // The field as errors name it: the component and the field's path where the visitor knows them.
-  virtual std::string Describe(const char* name) const { return name ? fmt::format("field \"{}\"", name) : "field"; }
+  virtual std::string Describe(const char* name) const {
+    return name ? "field \"" + std::string(name) + "\"" : "field";
+  }
 
   template <typename T>
   void operator()(const char* name, T& value) {

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 
+#include "engine/core/PathFwd.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
 

@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "engine/core/Assets.h"
