@@ -38,8 +38,8 @@ struct FieldBounds {
 // The same declaration serves scene and template files, copies, and state dumps. Supported: bool,
 // integers, enumerations (by name when they declare HN_ENUM_NAMES, else as integers), float, double,
 // text, the math types, Ref<T>, AssetRef<T>, std::vector of any of these (not of bool), and structs
-// that have a Fields(FieldVisitor&) member. A value read that does not fit the field's type (an
-// integer out of its range) or lies outside the bounds declared with it is refused with an error
+// that have a Fields(FieldVisitor&) member (and may have a FileForm(), see below). A value read that does not fit the
+// field's type (an integer out of its range) or lies outside the bounds declared with it is refused with an error
 // naming the field, and the field keeps its value.
 class FieldVisitor {
  public:
@@ -100,6 +100,14 @@ class FieldVisitor {
         EndArray();
       }
     } else {
+      // A struct that may be written as the path of a file holding it instead (a material) gives
+      // that reference by FileForm(); a path is read or written where it has one.
+      if constexpr (requires { value.FileForm(); }) {
+        if (IsReading() ? ReadsText(name) : !value.FileForm().Path().empty()) {
+          (*this)(name, value.FileForm());
+          return;
+        }
+      }
       if (BeginObject(name)) {
         value.Fields(*this);
         EndObject();
@@ -151,6 +159,11 @@ class FieldVisitor {
     (void)kind;
     VisitAsset(name, path);
     if (IsReading()) live.reset();
+  }
+  // True when a reader's value for `name` is text (without taking it: the field is visited next).
+  virtual bool ReadsText(const char* name) {
+    (void)name;
+    return false;
   }
   // Logs that a value read for `name` was refused.
   virtual void Refuse(const char* name, const std::string& why);

@@ -397,6 +397,15 @@ class Reader final : public FieldVisitor {
     }
     h = Retarget(h, type);
   }
+  bool ReadsText(const char* n) override {
+    const Frame& top = _stack.back();
+    if (n) {
+      if (!top.node->is_object()) return false;
+      auto it = top.node->find(n);
+      return it != top.node->end() && it->is_string();
+    }
+    return top.node->is_array() && top.index < top.node->size() && (*top.node)[top.index].is_string();
+  }
   bool BeginArray(const char* n, std::size_t& size) override {
     const json* j = Get(n);
     if (!j || !j->is_array()) return false;
@@ -946,6 +955,11 @@ void SceneFile::LoadFields(Component& component, const json& fields) {
   } catch (const std::exception& e) {
     Log::Error("fields of {} not read: {}", Describe(component), e.what());
   }
+}
+
+void SceneFile::ReadFields(const json& fields, const std::function<void(FieldVisitor&)>& visit, std::string where) {
+  Reader r(fields, nullptr, std::move(where));
+  visit(r);
 }
 
 bool CopyFields(Component& target, const Component& other) {

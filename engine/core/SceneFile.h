@@ -13,6 +13,7 @@
 namespace engine {
 
 class Component;
+class FieldVisitor;
 class Transform;
 struct Prototype;
 
@@ -56,6 +57,10 @@ class SceneFile {
   // The declared fields of one component as JSON; for copies and state dumps.
   static nlohmann::json SaveFields(Component& component);
   static void LoadFields(Component& component, const nlohmann::json& fields);
+  // Reads declared fields that are no component's (an asset file's record) from a JSON object;
+  // `visit` declares them, errors name `where`. A malformed value throws.
+  static void ReadFields(const nlohmann::json& fields, const std::function<void(FieldVisitor&)>& visit,
+                         std::string where);
 };
 
 // A copy of `original` and its children with every component's fields; references that point
