@@ -17,6 +17,61 @@ function(hn_warnings target)
   endif()
 endfunction()
 
+# The precompiled headers: the standard headers that nearly every file includes, parsed once for the
+# libraries and once, with gtest, for the tests. Each set is made by a small anchor target with the
+# flags of its users and reused by them; -Winvalid-pch (an error under HN_WERROR) reports a file
+# whose flags do not let the compiler use it, rather than it silently parsing the headers again.
+set(HN_PCH_STD <algorithm> <array> <atomic> <cmath> <cstdint> <functional> <map> <memory> <optional>
+  <string> <string_view> <unordered_map> <utility> <vector>)
+
+# g++ 12 keeps the standard headers' warning pragmas out of a precompiled header, and then reports
+# false bounds overflows in std::string's inlined copies in a few files; those parse the headers.
+set(HN_PCH_SKIP engine/ads/LocalAdOverlay.cpp engine/gamesservices/LeaderboardScreen.cpp
+  engine/particles/EffectValueCheck.cpp tests/engine/share/AndroidShareSheetJavaTest.cpp
+  tests/framework/popup/SettingsPanelTest.cpp)
+
+function(hn_pch target kind)
+  if(NOT HN_PCH)
+    return()
+  endif()
+  set(_anchor hn_pch_${kind})
+  if(NOT TARGET ${_anchor})
+    set(_source ${CMAKE_BINARY_DIR}/hn_pch/${kind}.cpp)
+    if(NOT EXISTS ${_source})
+      file(WRITE ${_source} "// The anchor of the ${kind} precompiled header.\n")
+    endif()
+    add_library(${_anchor} OBJECT ${_source})
+    hn_warnings(${_anchor})
+    target_link_libraries(${_anchor} PRIVATE fmt::fmt)
+    if(kind STREQUAL "test")
+      target_link_libraries(${_anchor} PRIVATE GTest::gtest)
+      target_precompile_headers(${_anchor} PRIVATE ${HN_PCH_STD} <gtest/gtest.h>)
+    else()
+      target_precompile_headers(${_anchor} PRIVATE ${HN_PCH_STD})
+    endif()
+    if(HN_SANITIZE)
+      target_compile_options(${_anchor} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    endif()
+  endif()
+  # SDL's users get -D_REENTRANT, which the header must be made with too. With g++ and clang++
+  # (_GNU_SOURCE, the newest POSIX level) the C library ignores it, so every user of the header
+  # and its anchor define it.
+  target_compile_definitions(${_anchor} PRIVATE _REENTRANT)
+  target_compile_definitions(${target} PRIVATE _REENTRANT)
+  target_precompile_headers(${target} REUSE_FROM ${_anchor})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    get_target_property(_sources ${target} SOURCES)
+    foreach(_source ${_sources})
+      foreach(_skip ${HN_PCH_SKIP})
+        if(_source MATCHES "/${_skip}$")
+          set_source_files_properties(${_source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+      endforeach()
+    endforeach()
+  endif()
+  target_compile_options(${target} PRIVATE -Winvalid-pch)
+endfunction()
+
 # hn_module(<target> [DEPS <targets...>])
 # One static library per module folder, built from every .cpp in that folder.
 # The repository root is the include root: #include "engine/core/Vector3.h".
@@ -31,7 +86,8 @@ function(hn_module target)
       foreach(_source ${_sources})
         file(STRINGS ${_source} _coroutine REGEX "co_await|co_return|co_yield" LIMIT_COUNT 1)
         if(_coroutine)
-          set_source_files_properties(${_source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
+          set_source_files_properties(${_source} PROPERTIES COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link
+            SKIP_PRECOMPILE_HEADERS ON)
         endif()
       endforeach()
     endif()
@@ -39,6 +95,7 @@ function(hn_module target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${HN_DEPS})
     hn_warnings(${target})
+    hn_pch(${target} lib)
     if(HN_SANITIZE)
       target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
       target_link_options(${target} PUBLIC -fsanitize=address,undefined)
@@ -70,5 +127,6 @@ function(hn_test target)
   add_executable(${target} ${HN_SOURCES})
   target_link_libraries(${target} PRIVATE ${HN_DEPS} GTest::gtest GTest::gmock hn_test_main)
   hn_warnings(${target})
+  hn_pch(${target} test)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "HN_ASSETS=${CMAKE_SOURCE_DIR}/assets")
 endfunction()
