@@ -295,6 +295,18 @@ void Lifecycle::LeavePhase(Component& c, ELifecyclePhase phase) {
   LifecycleLists::Leave(c.GetWorld().Get<State>(), c, Index(phase));
 }
 
+namespace {
+// One level deeper for the scope of a walk, so that a walk started from inside another (a component
+// activating objects from its OnEnable) takes scratch lists of its own.
+struct NestingLevel {
+  int& depth;
+  explicit NestingLevel(int& d) : depth(d) { ++depth; }
+  ~NestingLevel() { --depth; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
+}  // namespace
+
 void Lifecycle::RefreshActive(SceneObject& root) {
   World::Scope inItsWorld(root.GetWorld());
   CallScope scope;
@@ -302,13 +314,7 @@ void Lifecycle::RefreshActive(SceneObject& root) {
   if (static_cast<std::size_t>(state.refreshDepth) >= state.refreshScratch.size())
     state.refreshScratch.push_back(std::make_unique<RefreshScratch>());
   RefreshScratch& scratch = *state.refreshScratch[static_cast<std::size_t>(state.refreshDepth)];
-  struct Level {
-    int& depth;
-    explicit Level(int& d) : depth(d) { ++depth; }
-    ~Level() { --depth; }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-  } level(state.refreshDepth);
+  NestingLevel level(state.refreshDepth);
   // Flags first for the whole subtree, then the calls, over a snapshot of handles.
   std::vector<ObjectHandle>& changed = scratch.changed;
   std::vector<SceneObject*>& stack = scratch.stack;
@@ -353,13 +359,7 @@ void Lifecycle::ActivateTrees(std::span<SceneObject* const> roots) {
   if (static_cast<std::size_t>(state.activateDepth) >= state.activateScratch.size())
     state.activateScratch.push_back(std::make_unique<ActivateScratch>());
   ActivateScratch& scratch = *state.activateScratch[static_cast<std::size_t>(state.activateDepth)];
-  struct Level {
-    int& depth;
-    explicit Level(int& d) : depth(d) { ++depth; }
-    ~Level() { --depth; }
-    Level(const Level&) = delete;
-    Level& operator=(const Level&) = delete;
-  } level(state.activateDepth);
+  NestingLevel level(state.activateDepth);
   // Flags first for every tree, in hierarchy order, and the components met on the way; then the
   // calls, component by component in execution order, hierarchy order among equals.
   std::vector<SceneObject*>& stack = scratch.stack;
