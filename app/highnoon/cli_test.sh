@@ -4,13 +4,10 @@
 # Usage: cli_test.sh path/to/highnoon
 set -u
 GAME=$1
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+. "$(dirname "$0")/../../tests/support/test_script.sh"
 # The game keeps its player data in a folder of this run, never in the user's own.
 export HIGHNOON_DATA_DIR="$DIR/data"
-failures=0
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # expect CODE ARGS...: runs the game, checks its exit code; its output is in $out, errors in $err.
 expect() {
   code=$1; shift
@@ -106,5 +103,4 @@ expect 0 --headless --seed 3 --autoplay lose --levels 1
 case $out in *"lost "*"bystanders lost"*"autoplay: 1 levels, 0 won"*) ;; *) fail "--autoplay lose did not lose: $out" ;; esac
 case $out in *continue*) fail "--autoplay lose took the continue: $out" ;; esac
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish

@@ -7,12 +7,9 @@
 set -u
 GAME=$1
 ASSETS=$(cd "$2" && pwd) || exit 1
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+. "$(dirname "$0")/../../support/test_script.sh"
 export HIGHNOON_DATA_DIR="$DIR/data"
 mkdir -m 700 "$HIGHNOON_DATA_DIR"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The asset folder: every entry a link, except scenes and templates, which are folders of links.
 mkdir "$DIR/assets"
@@ -70,5 +67,4 @@ JSON
   names "rate $rate" '120 frames in'
 done
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish

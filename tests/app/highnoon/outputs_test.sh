@@ -6,12 +6,9 @@
 # Usage: outputs_test.sh path/to/highnoon
 set -u
 GAME=$1
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+. "$(dirname "$0")/../../support/test_script.sh"
 export HIGHNOON_DATA_DIR="$DIR/data"
-failures=0
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # run FLAG FILE [LIMIT]: a short run writing FILE through FLAG, under a file-size limit of LIMIT
 # blocks when given; its exit code in $rc, its messages in $err.
 run() {
@@ -60,5 +57,4 @@ for flag in --dump-state --frame-times --record --audio-out --screenshot; do
   rm -f "$file"
 done
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish

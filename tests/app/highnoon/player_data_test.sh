@@ -10,10 +10,7 @@ PLANT=$2
 # planted save's bytes are no payload of the game (they count as no play time), so the first
 # automatic sync would upload over them: a report or an upload to the player's file shows at once.
 LEVELS=${3:-150}
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/../../support/test_script.sh"
 
 DATA="$DIR/data"
 mkdir -m 700 "$DATA"
@@ -56,5 +53,4 @@ run "--record" --headless --seed 12 --autoplay --levels 2 --record "$DIR/run.txt
 run "--replay" --headless --replay "$DIR/run.txt"
 case $out in *"replay matches"*) ;; *) fail "the replay did not match: $out" ;; esac
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish

@@ -6,11 +6,8 @@
 # Usage: teardown_test.sh path/to/highnoon
 set -u
 GAME=$1
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+. "$(dirname "$0")/../../support/test_script.sh"
 export HIGHNOON_DATA_DIR="$DIR/data"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # ends CODE REASON ARGS...: the run exits CODE, says REASON on stderr, and reports nothing else
 # going wrong.
@@ -31,5 +28,4 @@ ends 1 "the recording on 0000000000000000" --headless --replay "$DIR/other.txt"
 
 ends 1 "has no people to play against" --headless --autoplay --frames 10 --scene UiGallery
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish

@@ -7,15 +7,12 @@ set -u
 GAME=$1
 DATA=$2
 SQL=$3
-DIR=$(mktemp -d)
-trap 'rm -rf "$DIR"' EXIT
+. "$(dirname "$0")/../../support/test_script.sh"
 # Nothing of this run reaches the user's own folders.
 export HIGHNOON_DATA_DIR="$DIR/none" XDG_CONFIG_HOME="$DIR/config"
 umask 022
-failures=0
 LAST=9223372036854775807
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 mode() { stat -c %a "$1" 2>/dev/null || echo none; }
 
 # plant FOLDER VERSION: FOLDER/games-services.db with an account, a board and the saved game
@@ -115,5 +112,4 @@ SHORT="$DIR/short/games-services.db"
 "$DATA" cloud list --db "$SHORT" 2>"$DIR/err" && fail "cloud list of a database without its table"
 grep "no such table" "$DIR/err" | grep -q "$SHORT" || fail "the error does not name the file: $(cat "$DIR/err")"
 
-if [ "$failures" -ne 0 ]; then echo "$failures failure(s)"; exit 1; fi
-echo "all good"
+finish
