@@ -10,12 +10,13 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 namespace engine {
 
 void RegisterRenderTypes() {
   TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings,
-                         ScreenPosition>();
+                         ScreenPosition, SkinnedMeshRenderer>();
   MeshAssets::Register();
 }
 
