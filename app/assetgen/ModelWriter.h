@@ -24,6 +24,16 @@ class ModelWriter {
   // A skin over every node without a shape except those at the top (a character's bones), with
   // the inverse bind matrices of the pose the nodes are in.
   void AddSkin(const std::string& name);
+  // A character as one skinned mesh: `root` and its objects without a shape become the nodes (the
+  // bones), and every shape on them is baked in the pose they are in into the mesh "Body", each
+  // vertex weighted wholly to its shape's bone, the shape's colour as its vertex colour, one
+  // sub-mesh per finish (the material but its colour). The shapes' objects leave the tree; an
+  // object "Body" with a SkinnedMeshRenderer of that mesh, rooted at the first bone, joins it.
+  // Shapes below one of `attachments` (bones the game shows and hides on their own) are baked
+  // into a rigid mesh of that bone's name instead, drawn by a MeshRenderer on it. The skin is
+  // `skinName`. False (with an error on stderr) when a name repeats.
+  bool AddCharacter(nlohmann::ordered_json& root, const std::string& skinName,
+                    const std::set<std::string>& attachments);
 
   const std::string& Path() const { return _path; }
   const engine::GltfModel& Model() const { return _model; }

@@ -221,7 +221,8 @@ TEST_F(SkinnedMeshRendererTest, MeshesItCannotTakeAreRefusedWithOneClearError) {
     }
     ASSERT_EQ(log.Count(ELogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(ELogLevel::Error, c.error)) << log.Lines(ELogLevel::Error).front();
-    EXPECT_TRUE(log.Contains(ELogLevel::Error, "SkinnedMeshRenderer on \"Body\"")) << log.Lines(ELogLevel::Error).front();
+    EXPECT_TRUE(log.Contains(ELogLevel::Error, "SkinnedMeshRenderer on \"Body\""))
+        << log.Lines(ELogLevel::Error).front();
     DestroyImmediate(f.root);
   }
 }
