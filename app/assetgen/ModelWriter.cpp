@@ -39,7 +39,8 @@ const json* Shape(const json& object, const json** material) {
   return shape;
 }
 
-// Geometry baked from shapes: one sub-mesh per finish, in the order the finishes first come.
+// Geometry baked from shapes: one sub-mesh per finish (the material but its colour), in the order
+// the finishes first come, until OneFinish folds them.
 struct Bake {
   std::vector<engine::Vector3> positions, normals;
   std::vector<engine::Vector2> uv;
@@ -75,6 +76,19 @@ struct Bake {
       weights.push_back(w);
     }
     for (int i : shape.GetTriangles(0)) indices[f].push_back(base + i);
+  }
+
+  // One sub-mesh with the finish most of the triangles have, so that the mesh is one draw.
+  void OneFinish() {
+    if (indices.size() < 2) return;
+    std::size_t most = 0;
+    for (std::size_t f = 1; f < indices.size(); ++f)
+      if (indices[f].size() > indices[most].size()) most = f;
+    std::vector<int> all;
+    for (const auto& list : indices) all.insert(all.end(), list.begin(), list.end());
+    finishKeys = {finishKeys[most]};
+    finishes = {finishes[most]};
+    indices = {std::move(all)};
   }
 
   void Fill(engine::Mesh& mesh, bool skinned) const {
@@ -186,6 +200,7 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
     skin.inverseBindMatrices.push_back(walk.jointWorld[j].Inverse());
     names.push_back(_model.Nodes()[static_cast<std::size_t>(walk.joints[j])].name);
   }
+  walk.body.OneFinish();
   auto bodyMesh = engine::Mesh::Create("Body");
   walk.body.Fill(*bodyMesh, true);
   bodyMesh->SetBones(names, skin.inverseBindMatrices);
@@ -214,6 +229,7 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
 
   // The attachments: a rigid mesh on each, named as its bone, drawn by a MeshRenderer there.
   for (auto& [name, bake] : walk.rigid) {
+    bake.OneFinish();
     bake.Fill(*walk.attachmentMeshes[name], false);
     std::function<json*(json&)> find = [&](json& o) -> json* {
       if (o.value("name", std::string()) == name) return &o;

@@ -27,7 +27,8 @@ class ModelWriter {
   // A character as one skinned mesh: `root` and its objects without a shape become the nodes (the
   // bones), and every shape on them is baked in the pose they are in into the mesh "Body", each
   // vertex weighted wholly to its shape's bone, the shape's colour as its vertex colour, one
-  // sub-mesh per finish (the material but its colour). The shapes' objects leave the tree; an
+  // material: the finish (the material but its colour) of most of its triangles, so that the mesh
+  // is one draw (the gunslinger's shiny buckle takes the cloth's finish). The shapes' objects leave the tree; an
   // object "Body" with a SkinnedMeshRenderer of that mesh, rooted at the first bone, joins it.
   // Shapes below one of `attachments` (bones the game shows and hides on their own) are baked
   // into a rigid mesh of that bone's name instead, drawn by a MeshRenderer on it. The skin is

@@ -100,11 +100,10 @@ TEST_F(CharacterModelTest, EachCharacterIsOneSkinnedMeshOnBonesOfItsOwnThatCosts
       EXPECT_TRUE(bounds.Contains(a->GetTransform().Find(bone)->GetPosition())) << bone;
     }
 
-    // One draw and one shadow for the body, a sub-mesh each for the gunslinger's shiny buckle,
-    // and two for his pistol (steel and wood) while he holds it.
+    // One draw and one shadow for the body, and as much for the gunslinger's pistol.
     RenderStats stats = Draws();
-    EXPECT_EQ(stats.drawCalls - stats.shadowCasterDraws, cowboy ? 4 : 1);
-    EXPECT_EQ(stats.shadowCasterDraws, cowboy ? 4 : 1);
+    EXPECT_EQ(stats.drawCalls - stats.shadowCasterDraws, cowboy ? 2 : 1);
+    EXPECT_EQ(stats.shadowCasterDraws, cowboy ? 2 : 1);
     DestroyImmediate(a);
   }
   EXPECT_EQ(log.Count(ELogLevel::Error), 0);
