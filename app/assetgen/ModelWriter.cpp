@@ -166,9 +166,9 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
           continue;
         }
         auto type = engine::PrimitiveMeshes::FromName(shape->get<std::string>());
-        if (!type || !material) {
-          std::fprintf(stderr, "highnoon-assets: %s: shape %s is no primitive with a material\n", writer._path.c_str(),
-                       child.value("name", std::string()).c_str());
+        if (!type || !material || (under.empty() && bone < 0)) {
+          std::fprintf(stderr, "highnoon-assets: %s: shape %s is no primitive with a material on a bone\n",
+                       writer._path.c_str(), child.value("name", std::string()).c_str());
           writer._ok = false;
           continue;
         }
@@ -185,6 +185,7 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
     }
   };
   Walk walk{*this, attachments, {}, {}, {}, {}, {}};
+  const int rootNode = static_cast<int>(_model.Nodes().size());
   walk.Object(root, -1, engine::Matrix4x4::Identity(), -1, std::string(), engine::Matrix4x4::Identity());
   if (walk.joints.empty()) {
     std::fprintf(stderr, "highnoon-assets: %s has no bones\n", _path.c_str());
@@ -206,7 +207,7 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
   bodyMesh->SetBones(names, skin.inverseBindMatrices);
   engine::GltfModel::Node bodyNode;
   bodyNode.name = "Body";
-  bodyNode.parent = 0;
+  bodyNode.parent = rootNode;
   bodyNode.mesh = _model.AddMesh(bodyMesh);
   bodyNode.skin = _model.AddSkin(std::move(skin));
   _model.AddNode(bodyNode);
@@ -282,22 +283,6 @@ int ModelWriter::Add(nlohmann::ordered_json& object, int parent) {
   if (auto children = object.find("children"); children != object.end())
     for (auto& child : *children) Add(child, index);
   return index;
-}
-
-void ModelWriter::AddSkin(const std::string& name) {
-  const auto& nodes = _model.Nodes();
-  std::vector<engine::Matrix4x4> world(nodes.size());
-  engine::GltfModel::Skin skin;
-  skin.name = name;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    const auto& n = nodes[i];
-    engine::Matrix4x4 local = engine::Matrix4x4::TRS(n.position, n.rotation, n.scale);
-    world[i] = n.parent >= 0 ? world[static_cast<std::size_t>(n.parent)] * local : local;
-    if (n.parent < 0 || n.mesh >= 0) continue;
-    skin.joints.push_back(static_cast<int>(i));
-    skin.inverseBindMatrices.push_back(world[i].Inverse());
-  }
-  _model.AddSkin(std::move(skin));
 }
 
 }  // namespace assetgen
