@@ -47,6 +47,7 @@ void SkinnedMeshRenderer::SetMeshAsset(AssetRef<Mesh> mesh) {
 void SkinnedMeshRenderer::SetBones(std::vector<Ref<Transform>> bones) {
   _bones = std::move(bones);
   Changed();
+  _bonesFound = false;
 }
 
 Transform* SkinnedMeshRenderer::GetRootBone() const { return _rootBone.Get(); }
@@ -70,16 +71,10 @@ void SkinnedMeshRenderer::Refuse(const std::string& reason) const {
 
 bool SkinnedMeshRenderer::Ready() const {
   const Mesh* mesh = _mesh.Shared().get();
-  if (mesh == _checkedMesh && mesh && mesh->Version() == _checkedVersion) {
-    // A bone destroyed since the check stops the drawing until the renderer is given others.
-    if (_ready)
-      for (const Ref<Transform>& b : _bones)
-        if (!b) {
-          Refuse("lost a bone");
-          break;
-        }
-    return _ready;
-  }
+  if (mesh == _checkedMesh && mesh && mesh->Version() == _checkedVersion) return _ready;
+  // Bones found for another mesh are found again for this one.
+  if (_bonesFound) _bones.clear();
+  _bonesFound = false;
   _checkedMesh = mesh;
   _checkedVersion = mesh ? mesh->Version() : 0;
   _skinFrame = 0;
@@ -116,6 +111,7 @@ bool SkinnedMeshRenderer::Ready() const {
       found.emplace_back(bone);
     }
     _bones = std::move(found);
+    _bonesFound = true;
   }
   if (_bones.size() != count) {
     Refuse(fmt::format("has {} bones, the renderer {}", count, _bones.size()));
@@ -146,14 +142,20 @@ bool SkinnedMeshRenderer::Ready() const {
   return true;
 }
 
-void SkinnedMeshRenderer::UpdateSkin() const {
+bool SkinnedMeshRenderer::UpdateSkin() const {
   std::uint64_t frame = SkinFrameCounter();
-  if (_skinFrame == frame) return;
+  if (_skinFrame == frame) return _ready;
   _skinFrame = frame;
   const auto& bindPoses = _mesh->GetBindPoses();
   bool any = false;
   for (std::size_t b = 0; b < _skin.size(); ++b) {
-    _skin[b] = _bones[b]->LocalToWorldMatrix() * bindPoses[b];
+    const Transform* bone = _bones[b].Get();
+    if (!bone) {
+      // A bone destroyed stops the drawing until the renderer is given a mesh or bones again.
+      Refuse(fmt::format("lost its bone \"{}\"", _mesh->GetBoneNames()[b]));
+      return false;
+    }
+    _skin[b] = bone->LocalToWorldMatrix() * bindPoses[b];
     if (!_boneMoves[b]) continue;
     Bounds box = GeometryUtility::TransformBounds(_boneBounds[b], _skin[b]);
     if (!any)
@@ -163,25 +165,23 @@ void SkinnedMeshRenderer::UpdateSkin() const {
     any = true;
   }
   if (!any) _worldBounds = Bounds(GetTransform().GetPosition(), Vector3::Zero());
+  return true;
 }
 
 std::span<const Matrix4x4> SkinnedMeshRenderer::GetSkinMatrices() const {
-  if (!Ready()) return {};
-  UpdateSkin();
+  if (!Ready() || !UpdateSkin()) return {};
   return _skin;
 }
 
-bool SkinnedMeshRenderer::HasGeometry() const { return Ready(); }
+bool SkinnedMeshRenderer::HasGeometry() const { return Ready() && UpdateSkin(); }
 
 Bounds SkinnedMeshRenderer::GetBounds() const {
-  if (!Ready()) return Bounds(GetTransform().GetPosition(), Vector3::Zero());
-  UpdateSkin();
+  if (!Ready() || !UpdateSkin()) return Bounds(GetTransform().GetPosition(), Vector3::Zero());
   return _worldBounds;
 }
 
 void SkinnedMeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out) {
-  if (!Ready()) return;
-  UpdateSkin();
+  if (!Ready() || !UpdateSkin()) return;
   const Mesh& mesh = *_mesh;
   const auto& materials = GetSharedMaterials();
   for (int s = 0; s < mesh.SubMeshCount(); ++s) {
@@ -212,7 +212,10 @@ void SkinnedMeshRenderer::Fields(FieldVisitor& v) {
   v("_mesh", _mesh);
   v("_bones", _bones);
   v("_rootBone", _rootBone);
-  if (v.IsReading()) Changed();
+  if (v.IsReading()) {
+    Changed();
+    _bonesFound = false;
+  }
 }
 
 }  // namespace engine

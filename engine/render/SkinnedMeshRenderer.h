@@ -69,7 +69,8 @@ class SkinnedMeshRenderer : public Renderer {
   // this renderer cannot draw.
   bool Ready() const;
   void Refuse(const std::string& reason) const;
-  void UpdateSkin() const;
+  // This frame's skin matrices and bounds, once per frame; false when a bone is gone.
+  bool UpdateSkin() const;
   void Changed();
 
   AssetRef<Mesh> _mesh;
@@ -81,6 +82,7 @@ class SkinnedMeshRenderer : public Renderer {
   mutable std::uint64_t _checkedVersion = 0;
   mutable const Mesh* _checkedMesh = nullptr;
   mutable bool _ready = false;
+  mutable bool _bonesFound = false;  // by name, for the mesh checked
   // Kept between frames: the skin matrices and the world box of the frame they were made in.
   mutable std::vector<Matrix4x4> _skin;
   mutable Bounds _worldBounds;

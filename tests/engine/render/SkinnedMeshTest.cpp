@@ -225,6 +225,22 @@ TEST_F(SkinnedMeshRendererTest, MeshesItCannotTakeAreRefusedWithOneClearError) {
         << log.Lines(ELogLevel::Error).front();
     DestroyImmediate(f.root);
   }
+
+  // A bone destroyed under a renderer that drew: refused from the next frame on, once.
+  Figure f = MakeFigure();
+  SkinnedMeshRenderer* r = AddSkin(f, "Body", FigureMesh(), nullptr);
+  ASSERT_TRUE(r->HasGeometry());
+  LogCapture log;
+  DestroyImmediate(&f.arm->GetSceneObject());
+  for (int frame = 0; frame < 3; ++frame) {
+    SkinnedMeshRenderer::NextFrame();
+    EXPECT_FALSE(r->HasGeometry());
+  }
+  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(ELogLevel::Error, "lost its bone \"Arm\""));
+  // Given a mesh again, it finds its bones again: the hips alone do for a mesh on them.
+  r->SetSharedMesh(StripMesh({{0, 0, 1, 1, RED, 0}}, {"Hips"}, {Matrix4x4::Identity()}));
+  EXPECT_TRUE(r->HasGeometry());
 }
 
 TEST_F(SkinnedMeshRendererTest, ACopyOfASkinnedObjectHasBonesOfItsOwn) {
