@@ -1,4 +1,4 @@
-#include "engine/ui/SpriteAtlas.h"
+#include "engine/render/SpriteAtlas.h"
 
 #include <fmt/format.h>
 
