@@ -42,8 +42,9 @@ const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
 
 void SpriteRenderer::SetSprite(std::string_view path) {
   SpriteAtlas::Register();
-  _sprite = path.empty() ? AssetRef<Sprite>()
-                         : AssetRef<Sprite>::Load(path, fmt::format("SpriteRenderer on \"{}\", field \"_sprite\"", GetName()));
+  _sprite = path.empty()
+                ? AssetRef<Sprite>()
+                : AssetRef<Sprite>::Load(path, fmt::format("SpriteRenderer on \"{}\", field \"_sprite\"", GetName()));
 }
 
 Rect SpriteRenderer::LocalRect() const {

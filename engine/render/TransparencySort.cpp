@@ -88,16 +88,16 @@ TransparencySort::Measure TransparencySort::For(const Camera& camera) {
   Measure m;
   m.mode = camera.EffectiveTransparencySortMode();
   m.origin = camera.GetTransform().GetPosition();
-  m.axis = m.mode == ETransparencySortMode::CustomAxis ? camera.GetTransparencySortAxis()
-                                                       : camera.GetTransform().Forward();
+  m.axis =
+      m.mode == ETransparencySortMode::CustomAxis ? camera.GetTransparencySortAxis() : camera.GetTransform().Forward();
   return m;
 }
 
 void TransparencySort::Sort(const Camera& camera, std::vector<RenderItem>& items) { Sort(For(camera), items); }
 
 void TransparencySort::Sort(const Measure& measure, std::vector<RenderItem>& items) {
-  auto first = std::find_if(items.begin(), items.end(),
-                            [](const RenderItem& item) { return item.queue > OPAQUE_QUEUE_END; });
+  auto first =
+      std::find_if(items.begin(), items.end(), [](const RenderItem& item) { return item.queue > OPAQUE_QUEUE_END; });
   if (first == items.end()) return;
   const bool groups = !SortingGroup::All().empty();
   const Renderer* last = nullptr;
