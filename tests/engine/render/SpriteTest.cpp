@@ -195,7 +195,8 @@ TEST(SortTest, TheSortModeMeasuresByDistanceByViewDepthOrAlongTheCustomAxis) {
       {true, ETransparencySortMode::CustomAxis, {-0.001f, 0, 1}, {"A", "C", "B"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode) << (c.orthographic ? " orthographic" : " perspective"));
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.mode)
+                                      << (c.orthographic ? " orthographic" : " perspective"));
     camera->SetOrthographic(c.orthographic);
     camera->SetTransparencySortMode(c.mode);
     camera->SetTransparencySortAxis(c.axis);
