@@ -1,11 +1,14 @@
 // Sprites, sorting layers and groups, and the camera's transparency sort.
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "RenderFixture.h"
 #include "engine/core/AssetCache.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/core/SceneFile.h"
 #include "engine/core/SortingLayer.h"
 #include "engine/render/Renderer.h"
@@ -328,6 +331,22 @@ TEST_F(SpriteDrawTest, FlippedSlicedAndTiledSpritesPutTheirPixelsWhereExpected) 
   EXPECT_EQ(framed->LocalRect().width, 2.0f);
 }
 
+TEST_F(SpriteDrawTest, ASpriteWithAMaterialOfItsOwnDrawsItWithTheSpritesTextureAndFollowsItsChanges) {
+  SpriteRenderer* sprite = MakeSprite("Halves", Color::White(), {0, 0, 0}, "Default", 0, nullptr, "halves");
+  auto material = Unlit(Color(0.5f, 0.5f, 0.5f, 1), "Sprites/Default");
+  sprite->SetSharedMaterial(material);
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(ScreenPixel(50, 80), {128, 0, 0})) << "the texture times the material's colour";
+  material->SetColor(Color(0, 0, 1, 1));
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(ScreenPixel(50, 80), {0, 0, 0}));
+  EXPECT_EQ(material->GetMainTexture(), nullptr) << "the shared material is left as it was";
+  SpriteRenderer::DefaultMaterial()->SetColor(Color(1, 1, 1, 1));
+  sprite->SetSharedMaterial(nullptr);
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(ScreenPixel(70, 80), {0, 255, 0}));
+}
+
 TEST_F(SpriteDrawTest, AnOrthographicCameraShowsTheSameSizeAtAnyDepthAndCullsWhatIsBeside) {
   SpriteRenderer* sprite = MakeSprite("Sprite", Color::Red(), {0, 1.5f, 0});
   for (float z : {-9.0f, 0.0f, 900.0f}) {
@@ -363,6 +382,26 @@ TEST_F(SpriteDrawTest, ASpriteThatItsAtlasDoesNotHaveIsOneErrorAndDrawsNothing) 
   EXPECT_TRUE(Near(Center(), {0, 0, 0}));
   EXPECT_EQ(log.Count(ELogLevel::Error), 1) << "reported once, not every frame";
   EXPECT_EQ(SceneFile::SaveFields(*r)["_sprite"], "ui/ui.json#nothing") << "the path is kept for saving";
+}
+
+TEST(SpriteDemoTest, TheDemoSceneLoadsWithoutAnErrorOnThreeLayersWithAGroup) {
+  World world;
+  RegisterRenderTypes();
+  ASSERT_TRUE(ProjectSettings::Load());
+  LogCapture log;
+  Scene& scene = SceneManager::CreateScene("SpriteDemo");
+  ASSERT_TRUE(SceneFile::LoadFile(scene, Assets::Root() / "scenes" / "SpriteDemo.json"));
+  EXPECT_EQ(log.Count(ELogLevel::Error), 0) << (log.Empty() ? "" : log.Lines()[0].text);
+  std::set<std::string> layers;
+  int drawn = 0;
+  for (SpriteRenderer* r : SceneManager::FindObjectsOfType<SpriteRenderer>()) {
+    layers.insert(r->GetSortingLayerName());
+    drawn += r->HasGeometry() ? 1 : 0;
+  }
+  EXPECT_EQ(layers, (std::set<std::string>{"Background", "Default", "Foreground"}));
+  EXPECT_EQ(drawn, static_cast<int>(SceneManager::FindObjectsOfType<SpriteRenderer>().size()));
+  EXPECT_EQ(SceneManager::FindObjectsOfType<SortingGroup>().size(), 1u);
+  EXPECT_TRUE(Camera::Main()->IsOrthographic());
 }
 
 }  // namespace
