@@ -25,6 +25,11 @@ struct DefaultSpriteMaterials {
   std::uint64_t version = 0;  // of `material` when the copies were made
 };
 
+// World units per pixel of a sprite (a sprite made in code without a density counts as 100).
+float UnitsPerPixel(const Sprite& sprite) {
+  return 1.0f / (sprite.pixelsPerUnit > 0.0f ? sprite.pixelsPerUnit : 100.0f);
+}
+
 // At most this many tiles: a tiny sprite over a huge size is drawn coarser, not forever.
 constexpr float MAX_TILES = 4096;
 }  // namespace
@@ -50,7 +55,7 @@ void SpriteRenderer::SetSprite(std::string_view path) {
 Rect SpriteRenderer::LocalRect() const {
   const Sprite* s = _sprite.Get();
   if (!s) return {};
-  Vector2 size = _drawMode == ESpriteDrawMode::Simple ? s->Size() / s->pixelsPerUnit : _size;
+  Vector2 size = _drawMode == ESpriteDrawMode::Simple ? s->Size() * UnitsPerPixel(*s) : _size;
   return {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
 }
 
@@ -83,7 +88,7 @@ void SpriteRenderer::AddSliced(const Rect& rect, const Sprite& sprite, Color32 c
     if (centre) AddQuad(rect.Min(), rect.Max(), uv.Min(), uv.Max(), color);
     return;
   }
-  Vector4 b = sprite.border / sprite.pixelsPerUnit;
+  Vector4 b = sprite.border * UnitsPerPixel(sprite);
   // Borders wider than the rectangle shrink in proportion on that axis.
   float sx = b.x + b.z > rect.width ? rect.width / (b.x + b.z) : 1.0f;
   float sy = b.y + b.w > rect.height ? rect.height / (b.y + b.w) : 1.0f;
@@ -101,12 +106,12 @@ void SpriteRenderer::AddSliced(const Rect& rect, const Sprite& sprite, Color32 c
 
 void SpriteRenderer::AddTiled(const Rect& rect, const Sprite& sprite, Color32 color) {
   AddSliced(rect, sprite, color, false);
-  Vector4 b = sprite.border / sprite.pixelsPerUnit;
+  Vector4 b = sprite.border * UnitsPerPixel(sprite);
   Rect inner(rect.x + b.x, rect.y + b.y, rect.width - b.x - b.z, rect.height - b.y - b.w);
   if (inner.width <= 0 || inner.height <= 0) return;
   Vector4 iuv = sprite.InnerUv();
-  float tileW = (sprite.rect.width - sprite.border.x - sprite.border.z) / sprite.pixelsPerUnit;
-  float tileH = (sprite.rect.height - sprite.border.y - sprite.border.w) / sprite.pixelsPerUnit;
+  float tileW = (sprite.rect.width - sprite.border.x - sprite.border.z) * UnitsPerPixel(sprite);
+  float tileH = (sprite.rect.height - sprite.border.y - sprite.border.w) * UnitsPerPixel(sprite);
   if (tileW <= 0 || tileH <= 0) return;
   float count = std::ceil(inner.width / tileW) * std::ceil(inner.height / tileH);
   if (count > MAX_TILES) {
