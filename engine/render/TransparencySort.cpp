@@ -36,7 +36,7 @@ struct Path {
 };
 
 // Scratch kept between frames, one per world.
-struct Scratch {
+struct SortScratch {
   std::vector<Path> paths;
   std::vector<int> order;
   std::vector<RenderItem> sorted;
@@ -110,7 +110,7 @@ void TransparencySort::Sort(const Measure& measure, std::vector<RenderItem>& ite
     it->sortingGroup = groups ? group : nullptr;
     last = it->renderer;
   }
-  Scratch& work = World::Current().Get<Scratch>();
+  SortScratch& work = World::Current().Get<SortScratch>();
   const auto count = static_cast<std::size_t>(items.end() - first);
   work.paths.resize(count);
   for (std::size_t i = 0; i < count; ++i) MakePath(first[static_cast<std::ptrdiff_t>(i)], measure, work.paths[i]);
