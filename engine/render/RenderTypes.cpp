@@ -11,12 +11,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
 void RegisterRenderTypes() {
   TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings,
-                         ScreenPosition, SkinnedMeshRenderer>();
+                         ScreenPosition, SortingGroup, SpriteRenderer, SkinnedMeshRenderer>();
   MeshAssets::Register();
 }
 
