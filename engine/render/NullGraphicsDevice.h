@@ -18,6 +18,7 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   std::uint32_t CreateMesh() override { return ++_next; }
   void UpdateMesh(std::uint32_t, std::span<const Vertex>, std::span<const std::uint32_t>) override {}
   void DestroyMesh(std::uint32_t) override {}
+  void UpdateMeshSkin(std::uint32_t, std::span<const BoneWeight>) override {}
   std::uint32_t CreateTexture() override { return ++_next; }
   void UpdateTexture(std::uint32_t, int, int, const Color32*, const TextureSampling&) override {}
   void UpdateAlphaTexture(std::uint32_t, int, int, const std::uint8_t*, const TextureSampling&) override {}
