@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "engine/render/IGraphicsDevice.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
 // The OpenGL ES 3.0 back end. It needs a current context (the window's, offscreen or on screen);
-// the same code runs on Android's EGL contexts. Programs are compiled on first use per shader
-// family and keyword set; state is cached so that unchanged state is not sent again.
+// the same code runs on Android's EGL contexts. A shader pass is compiled on first use per set of
+// keywords and kept; material values are set on a program by name, and only when they changed;
+// render state is cached so that unchanged state is not sent again. Its code is split by subject:
+// GlesGraphicsDevice.cpp (frames, state, draws, the shadow map), GlesDevicePrograms.cpp (programs
+// and their uniforms), GlesDeviceMeshes.cpp (vertex layouts and geometry), GlesDeviceTextures.cpp
+// (textures and render targets).
 class GlesGraphicsDevice final : public IGraphicsDevice {
  public:
   // Checks the current context; nullptr with the reason in `error` when it is not OpenGL ES 3.
@@ -23,7 +28,7 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::string Describe() const override { return _description; }
 
   std::uint32_t CreateMesh() override;
-  void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+  void UpdateMesh(std::uint32_t mesh, const VertexBufferLayout& layout, std::span<const std::byte> vertices,
                   std::span<const std::uint32_t> indices) override;
   void DestroyMesh(std::uint32_t mesh) override;
   std::uint32_t CreateTexture() override;
@@ -60,6 +65,9 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
     unsigned framebuffer = 0, depth = 0;
     std::uint32_t texture = 0;  // an entry of _textures
   };
+  // Texture units: the material's textures from 0, the shadow map on the last.
+  static constexpr int TEXTURE_UNITS = 8;
+  static constexpr int SHADOW_UNIT = TEXTURE_UNITS - 1;
   struct State {
     unsigned program = 0;
     bool blend = false;
@@ -68,27 +76,45 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
     int depthTest = -1;
     int cull = -1;
     int frontFace = -1;
-    unsigned texture0 = 0, texture1 = 0;
+    int activeUnit = -1;
+    std::array<unsigned, TEXTURE_UNITS> textures{};
     unsigned vao = 0;
+  };
+  struct ProgramKey {
+    const void* source;
+    std::uint32_t keywords;
+    bool operator==(const ProgramKey&) const = default;
+  };
+  struct ProgramKeyHash {
+    std::size_t operator()(const ProgramKey& k) const {
+      return std::hash<const void*>()(k.source) ^ (static_cast<std::size_t>(k.keywords) * 0x9E3779B97F4A7C15ull);
+    }
   };
 
   GlesGraphicsDevice() = default;
-  Program& ProgramFor(EShaderKind kind, std::uint32_t keywords);
-  Program* Compile(const char* vertex, const char* fragment, const std::string& defines, const std::string& name);
+  // The program of a pass for a set of the owner's keywords; the error program when it does not
+  // compile (said once, when it is first asked for).
+  Program& ProgramFor(const ShaderPass& pass, std::uint32_t keywords);
+  std::unique_ptr<Program> Compile(const ShaderPass& pass, const std::string& defines);
   void Use(Program& program);
-  void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t texture);
-  void ApplyRenderState(const MaterialState& material, bool mirrored, bool depthTest);
+  void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t mainTexture);
+  void ApplyRenderState(const PassState& state, bool mirrored, bool depthTest);
+  void ActiveUnit(int unit);
   void BindTexture(int unit, unsigned texture);
   void DrawGeometry(const DrawCommand& command);
+  static void SetupStreamLayout();
+  static void SetupLayout(const VertexBufferLayout& layout);
 
   std::string _description;
   std::uint32_t _next = 0;
   std::unordered_map<std::uint32_t, MeshObject> _meshes;
   std::unordered_map<std::uint32_t, unsigned> _textures;
   std::unordered_map<std::uint32_t, Target> _targets;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;
-  std::unique_ptr<Program> _sky;
-  std::unique_ptr<Program> _shadowCaster;
+  std::unordered_map<ProgramKey, Program*, ProgramKeyHash> _programs;
+  std::vector<std::unique_ptr<Program>> _ownedPrograms;
+  Program* _error = nullptr;
+  bool _skyMissingReported = false;
+  std::uint64_t _shadowVersion = 0;
   unsigned _white = 0;
   unsigned _emptyVao = 0;
   MeshObject _stream;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/VertexLayout.h"
 
 namespace engine {
 
@@ -34,7 +36,9 @@ class IGraphicsDevice {
   std::uint64_t Serial() const { return _serial; }
 
   virtual std::uint32_t CreateMesh() = 0;
-  virtual void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+  // Interleaved vertices of the given layout; what a shader reads that the layout lacks comes from
+  // a constant (see DEFAULTED_ATTRIBUTES).
+  virtual void UpdateMesh(std::uint32_t mesh, const VertexBufferLayout& layout, std::span<const std::byte> vertices,
                           std::span<const std::uint32_t> indices) = 0;
   virtual void DestroyMesh(std::uint32_t mesh) = 0;
 

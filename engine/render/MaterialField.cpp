@@ -50,9 +50,8 @@ void RegisterLoaders() {
   (void)registered;
 }
 
-bool IsStandard(const Shader* s) {
-  return s->Kind() == EShaderKind::Standard || s->Kind() == EShaderKind::StandardSpecular;
-}
+// The shaders with the Standard rendering modes.
+bool IsStandard(const Shader* s) { return s->HasProperty(Shader::PropertyToID("_Mode")); }
 
 }  // namespace
 
@@ -111,6 +110,7 @@ std::shared_ptr<Material> MaterialField::Resolve(bool share) const {
   if (!shader) {
     Log::Error("no shader \"{}\"; the material uses \"Standard\"", _shader);
     shader = Shader::Find("Standard");
+    if (!shader) shader = Shader::Error();
   }
   std::string key =
       fmt::format("{}|{},{},{},{}|{}|{}|{}|{},{},{}|{}", shader->GetName(), _color.r, _color.g, _color.b, _color.a,

@@ -17,6 +17,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/ShaderChecks.h"
 
 namespace engine {
 
@@ -61,8 +62,7 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
     cmd.indexCount = static_cast<int>(item.indices.size());
   }
   cmd.topology = item.topology;
-  cmd.material = &state;
-  cmd.mainTexture = state.mainTexture ? state.mainTexture->Prepare(device) : 0;
+  cmd.material = item.mesh && !ShaderChecks::MeshFits(*item.mesh, state) ? &MaterialState::Error() : &state;
   cmd.model = item.model;
   cmd.mirrored = Determinant3(item.model) < 0.0f;
   cmd.receiveShadows = item.receiveShadows;

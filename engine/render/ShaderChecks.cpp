@@ -1,0 +1,32 @@
+#include "engine/render/ShaderChecks.h"
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Shader.h"
+
+namespace engine {
+
+bool ShaderChecks::MeshFits(const Mesh& mesh, const MaterialState& material) {
+  if (!material.shader) return true;
+  VertexAttributes missing = MissingAttributes(mesh.Layout(), material.shader->Attributes());
+  if (missing == 0) return true;
+  // Left to the end of the program on purpose, as the shaders are.
+  static auto* reported = new std::set<std::pair<std::uint64_t, const Shader*>>();
+  if (reported->emplace(mesh.InstanceId(), material.shader).second) {
+    std::string names;
+    for (int a = 0; a < VERTEX_ATTRIBUTE_COUNT; ++a)
+      if (missing & (1u << a)) {
+        if (!names.empty()) names += ", ";
+        names += VertexAttributeName(static_cast<EVertexAttribute>(a));
+      }
+    Log::Error("mesh \"{}\" lacks what shader \"{}\" reads ({}); it draws with the error shader", mesh.GetName(),
+               material.shader->GetName(), names);
+  }
+  return false;
+}
+
+}  // namespace engine
