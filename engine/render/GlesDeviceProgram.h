@@ -36,11 +36,11 @@ enum EEngineUniform {
 };
 
 inline constexpr const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
-    "hn_Model",          "hn_NormalMatrix",   "hn_ViewProjection", "hn_View",
-    "hn_ShadowMatrix",   "hn_ShadowMap",      "hn_LightDirection", "hn_LightColor",
-    "hn_AmbientSky",     "hn_AmbientGround",  "hn_CameraPosition", "hn_FogColor",
-    "hn_FogParams",      "hn_ShadowParams",   "hn_ReceiveShadows", "hn_InverseViewProjection",
-    "hn_SkyColor",       "hn_HorizonColor",   "hn_LightViewProjection", "hn_ShadowBias"};
+    "hn_Model",        "hn_NormalMatrix",  "hn_ViewProjection",      "hn_View",
+    "hn_ShadowMatrix", "hn_ShadowMap",     "hn_LightDirection",      "hn_LightColor",
+    "hn_AmbientSky",   "hn_AmbientGround", "hn_CameraPosition",      "hn_FogColor",
+    "hn_FogParams",    "hn_ShadowParams",  "hn_ReceiveShadows",      "hn_InverseViewProjection",
+    "hn_SkyColor",     "hn_HorizonColor",  "hn_LightViewProjection", "hn_ShadowBias"};
 
 struct GlesGraphicsDevice::Program {
   GLuint id = 0;

@@ -106,10 +106,11 @@ std::unique_ptr<GlesGraphicsDevice::Program> GlesGraphicsDevice::Compile(const S
     const std::string& name = Shader::PropertyName(property.id);
     slot.location = glGetUniformLocation(id, name.c_str());
     if (slot.location >= 0 && !Fits(id, name, property.type)) {
-      Log::Error("shader \"{}\" declares \"{}\" as another type than its property's ({}); it is not set",
-                 source.name, name, property.type == EMaterialPropertyType::Float     ? "float"
-                                    : property.type == EMaterialPropertyType::Texture ? "sampler2D"
-                                                                                      : "vec4");
+      Log::Error("shader \"{}\" declares \"{}\" as another type than its property's ({}); it is not set", source.name,
+                 name,
+                 property.type == EMaterialPropertyType::Float     ? "float"
+                 : property.type == EMaterialPropertyType::Texture ? "sampler2D"
+                                                                   : "vec4");
       slot.location = -1;
     }
     if (property.type == EMaterialPropertyType::Texture && slot.location >= 0) {

@@ -90,7 +90,7 @@ VertexBufferLayout Mesh::BufferLayout() const {
 }
 
 std::shared_ptr<Mesh> Mesh::Clone() const {
-  auto copy = Create(_name + " (copy)");
+  auto copy = Create(_name);
   copy->_vertices = _vertices;
   copy->_normals = _normals;
   copy->_colors = _colors;

@@ -67,7 +67,7 @@ class Mesh {
   // The device buffer's layout: the attributes the mesh has, interleaved in location order.
   VertexBufferLayout BufferLayout() const;
 
-  // A mesh of its own with the same geometry, named "<name> (copy)", for one object to change.
+  // A new mesh with the same name and geometry, for one object to change.
   std::shared_ptr<Mesh> Clone() const;
 
   // Triangles (three indices each) or lines (two each) of one sub-mesh. Indices outside the
