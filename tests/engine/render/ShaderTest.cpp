@@ -102,8 +102,7 @@ TEST(ShaderDescription, BrokenDescriptionsAreRefusedWithTheReason) {
        "declared twice"},
       {R"({"name": "T", "attributes": ["position", "binormal"], )" + pass + "}", "\"binormal\" is none of"},
       {R"({"name": "T", "keywords": ["ON", "ON"], )" + pass + "}", "keyword \"ON\""},
-      {R"({"name": "T", "passes": [{"name": "Forward", "vertex": "P.vert", "fragment": "Gone.frag"}]})",
-       "Gone.frag"},
+      {R"({"name": "T", "passes": [{"name": "Forward", "vertex": "P.vert", "fragment": "Gone.frag"}]})", "Gone.frag"},
       {R"({"name": "T", "passes": [{"name": "Forward", "vertex": "P.vert", "fragment": "P.frag",
                                      "blend": ["_SrcBlend", "Zero"]}]})",
        "no number property"},
@@ -123,7 +122,8 @@ TEST(ShaderDescription, BrokenDescriptionsAreRefusedWithTheReason) {
   // A file that does not read is logged naming it and added nowhere; a good one is found by name.
   folder.Write("Bad.json", cases[3].text);
   folder.Write("Good.json", R"({"name": "Test/Good", "properties": [{"name": "_Amount", "type": "Float",
-                                 "default": 0.25}], )" + pass + "}");
+                                 "default": 0.25}], )" +
+                                pass + "}");
   LogCapture log;
   EXPECT_EQ(folder.Load("Bad.json"), nullptr);
   EXPECT_TRUE(log.Contains(ELogLevel::Error, "Bad.json"));
@@ -236,8 +236,11 @@ TEST(MeshLayout, AMeshDeclaresTheAttributesItHasAndItsBufferHoldsOnlyThose) {
   using A = EVertexAttribute;
   const Case cases[] = {
       {"positions", [](Mesh&) {}, AttributeBit(A::Position), 12},
-      {"a colour short of one per vertex", [](Mesh& m) { m.SetColors32({{}, {}, {}}); }, AttributeBit(A::Position),
-       12},
+      {"a colour short of one per vertex",
+       [](Mesh& m) {
+         m.SetColors32({{}, {}, {}});
+       },
+       AttributeBit(A::Position), 12},
       {"normals, colours, uv",
        [](Mesh& m) {
          m.SetNormals(std::vector<Vector3>(4, {0, 0, -1}));
@@ -352,11 +355,11 @@ void main() {
     Color32 center;
   };
   const Case cases[] = {
-      {0.25f, Color::White(), {1, 1}, false, {255, 0, 0}},     // the left texel
-      {0.75f, Color::White(), {1, 1}, false, {0, 0, 255}},     // offset to the right one
-      {0.75f, Color::White(), {1, 1}, true, {0, 0, 128}},      // the second texture by its name
+      {0.25f, Color::White(), {1, 1}, false, {255, 0, 0}},       // the left texel
+      {0.75f, Color::White(), {1, 1}, false, {0, 0, 255}},       // offset to the right one
+      {0.75f, Color::White(), {1, 1}, true, {0, 0, 128}},        // the second texture by its name
       {0.25f, Color(0.5f, 1, 1, 1), {1, 1}, true, {128, 0, 0}},  // the tint
-      {0.25f, Color::White(), {0, 1}, false, {255, 0, 0}},     // the second uv set scales g and b
+      {0.25f, Color::White(), {0, 1}, false, {255, 0, 0}},       // the second uv set scales g and b
       {0.75f, Color::White(), {1, 0.5f}, false, {0, 0, 128}},
   };
   for (const Case& c : cases) {
@@ -408,8 +411,8 @@ void main() { fragColor = vec4(vTangent.xyz, 1.0); }
     return made.get();
   };
   const Case cases[] = {
-      {"a mesh without the tangents the shader reads",
-       [&](Mesh&, Material*& m) { m = make("Test/Tangent"); }, "lacks what shader \"Test/Tangent\" reads (tangent)"},
+      {"a mesh without the tangents the shader reads", [&](Mesh&, Material*& m) { m = make("Test/Tangent"); },
+       "lacks what shader \"Test/Tangent\" reads (tangent)"},
       {"a source that does not compile", [&](Mesh&, Material*& m) { m = make("Test/Broken"); }, "does not compile"},
       {"a keyword the shader does not declare",
        [&](Mesh&, Material*& m) {
