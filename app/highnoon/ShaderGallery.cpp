@@ -30,8 +30,8 @@ std::shared_ptr<Texture2D> Checker(int cells, Color a, Color b) {
   return t;
 }
 
-SceneObject* Shape(Scene& scene, const char* name, EPrimitiveType type, std::shared_ptr<Material> material,
-                   Vector3 at, Vector3 scale = Vector3::One(), Vector3 euler = {}) {
+SceneObject* Shape(Scene& scene, const char* name, EPrimitiveType type, std::shared_ptr<Material> material, Vector3 at,
+                   Vector3 scale = Vector3::One(), Vector3 euler = {}) {
   SceneObject* o = SceneObject::Create(name, scene);
   o->GetTransform().SetPosition(at);
   o->GetTransform().SetLocalScale(scale);

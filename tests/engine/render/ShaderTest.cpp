@@ -100,6 +100,7 @@ TEST(ShaderDescription, BrokenDescriptionsAreRefusedWithTheReason) {
       {R"({"name": "T", "properties": [{"name": "_A", "type": "Float"}, {"name": "_A", "type": "Float"}], )" + pass +
            "}",
        "declared twice"},
+      {R"({"name": "T", "properties": [{"name": "hn_Model", "type": "Float"}], )" + pass + "}", "the engine's"},
       {R"({"name": "T", "attributes": ["position", "binormal"], )" + pass + "}", "\"binormal\" is none of"},
       {R"({"name": "T", "keywords": ["ON", "ON"], )" + pass + "}", "keyword \"ON\""},
       {R"({"name": "T", "passes": [{"name": "Forward", "vertex": "P.vert", "fragment": "Gone.frag"}]})", "Gone.frag"},
