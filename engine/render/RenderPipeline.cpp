@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/ShaderChecks.h"
+#include "engine/render/TransparencySort.h"
 
 namespace engine {
 
@@ -213,6 +214,7 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
     item.depth = Vector3::Dot(item.center - view.position, view.forward);
   }
   SortItems(work.items);
+  TransparencySort::Sort(camera, work.items);
 
   const auto& target = camera.GetTargetTexture();
   device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);
