@@ -19,7 +19,11 @@ void main() {
 #ifdef UI
   vUi = aNormal.xy;
 #endif
+#ifdef HN_SKINNED
+  vec4 world = hn_SkinMatrix() * vec4(aPosition, 1.0);
+#else
   vec4 world = hn_Model * vec4(aPosition, 1.0);
+#endif
   vColor = aColor;
   vUV = aUV * _MainTex_ST.xy + _MainTex_ST.zw;
   vViewDepth = (hn_View * world).z;

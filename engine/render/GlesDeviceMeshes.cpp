@@ -36,8 +36,8 @@ void GlesGraphicsDevice::SetupLayout(const VertexBufferLayout& layout) {
       case EVertexFormat::UNorm8:
         glVertexAttribPointer(location, f.components, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset);
         break;
-      case EVertexFormat::UInt16:
-        glVertexAttribIPointer(location, f.components, GL_UNSIGNED_SHORT, stride, offset);
+      case EVertexFormat::Int16:
+        glVertexAttribIPointer(location, f.components, GL_SHORT, stride, offset);
         break;
     }
   }

@@ -32,6 +32,7 @@ enum EEngineUniform {
   U_HORIZON_COLOR,
   U_LIGHT_VIEW_PROJECTION,
   U_SHADOW_BIAS,
+  U_BONES,
   U_COUNT
 };
 
@@ -40,7 +41,8 @@ inline constexpr const char* ENGINE_UNIFORM_NAMES[U_COUNT] = {
     "hn_ShadowMatrix", "hn_ShadowMap",     "hn_LightDirection",      "hn_LightColor",
     "hn_AmbientSky",   "hn_AmbientGround", "hn_CameraPosition",      "hn_FogColor",
     "hn_FogParams",    "hn_ShadowParams",  "hn_ReceiveShadows",      "hn_InverseViewProjection",
-    "hn_SkyColor",     "hn_HorizonColor",  "hn_LightViewProjection", "hn_ShadowBias"};
+    "hn_SkyColor",     "hn_HorizonColor",  "hn_LightViewProjection", "hn_ShadowBias",
+    "hn_Bones"};
 
 struct GlesGraphicsDevice::Program {
   GLuint id = 0;

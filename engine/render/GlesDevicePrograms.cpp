@@ -1,5 +1,7 @@
 // The OpenGL ES device's programs: shader passes compiled per keyword set, the uniforms the engine
 // supplies and the material values set by name.
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/render/GlesDeviceProgram.h"
 #include "engine/render/Texture.h"
@@ -66,13 +68,34 @@ bool Fits(GLuint program, const std::string& name, EMaterialPropertyType type) {
   return true;
 }
 
+// What the engine gives the vertex stage of a skinned variant: the bone attributes (6 indices, 7
+// weights), the palette hn_Bones (three rows a bone: a skin matrix's bottom row is always
+// (0, 0, 0, 1)) and hn_SkinMatrix(), the vertex's bones blended by weight (bind space to world).
+constexpr const char* SKINNING = R"(
+layout(location = 6) in ivec4 aBoneIndices;
+layout(location = 7) in vec4 aBoneWeights;
+uniform vec4 hn_Bones[HN_MAX_BONES * 3];
+mat4 hn_SkinMatrix() {
+  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+  for (int k = 0; k < 4; ++k) {
+    int b = clamp(aBoneIndices[k], 0, HN_MAX_BONES - 1) * 3;
+    float w = aBoneWeights[k];
+    r0 += hn_Bones[b] * w;
+    r1 += hn_Bones[b + 1] * w;
+    r2 += hn_Bones[b + 2] * w;
+  }
+  return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+)";
+
 }  // namespace
 
 std::unique_ptr<GlesGraphicsDevice::Program> GlesGraphicsDevice::Compile(const ShaderPass& pass,
-                                                                         const std::string& defines) {
+                                                                         const std::string& defines, bool skinned) {
   const ShaderProgramSource& source = *pass.program;
   std::string head = "#version 300 es\n" + source.defines + defines;
-  GLuint vs = CompileStage(GL_VERTEX_SHADER, head + source.vertex, source.name);
+  if (skinned) head += "#define HN_SKINNED\n#define HN_MAX_BONES " + std::to_string(MAX_SKIN_BONES) + "\n";
+  GLuint vs = CompileStage(GL_VERTEX_SHADER, head + (skinned ? SKINNING : "") + source.vertex, source.name);
   GLuint fs = CompileStage(GL_FRAGMENT_SHADER, head + source.fragment, source.name);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
@@ -129,19 +152,43 @@ std::unique_ptr<GlesGraphicsDevice::Program> GlesGraphicsDevice::Compile(const S
   return p;
 }
 
-GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(const ShaderPass& pass, std::uint32_t keywords) {
-  ProgramKey key{pass.program.get(), keywords};
+GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(const ShaderPass& pass, std::uint32_t keywords,
+                                                            bool skinned) {
+  ProgramKey key{pass.program.get(), keywords, skinned};
   auto it = _programs.find(key);
   if (it != _programs.end()) return *it->second;
   std::string defines;
   const auto& names = pass.owner->Keywords();
   for (std::size_t bit = 0; bit < names.size(); ++bit)
     if (keywords & (1u << bit)) defines += "#define " + names[bit] + "\n";
-  std::unique_ptr<Program> compiled = Compile(pass, defines);
-  Program* p = compiled ? compiled.get() : _error;
-  if (compiled) _ownedPrograms.push_back(std::move(compiled));
+  Program* p = nullptr;
+  if (std::unique_ptr<Program> compiled = Compile(pass, defines, skinned)) {
+    p = compiled.get();
+    _ownedPrograms.push_back(std::move(compiled));
+  } else {
+    p = skinned ? &SkinnedErrorProgram() : _error;
+  }
   _programs[key] = p;
   return *p;
+}
+
+GlesGraphicsDevice::Program& GlesGraphicsDevice::SkinnedErrorProgram() {
+  if (!_skinnedError) {
+    std::unique_ptr<Program> compiled = Compile(*Shader::Error()->FindPass(EShaderPass::Forward), "", true);
+    _skinnedError = compiled ? compiled.get() : _error;
+    if (compiled) _ownedPrograms.push_back(std::move(compiled));
+  }
+  return *_skinnedError;
+}
+
+void GlesGraphicsDevice::SetBonePalette(const Program& p, std::span<const Matrix4x4> bones) {
+  if (p.uniforms[U_BONES] < 0) return;
+  _palette.resize(bones.size() * 12);
+  float* out = _palette.data();
+  for (const Matrix4x4& b : bones)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) *out++ = b(r, c);
+  glUniform4fv(p.uniforms[U_BONES], static_cast<GLsizei>(bones.size() * 3), _palette.data());
 }
 
 void GlesGraphicsDevice::Use(Program& p) {

@@ -64,7 +64,7 @@ std::unique_ptr<GlesGraphicsDevice> GlesGraphicsDevice::Create(std::string& erro
   d->_description = std::string(version) + " on " + (renderer ? renderer : "an unknown renderer");
 
   // What stands in for a program that does not compile must itself compile.
-  std::unique_ptr<Program> errorProgram = d->Compile(*Shader::Error()->FindPass(EShaderPass::Forward), "");
+  std::unique_ptr<Program> errorProgram = d->Compile(*Shader::Error()->FindPass(EShaderPass::Forward), "", false);
   if (!errorProgram) {
     error = "the error shader does not compile on this context";
     return nullptr;
@@ -78,7 +78,7 @@ std::unique_ptr<GlesGraphicsDevice> GlesGraphicsDevice::Create(std::string& erro
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::UV0), 0, 0, 0, 1);
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::Tangent), 1, 0, 0, 1);
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::UV1), 0, 0, 0, 1);
-  glVertexAttribI4ui(static_cast<GLuint>(EVertexAttribute::BoneIndices), 0, 0, 0, 0);
+  glVertexAttribI4i(static_cast<GLuint>(EVertexAttribute::BoneIndices), 0, 0, 0, 0);
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::BoneWeights), 0, 0, 0, 0);
   glGenTextures(1, &d->_white);
   glBindTexture(GL_TEXTURE_2D, d->_white);
@@ -235,7 +235,7 @@ void GlesGraphicsDevice::DrawSky() {
     _skyMissingReported = true;
     return;
   }
-  Program& p = ProgramFor(*pass, 0);
+  Program& p = ProgramFor(*pass, 0, false);
   Use(p);
   PassState state;
   state.zWrite = false;
@@ -253,9 +253,10 @@ void GlesGraphicsDevice::Draw(const DrawCommand& c) {
   if (!c.material || c.indexCount <= 0) return;
   const MaterialState& m = *c.material;
   const ShaderPass* pass = m.shader ? m.shader->FindPass(EShaderPass::Forward) : nullptr;
-  if (!pass) return;
-  Program& p = ProgramFor(*pass, pass->owner == m.shader ? m.keywords : 0);
+  if (!pass || c.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
+  Program& p = ProgramFor(*pass, pass->owner == m.shader ? m.keywords : 0, !c.bones.empty());
   Use(p);
+  if (!c.bones.empty()) SetBonePalette(p, c.bones);
   ApplyMaterial(p, m, c.mainTexture);
   if (_frame.shadows && p.uniforms[U_SHADOW_MAP] >= 0) BindTexture(SHADOW_UNIT, _shadowTexture);
   PassState state = m.forward;
@@ -314,16 +315,20 @@ void GlesGraphicsDevice::BeginShadowMap(int size, const Matrix4x4& lightViewProj
 // Only the faces turned away from the light go into the map (the caster pass culls front faces):
 // lit surfaces never shadow themselves, and an open ground plane casts nothing.
 void GlesGraphicsDevice::DrawShadowCaster(const DrawCommand& c) {
-  if (c.indexCount <= 0 || !c.material || !c.material->castsShadows) return;
+  if (c.indexCount <= 0 || !c.material || !c.material->castsShadows ||
+      c.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES))
+    return;
   const MaterialState& m = *c.material;
   const ShaderPass* pass = m.shader->FindPass(EShaderPass::ShadowCaster);
   if (!pass) return;
-  Program& p = ProgramFor(*pass, pass->owner == m.shader ? m.keywords : 0);
+  Program& p = ProgramFor(*pass, pass->owner == m.shader ? m.keywords : 0, !c.bones.empty());
   Use(p);
   if (p.shadowVersion != _shadowVersion) {
+    // The light's matrix, once per shadow map.
     p.shadowVersion = _shadowVersion;
     Matrix(p.uniforms[U_LIGHT_VIEW_PROJECTION], _lightViewProjection);
   }
+  if (!c.bones.empty()) SetBonePalette(p, c.bones);
   ApplyMaterial(p, m, c.mainTexture);
   ApplyRenderState(m.shadowCaster, c.mirrored, m.shadowCaster.zTest);
   Matrix(p.uniforms[U_MODEL], c.model);

@@ -83,19 +83,23 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   struct ProgramKey {
     const void* source;
     std::uint32_t keywords;
+    bool skinned;
     bool operator==(const ProgramKey&) const = default;
   };
   struct ProgramKeyHash {
     std::size_t operator()(const ProgramKey& k) const {
-      return std::hash<const void*>()(k.source) ^ (static_cast<std::size_t>(k.keywords) * 0x9E3779B97F4A7C15ull);
+      return std::hash<const void*>()(k.source) ^
+             ((static_cast<std::size_t>(k.keywords) * 2 + (k.skinned ? 1 : 0)) * 0x9E3779B97F4A7C15ull);
     }
   };
 
   GlesGraphicsDevice() = default;
-  // The program of a pass for a set of the owner's keywords; the error program when it does not
-  // compile (said once, when it is first asked for).
-  Program& ProgramFor(const ShaderPass& pass, std::uint32_t keywords);
-  std::unique_ptr<Program> Compile(const ShaderPass& pass, const std::string& defines);
+  // The program of a pass for a set of the owner's keywords, skinned or not; the error program
+  // (skinned or not) when it does not compile (said once, when it is first asked for).
+  Program& ProgramFor(const ShaderPass& pass, std::uint32_t keywords, bool skinned);
+  std::unique_ptr<Program> Compile(const ShaderPass& pass, const std::string& defines, bool skinned);
+  Program& SkinnedErrorProgram();
+  void SetBonePalette(const Program& program, std::span<const Matrix4x4> bones);
   void Use(Program& program);
   void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t mainTexture);
   void ApplyRenderState(const PassState& state, bool mirrored, bool depthTest);
@@ -113,6 +117,8 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::unordered_map<ProgramKey, Program*, ProgramKeyHash> _programs;
   std::vector<std::unique_ptr<Program>> _ownedPrograms;
   Program* _error = nullptr;
+  Program* _skinnedError = nullptr;  // made on the first skinned draw in error
+  std::vector<float> _palette;       // the rows of the bones being set, kept between draws
   bool _skyMissingReported = false;
   std::uint64_t _shadowVersion = 0;
   unsigned _white = 0;

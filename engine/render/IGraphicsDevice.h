@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/VertexLayout.h"

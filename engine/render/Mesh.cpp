@@ -83,7 +83,7 @@ VertexBufferLayout Mesh::BufferLayout() const {
   if (has(EVertexAttribute::Tangent)) layout.Add(EVertexAttribute::Tangent, 4, EVertexFormat::Float32);
   if (has(EVertexAttribute::UV1)) layout.Add(EVertexAttribute::UV1, 2, EVertexFormat::Float32);
   if (has(EVertexAttribute::BoneIndices)) {
-    layout.Add(EVertexAttribute::BoneIndices, 4, EVertexFormat::UInt16);
+    layout.Add(EVertexAttribute::BoneIndices, 4, EVertexFormat::Int16);
     layout.Add(EVertexAttribute::BoneWeights, 4, EVertexFormat::Float32);
   }
   return layout;

@@ -11,6 +11,7 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/core/Vector4.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/GpuHandle.h"
 #include "engine/render/Vertex.h"
@@ -20,17 +21,11 @@ namespace engine {
 
 class IGraphicsDevice;
 
-// The bones that move a vertex of a skinned mesh and their weights (up to four; unused ones weigh 0).
-struct BoneWeight {
-  std::array<int, 4> bones{};
-  std::array<float, 4> weights{};
-  bool operator==(const BoneWeight&) const = default;
-};
-
 // Geometry built from code or by the primitive makers: positions with optional normals, tangents,
-// colours, two sets of texture coordinates and bone weights per vertex, and one index list per sub-mesh (each drawn
-// with its renderer's material of the same number). Front faces wind clockwise as seen from the front, as the engine's
-// left-handed axes have it. Meshes are shared by the renderers that draw them (std::shared_ptr).
+// colours, two sets of texture coordinates and bone weights per vertex, and one index list per
+// sub-mesh (each drawn with its renderer's material of the same number). Front faces wind clockwise
+// as seen from the front, as the engine's left-handed axes have it. Meshes are shared by the
+// renderers that draw them (std::shared_ptr).
 class Mesh {
  public:
   explicit Mesh(std::string name = "Mesh");

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/ShaderChecks.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TransparencySort.h"
 
 namespace engine {
@@ -49,6 +50,13 @@ float Determinant3(const Matrix4x4& m) {
          m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
+// A skinned draw carries its skin matrices; its faces wind the other way when its bones mirror.
+void SkinCommand(const RenderItem& item, DrawCommand& cmd) {
+  if (item.bones.empty()) return;
+  cmd.bones = item.bones;
+  cmd.mirrored = Determinant3(item.bones.front()) < 0.0f;
+}
+
 DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
   DrawCommand cmd;
   const MaterialState& state = item.material->State();
@@ -63,10 +71,12 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
     cmd.indexCount = static_cast<int>(item.indices.size());
   }
   cmd.topology = item.topology;
-  cmd.material = item.mesh && !ShaderChecks::MeshFits(*item.mesh, state) ? &MaterialState::Error() : &state;
+  cmd.material =
+      item.mesh && !ShaderChecks::MeshFits(*item.mesh, state, !item.bones.empty()) ? &MaterialState::Error() : &state;
   cmd.model = item.model;
   cmd.mirrored = Determinant3(item.model) < 0.0f;
   cmd.receiveShadows = item.receiveShadows;
+  SkinCommand(item, cmd);
   return cmd;
 }
 
@@ -128,7 +138,11 @@ void SortItems(std::vector<RenderItem>& items) {
 
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
-void RenderPipeline::RenderCamera(Camera& camera) { RenderCamera(Graphics::Device(), camera); }
+void RenderPipeline::RenderCamera(Camera& camera) {
+  // Drawn on its own, outside the frame: the bones are read as they are now.
+  SkinnedMeshRenderer::NextFrame();
+  RenderCamera(Graphics::Device(), camera);
+}
 
 void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   Rect px = camera.PixelRect();
@@ -253,6 +267,7 @@ void RenderPipeline::DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch) {
 void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   device.BeginFrame();
   Renderer::NextFrame();
+  SkinnedMeshRenderer::NextFrame();
   Scratch& work = Work();
   work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
   // By depth, cameras of equal depth in the order they were enabled (an insertion sort: a handful

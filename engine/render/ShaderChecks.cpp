@@ -10,9 +10,11 @@
 
 namespace engine {
 
-bool ShaderChecks::MeshFits(const Mesh& mesh, const MaterialState& material) {
+bool ShaderChecks::MeshFits(const Mesh& mesh, const MaterialState& material, bool skinned) {
   if (!material.shader) return true;
-  VertexAttributes missing = MissingAttributes(mesh.Layout(), material.shader->Attributes());
+  VertexAttributes reads = material.shader->Attributes();
+  if (skinned) reads |= AttributeBit(EVertexAttribute::BoneIndices) | AttributeBit(EVertexAttribute::BoneWeights);
+  VertexAttributes missing = MissingAttributes(mesh.Layout(), reads);
   if (missing == 0) return true;
   // Left to the end of the program on purpose, as the shaders are.
   static auto* reported = new std::set<std::pair<std::uint64_t, const Shader*>>();

@@ -18,7 +18,13 @@ constexpr const char* ERROR_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 hn_Model;
 uniform mat4 hn_ViewProjection;
-void main() { gl_Position = hn_ViewProjection * (hn_Model * vec4(aPosition, 1.0)); }
+void main() {
+#ifdef HN_SKINNED
+  gl_Position = hn_ViewProjection * (hn_SkinMatrix() * vec4(aPosition, 1.0));
+#else
+  gl_Position = hn_ViewProjection * (hn_Model * vec4(aPosition, 1.0));
+#endif
+}
 )";
 constexpr const char* ERROR_FRAGMENT = R"(
 precision mediump float;

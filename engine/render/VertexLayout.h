@@ -39,7 +39,7 @@ constexpr VertexAttributes MissingAttributes(VertexAttributes mesh, VertexAttrib
 enum class EVertexFormat {
   Float32,  // 32-bit floats
   UNorm8,   // unsigned bytes read as 0..1 (colours)
-  UInt16,   // unsigned 16-bit integers read as integers (bone indices)
+  Int16,    // 16-bit integers read as integers (bone indices)
 };
 
 // One attribute of an interleaved vertex buffer.
@@ -58,7 +58,7 @@ struct VertexBufferLayout {
   VertexAttributeFormat attributes[VERTEX_ATTRIBUTE_COUNT] = {};
 
   void Add(EVertexAttribute attribute, int components, EVertexFormat format) {
-    int size = format == EVertexFormat::Float32 ? 4 : format == EVertexFormat::UInt16 ? 2 : 1;
+    int size = format == EVertexFormat::Float32 ? 4 : format == EVertexFormat::Int16 ? 2 : 1;
     attributes[count++] = {attribute, components, format, stride};
     stride += components * size;
   }
