@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SceneFile.h"
+#include "engine/render/Light.h"
 #include "engine/render/MaterialField.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
@@ -291,6 +292,41 @@ TEST(MeshLayout, AMeshFilterGivesItsObjectAMeshOfItsOwnToChange) {
   EXPECT_EQ(own->GetTriangles(), shared->GetTriangles());
   a->SetSharedMesh(shared);
   EXPECT_NE(a->GetMesh(), shared) << "a newly set mesh is copied again";
+}
+
+// The null device reads the same descriptions: what casts a shadow and what is drawn at all is the
+// same headless.
+TEST(ShaderHeadless, TheNullDeviceDrawsAndCastsWhatTheDescriptionsSay) {
+  World world;
+  RegisterRenderTypes();
+  GraphicsSettings settings;
+  settings.mode = EGraphicsMode::Null;
+  ASSERT_TRUE(Graphics::Start(settings));
+  Scene& scene = SceneManager::CreateScene("Headless");
+  SceneObject* eye = SceneObject::Create("Camera", scene);
+  eye->GetTransform().SetPosition({0, 0, -5});
+  eye->AddComponent<Camera>();
+  SceneObject* sun = SceneObject::Create("Sun", scene);
+  sun->GetTransform().SetRotation(Quaternion::Euler(50, 0, 0));
+  sun->AddComponent<Light>()->SetShadows(ELightShadows::Hard);
+  auto shape = [&](std::shared_ptr<Material> m, float x) {
+    SceneObject* o = SceneObject::Create("Shape", scene);
+    o->GetTransform().SetPosition({x, 0, 0});
+    o->AddComponent<MeshFilter>()->SetSharedMesh(PrimitiveMeshes::Shared(EPrimitiveType::Cube));
+    o->AddComponent<MeshRenderer>()->SetSharedMaterial(std::move(m));
+  };
+  auto sprite = Material::Create("Sprites/Default");
+  sprite->SetRenderQueue(GEOMETRY_QUEUE);  // opaque, but its shader has no shadow caster pass
+  auto broken = Material::Create("Standard");
+  LogCapture log;
+  broken->EnableKeyword("_NO_SUCH_KEYWORD");
+  shape(Material::Create("Standard"), -1.5f);
+  shape(sprite, 0.0f);
+  shape(broken, 1.5f);
+  Graphics::RenderFrame();
+  const RenderStats& stats = Graphics::LastFrameStats();
+  EXPECT_EQ(stats.shadowCasterDraws, 1) << "only the Standard cube casts";
+  EXPECT_EQ(stats.drawCalls, 1 + 3 + 1) << "the caster, three cubes (one with the error shader) and the sky";
 }
 
 // Offscreen: a 2 x 2 square fills the middle of the view.
