@@ -71,8 +71,9 @@ std::unique_ptr<GlesGraphicsDevice> GlesGraphicsDevice::Create(std::string& erro
   }
   d->_error = errorProgram.get();
   d->_ownedPrograms.push_back(std::move(errorProgram));
-  // What a shader reads that a mesh lacks: normal zero, colour white, texture coordinates zero, a
-  // tangent along +x, no bones.
+  // What a shader reads that a mesh lacks: normal zero, colour white, texture coordinates zero. The
+  // front end gives a mesh without the tangents or bones its shader reads the error shader; these
+  // are only what an attribute nothing declares reads.
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::Normal), 0, 0, 0, 1);
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::Color), 1, 1, 1, 1);
   glVertexAttrib4f(static_cast<GLuint>(EVertexAttribute::UV0), 0, 0, 0, 1);
