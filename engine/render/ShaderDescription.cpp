@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -31,6 +33,21 @@ precision mediump float;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
+
+// A number of the description that fits a float (a float of a larger number is undefined).
+bool IsFloat(const json& v) {
+  if (!v.is_number()) return false;
+  double d = v.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// An integer of the description within [lo, hi].
+bool IsInt(const json& v, long long lo, long long hi) {
+  if (v.is_number_unsigned()) return v.get<unsigned long long>() <= static_cast<unsigned long long>(hi) && lo <= 0;
+  if (!v.is_number_integer()) return false;
+  long long i = v.get<long long>();
+  return i >= lo && i <= hi;
+}
 
 bool IsIdentifier(std::string_view s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
@@ -89,8 +106,7 @@ bool ShaderDescription::ReadProperty(Shader& s, const json& p, std::string& erro
   auto vector = [&](Vector4 fallback) -> bool {
     prop.value = fallback;
     if (!def) return true;
-    if (!def->is_array() || def->size() < 3 || def->size() > 4 ||
-        !std::all_of(def->begin(), def->end(), [](const json& x) { return x.is_number(); })) {
+    if (!def->is_array() || def->size() < 3 || def->size() > 4 || !std::all_of(def->begin(), def->end(), IsFloat)) {
       error = "the default of \"" + name + "\" is not a list of 3 or 4 numbers";
       return false;
     }
@@ -100,7 +116,7 @@ bool ShaderDescription::ReadProperty(Shader& s, const json& p, std::string& erro
   };
   if (type == "Float" || type == "Int") {
     prop.type = EMaterialPropertyType::Float;
-    if (def && !def->is_number()) {
+    if (def && !IsFloat(*def)) {
       error = "the default of \"" + name + "\" is not a number";
       return false;
     }
@@ -134,8 +150,8 @@ bool ShaderDescription::ReadState(const Shader& s, const json& v, const char* wh
     out = {-1, v.get<bool>() ? 1 : 0};
     return true;
   }
-  if (v.is_number_integer()) {
-    out = {-1, v.get<int>()};
+  if (IsInt(v, -1000, 1000)) {
+    out = {-1, static_cast<int>(v.get<long long>())};
     return true;
   }
   if (v.is_string()) {
@@ -210,6 +226,11 @@ bool ShaderDescription::ReadPass(Shader& s, const json& p, const std::filesystem
   }
   auto program = std::make_shared<ShaderProgramSource>();
   std::string vertexFile = p["vertex"], fragmentFile = p["fragment"];
+  for (const std::string& file : {vertexFile, fragmentFile})
+    if (file.empty() || file.find_first_of("/\\") != std::string::npos || file == "." || file == "..") {
+      error = "pass \"" + name + "\" names \"" + file + "\", which is no file of the shaders' folder";
+      return false;
+    }
   program->name = s._name + " (" + vertexFile + ", " + fragmentFile + ")";
   program->vertex = ReadText(folder / vertexFile, error);
   if (!error.empty()) return false;
@@ -263,7 +284,11 @@ std::unique_ptr<Shader> ShaderDescription::Read(const json& d, const std::filesy
       return nullptr;
     }
     s->_name = d["name"];
-    s->_queue = d.value("queue", GEOMETRY_QUEUE);
+    if (d.contains("queue") && !IsInt(d["queue"], 0, 5000)) {
+      error = "its queue " + d["queue"].dump() + " is not a whole number from 0 to 5000";
+      return nullptr;
+    }
+    s->_queue = d.contains("queue") ? static_cast<int>(d["queue"].get<long long>()) : GEOMETRY_QUEUE;
     if (d.contains("tags"))
       for (const auto& [k, v] : d["tags"].items()) s->_tags.emplace_back(k, v.get<std::string>());
     s->_attributes = AttributeBit(EVertexAttribute::Position);

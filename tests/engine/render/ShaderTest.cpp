@@ -113,7 +113,11 @@ TEST(ShaderDescription, BrokenDescriptionsAreRefusedWithTheReason) {
       {R"({"name": "T", "passes": [{"name": "Outline", "vertex": "P.vert", "fragment": "P.frag"}]})",
        "neither Forward nor ShadowCaster"},
       {R"({"name": "T", "passes": [{"name": "ShadowCaster", "use": "Hidden/Nothing"}]})", "\"Hidden/Nothing\""},
-      {R"({"name": "T", "queue": "late", )" + pass + "}", "wrong type"},
+      {R"({"name": "T", "queue": "late", )" + pass + "}", "not a whole number"},
+      {R"({"name": "T", "queue": 1e300, )" + pass + "}", "not a whole number"},
+      {R"({"name": "T", "properties": [{"name": "_A", "type": "Float", "default": 1e300}], )" + pass + "}",
+       "not a number"},
+      {R"({"name": "T", "tags": {"Queue": 3}, )" + pass + "}", "wrong type"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
