@@ -2,7 +2,10 @@
 // renderer, the loopback mixer really mixing), its play screen shown, the gunslinger aiming through
 // a finger held down and dragged and firing now and then, and the people generator kept at its cap
 // of live attackers with their bystanders, refilled as the shot ones die. Each frame is timed on its
-// own: the median and the 99th percentile come as counters beside the heap allocations per frame.
+// own, the render front end included (the null device collects, culls, sorts and builds every draw
+// as a GPU device would be given them): the median and the 99th percentile come as counters beside
+// the heap allocations per frame and what the frame asked of the device (draw calls with the
+// shadow casters and the overlay, shadow caster draws, program changes, triangles).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -303,6 +306,10 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   long long attackers = 0;
   long long bystanders = 0;
   long long voices = 0;
+  long long draws = 0;
+  long long shadowDraws = 0;
+  long long programs = 0;
+  long long triangles = 0;
   const long long shotsBefore = play.hand->Shots();
   const int attackersBefore = play.manager->GetBadPeopleDeadCount();
   const int bystandersBefore = play.manager->GetGoodPeopleDeadCount();
@@ -321,6 +328,11 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
     attackers += play.Attackers();
     bystanders += play.Bystanders();
     voices += engine::Audio::Device().ActiveVoices();
+    const engine::RenderStats& drawn = engine::Graphics::LastFrameStats();
+    draws += drawn.drawCalls;
+    shadowDraws += drawn.shadowCasterDraws;
+    programs += drawn.programChanges;
+    triangles += drawn.triangles;
   }
   AllocationCounter::TraceSites(false);
   if (trace) {
@@ -339,6 +351,10 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   state.counters["attackers"] = static_cast<double>(attackers) / n;
   state.counters["bystanders"] = static_cast<double>(bystanders) / n;
   state.counters["voices"] = static_cast<double>(voices) / n;  // sounds the mixer renders, on average
+  state.counters["draws"] = static_cast<double>(draws) / n;
+  state.counters["shadow_draws"] = static_cast<double>(shadowDraws) / n;
+  state.counters["programs"] = static_cast<double>(programs) / n;
+  state.counters["triangles"] = static_cast<double>(triangles) / n;
   state.counters["shots"] = static_cast<double>(play.hand->Shots() - shotsBefore);
   state.counters["attackers_shot"] = play.manager->GetBadPeopleDeadCount() - attackersBefore;
   state.counters["bystanders_shot"] = play.manager->GetGoodPeopleDeadCount() - bystandersBefore;

@@ -36,10 +36,39 @@ void NullGraphicsDevice::Clear(bool color, bool, Color clearColor) {
     std::fill_n(t.pixels.begin() + static_cast<std::ptrdiff_t>(y) * t.width + x0, x1 - x0, c);
 }
 
-void NullGraphicsDevice::Draw(const DrawCommand& command) {
+std::uint64_t NullGraphicsDevice::ProgramKey(const MaterialState& material) {
+  return ((static_cast<std::uint64_t>(material.kind) + 1) << 32 | material.keywords) + SHADOW_CASTER_PROGRAM + 1;
+}
+
+void NullGraphicsDevice::Use(std::uint64_t program) {
+  if (_program == program) return;
+  _program = program;
+  ++_stats.programChanges;
+}
+
+void NullGraphicsDevice::CountGeometry(const DrawCommand& command) {
   ++_stats.drawCalls;
-  int count = command.mesh ? command.indexCount : static_cast<int>(command.indices.size());
-  _stats.triangles += command.topology == EMeshTopology::Triangles ? count / 3 : 0;
+  if (command.topology == EMeshTopology::Triangles) _stats.triangles += command.indexCount / 3;
+}
+
+void NullGraphicsDevice::DrawSky() {
+  Use(SKY_PROGRAM);
+  ++_stats.drawCalls;
+}
+
+// What the OpenGL ES device skips (nothing to draw, no material) is not counted either.
+void NullGraphicsDevice::Draw(const DrawCommand& command) {
+  if (!command.material || command.indexCount <= 0) return;
+  if (!command.mesh && command.indices.empty()) return;
+  Use(ProgramKey(*command.material));
+  CountGeometry(command);
+}
+
+void NullGraphicsDevice::DrawShadowCaster(const DrawCommand& command) {
+  if (command.indexCount <= 0) return;
+  Use(SHADOW_CASTER_PROGRAM);
+  CountGeometry(command);
+  ++_stats.shadowCasterDraws;
 }
 
 void NullGraphicsDevice::ReadPixels(int x, int y, int width, int height, Color32* out) {

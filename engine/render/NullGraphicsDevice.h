@@ -6,10 +6,13 @@
 
 namespace engine {
 
-// The device of headless runs: no GPU and no window. It hands out ids and counts draws; it keeps
-// the pixels of its render targets on the CPU, so clears, blits of textures and read-backs work
-// (geometry is not rasterised). The screen reads back as the colour it was last cleared to: a
-// headless screenshot is a frame of the right size in the background colour.
+// The device of headless runs: no GPU and no window. It hands out ids and counts what a GPU device
+// would be given: draw calls, shadow caster draws, triangles and program changes (a program is one
+// per shader kind and keywords, plus the sky's and the shadow caster's, as the OpenGL ES device
+// compiles them). It keeps the pixels of its render targets on the CPU, so clears, blits of
+// textures and read-backs work (geometry is not rasterised). The screen reads back as the colour
+// it was last cleared to: a headless screenshot is a frame of the right size in the background
+// colour.
 class NullGraphicsDevice final : public IGraphicsDevice {
  public:
   bool IsNull() const override { return true; }
@@ -31,13 +34,10 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   void SetViewport(int x, int y, int width, int height) override;
   void Clear(bool color, bool depth, Color clearColor) override;
   void SetFrameConstants(const FrameConstants&) override {}
-  void DrawSky() override { ++_stats.drawCalls; }
+  void DrawSky() override;
   void Draw(const DrawCommand& command) override;
-  void BeginShadowMap(int, const Matrix4x4&) override {}
-  void DrawShadowCaster(const DrawCommand& command) override {
-    Draw(command);
-    ++_stats.shadowCasterDraws;
-  }
+  void BeginShadowMap(int, const Matrix4x4&) override { Use(SHADOW_CASTER_PROGRAM); }
+  void DrawShadowCaster(const DrawCommand& command) override;
   void EndShadowMap() override {}
   void ReadPixels(int x, int y, int width, int height, Color32* out) override;
   void Finish() override {}
@@ -53,8 +53,16 @@ class NullGraphicsDevice final : public IGraphicsDevice {
     int height = 0;
     std::vector<Color32> pixels;
   };
+  // Programs by key: a material's is its shader kind and keywords, above these two.
+  static constexpr std::uint64_t SKY_PROGRAM = 1;
+  static constexpr std::uint64_t SHADOW_CASTER_PROGRAM = 2;
+  static std::uint64_t ProgramKey(const MaterialState& material);
+  void Use(std::uint64_t program);
+  void CountGeometry(const DrawCommand& command);
+
   std::uint32_t _next = 0;
   std::uint32_t _target = 0;
+  std::uint64_t _program = 0;  // kept over frames, as a GPU keeps its current program
   int _viewport[4] = {0, 0, 0, 0};
   Color32 _screen{0, 0, 0, 255};
   std::unordered_map<std::uint32_t, Target> _targets;
