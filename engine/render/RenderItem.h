@@ -36,7 +36,8 @@ struct RenderItem {
   // Filled by the pipeline.
   float depth = 0.0f;
   int queue = 0;
-  int sequence = 0;  // collection order, the last tie-break
+  int sequence = 0;         // collection order, the last tie-break
+  std::uint64_t state = 0;  // program, material and mesh, for grouping draws by state
 };
 
 }  // namespace engine

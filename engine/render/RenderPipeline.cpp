@@ -1,6 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -17,6 +18,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine {
 
@@ -29,6 +31,7 @@ struct Scratch {
   std::vector<RenderItem> casters;
   std::vector<Camera*> cameras;
   ScreenBatch overlay;
+  EOpaqueOrder opaqueOrder = EOpaqueOrder::ByState;
 };
 Scratch& Work() { return World::Current().Get<Scratch>(); }
 
@@ -113,17 +116,74 @@ Matrix4x4 ClipToTexture() {
   return m;
 }
 
+// Draws of equal keys share their program, material and mesh: the program in the top 8 bits (kind
+// and keywords), then the material and the mesh by their ids (28 bits each; ids past that only
+// group less well).
+std::uint64_t StateKey(const RenderItem& item) {
+  constexpr std::uint64_t ID_MASK = (std::uint64_t{1} << 28) - 1;
+  const MaterialState& state = item.material->State();
+  const std::uint64_t program = (static_cast<std::uint64_t>(state.kind) << 4 | (state.keywords & 15u)) & 255u;
+  const std::uint64_t material = item.material->InstanceId() & ID_MASK;
+  const std::uint64_t mesh = item.mesh ? item.mesh->InstanceId() & ID_MASK : 0;
+  return program << 56 | material << 28 | mesh;
+}
+
+// The static batches' draws, and their casters, beside the renderers'.
+void CollectBatches(int mask, const std::array<Plane, 6>& planes, bool casters, RenderStats* stats,
+                    std::vector<RenderItem>& out) {
+  for (const auto& batch : StaticBatching::Batches()) {
+    if ((casters && !batch->GetCastShadows()) || !InMask(mask, batch->GetLayer())) continue;
+    if (!GeometryUtility::TestPlanesAABB(planes, batch->GetBounds())) {
+      if (stats) ++stats->culledRenderers;
+      continue;
+    }
+    if (stats) {
+      ++stats->visibleRenderers;
+      batch->MarkVisible();
+    }
+    batch->CollectDraws(out);
+  }
+}
+
+}  // namespace
+
+void RenderPipeline::SetOpaqueOrder(EOpaqueOrder order) { Work().opaqueOrder = order; }
+EOpaqueOrder RenderPipeline::OpaqueOrder() { return Work().opaqueOrder; }
+
 // A total order (the collection sequence breaks ties), so an unstable sort, which allocates
-// nothing, gives the same order every frame.
-void SortItems(std::vector<RenderItem>& items) {
-  std::sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
+// nothing, gives the same order every frame. Opaque draws go by program, material and mesh, so
+// state changes only between groups, and front to back within a group (or all front to back);
+// transparent ones back to front.
+void RenderPipeline::SortItems(std::vector<RenderItem>& items, const RenderView& view, EOpaqueOrder order) {
+  int sequence = 0;
+  for (RenderItem& item : items) {
+    item.sequence = sequence++;
+    item.queue = item.material->GetRenderQueue();
+    item.depth = Vector3::Dot(item.center - view.position, view.forward);
+    item.state = StateKey(item);
+  }
+  const bool byState = order == EOpaqueOrder::ByState;
+  std::sort(items.begin(), items.end(), [byState](const RenderItem& a, const RenderItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.depth != b.depth) return a.queue <= OPAQUE_QUEUE_END ? a.depth < b.depth : a.depth > b.depth;
+    const bool opaque = a.queue <= OPAQUE_QUEUE_END;
+    if (opaque && byState && a.state != b.state) return a.state < b.state;
+    if (a.depth != b.depth) return opaque ? a.depth < b.depth : a.depth > b.depth;
     return a.sequence < b.sequence;
   });
 }
 
-}  // namespace
+// Shadow casters all draw with one program: grouped by mesh, in collection order within a mesh.
+void RenderPipeline::SortCasters(std::vector<RenderItem>& casters) {
+  int sequence = 0;
+  for (RenderItem& item : casters) {
+    item.sequence = sequence++;
+    item.state = item.mesh ? item.mesh->InstanceId() : 0;
+  }
+  std::sort(casters.begin(), casters.end(), [](const RenderItem& a, const RenderItem& b) {
+    if (a.state != b.state) return a.state < b.state;
+    return a.sequence < b.sequence;
+  });
+}
 
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
@@ -176,10 +236,14 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
       auto lightPlanes = GeometryUtility::CalculateFrustumPlanes(lightViewProjection);
       work.casters.clear();
       for (Renderer* r : Renderer::All()) {
-        if (!r->GetCastShadows() || !InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+        if (!r->GetCastShadows() || r->InStaticBatch() || !InMask(mask, r->GetSceneObject().GetLayer()) ||
+            !r->HasGeometry())
+          continue;
         if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->GetBounds())) continue;
         r->CollectDraws(view, work.casters);
       }
+      CollectBatches(mask, lightPlanes, true, nullptr, work.casters);
+      SortCasters(work.casters);
       device.BeginShadowMap(size, lightViewProjection);
       for (const RenderItem& item : work.casters)
         if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END)
@@ -197,7 +261,7 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   // After the shadow pass: a renderer's inline geometry is built once per pass.
   work.items.clear();
   for (Renderer* r : Renderer::All()) {
-    if (!InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+    if (r->InStaticBatch() || !InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
     if (!GeometryUtility::TestPlanesAABB(planes, r->GetBounds())) {
       ++stats.culledRenderers;
       continue;
@@ -206,13 +270,8 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
     r->MarkVisible();
     r->CollectDraws(view, work.items);
   }
-  int sequence = 0;
-  for (RenderItem& item : work.items) {
-    item.sequence = sequence++;
-    item.queue = item.material->GetRenderQueue();
-    item.depth = Vector3::Dot(item.center - view.position, view.forward);
-  }
-  SortItems(work.items);
+  CollectBatches(mask, planes, false, &stats, work.items);
+  SortItems(work.items, view, work.opaqueOrder);
 
   const auto& target = camera.GetTargetTexture();
   device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);
@@ -251,6 +310,7 @@ void RenderPipeline::DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch) {
 void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   device.BeginFrame();
   Renderer::NextFrame();
+  StaticBatching::Update();
   Scratch& work = Work();
   work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
   // By depth, cameras of equal depth in the order they were enabled (an insertion sort: a handful

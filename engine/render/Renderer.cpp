@@ -4,6 +4,7 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/render/Material.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine {
 
@@ -13,12 +14,17 @@ struct FrameState {
 };
 }  // namespace
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (_staticBatch) _staticBatch->Leave(*this);
+}
 
 const std::vector<Renderer*>& Renderer::All() { return EnabledRegistry<Renderer>::Get().Items(); }
 
 void Renderer::OnEnable() { EnabledRegistry<Renderer>::Get().Add(this, _registry); }
-void Renderer::OnDisable() { RemoveEnabled<Renderer>(_registry); }
+void Renderer::OnDisable() {
+  if (_staticBatch) _staticBatch->Leave(*this);
+  RemoveEnabled<Renderer>(_registry);
+}
 
 std::uint64_t Renderer::FrameCounter() { return World::Current().Get<FrameState>().counter; }
 void Renderer::NextFrame() { ++World::Current().Get<FrameState>().counter; }

@@ -11,6 +11,8 @@
 namespace engine {
 
 class Material;
+class StaticBatch;
+class StaticBatching;
 
 // Base of what draws in the scene: materials (one per sub-mesh), shadow flags and the world-space
 // bounds cameras cull against. The materials are shared; GetMaterial gives this renderer a copy of
@@ -45,6 +47,9 @@ class Renderer : public Component {
   // The enabled renderers of the current world, in no particular order.
   static const std::vector<Renderer*>& All();
 
+  // True while a static batch draws it instead (see StaticBatching); cameras skip it then.
+  bool InStaticBatch() const { return _staticBatch != nullptr; }
+
   // Adds this renderer's draws as seen by `view`.
   virtual void CollectDraws(const RenderView& view, std::vector<RenderItem>& out) = 0;
   void MarkVisible() { _visibleFrame = FrameCounter(); }
@@ -63,6 +68,9 @@ class Renderer : public Component {
   bool _receiveShadows = true;
   std::uint64_t _visibleFrame = 0;
   RegistrySlot _registry;
+  friend class StaticBatch;
+  friend class StaticBatching;
+  StaticBatch* _staticBatch = nullptr;
   // The current world's frame of rendering.
   static std::uint64_t FrameCounter();
 };
