@@ -186,7 +186,8 @@ int StaticBatching::Combine(Scene& scene) {
     StaticBatch* batch = nullptr;
     for (auto& b : made)
       if (b->_layer == layer && b->_castShadows == r->GetCastShadows() &&
-          b->_receiveShadows == r->GetReceiveShadows() && SameLook(b->_members.front().material->State(), material->State())) {
+          b->_receiveShadows == r->GetReceiveShadows() &&
+          SameLook(b->_members.front().material->State(), material->State())) {
         batch = b.get();
         break;
       }
