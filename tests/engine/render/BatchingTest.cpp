@@ -170,9 +170,9 @@ TEST(DrawOrder, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) {
     float z;
   };
   const std::vector<Case> cases = {
-      {lit.get(), cube.get(), 5},    {unlit.get(), cube.get(), 1},  {glass.get(), cube.get(), 2},
-      {lit.get(), sphere.get(), 2},  {other.get(), cube.get(), 3},  {lit.get(), cube.get(), 4},
-      {unlit.get(), cube.get(), 6},  {glass.get(), cube.get(), 7},  {lit.get(), cube.get(), 4},
+      {lit.get(), cube.get(), 5},   {unlit.get(), cube.get(), 1}, {glass.get(), cube.get(), 2},
+      {lit.get(), sphere.get(), 2}, {other.get(), cube.get(), 3}, {lit.get(), cube.get(), 4},
+      {unlit.get(), cube.get(), 6}, {glass.get(), cube.get(), 7}, {lit.get(), cube.get(), 4},
   };
   RenderView view;  // at the origin looking along +z
   view.forward = {0, 0, 1};
