@@ -159,9 +159,10 @@ class Hand {
 };
 
 // The main scene in Play at 540 x 960 (on the null device or offscreen, static batching on or
-// off), the first play's tutorial already seen, PLAY tapped on the home screen. The difficulty in force is a peak record: the level never runs out of attackers nor
-// is lost, and a pair comes every 0.2 to 0.4 s (for 10 pairs; proportionally faster for more) until
-// `pairs` attackers are alive.
+// off), the first play's tutorial already seen, PLAY tapped on the home screen. The difficulty in
+// force is a peak record: the level never runs out of attackers nor is lost, and a pair comes
+// every 0.2 to 0.4 s (for 10 pairs; proportionally faster for more) until `pairs` attackers are
+// alive.
 struct FullPlay {
   std::optional<engine::World> world{std::in_place};
   game::MainGameManager* manager = nullptr;

@@ -16,6 +16,7 @@ struct Settings {
   std::string javaPlayerClass;
   std::vector<std::string> tags{"Untagged"};
   std::array<std::string, 32> layers{};
+  std::vector<SortingLayer> sortingLayers{{SortingLayer::DEFAULT_NAME, SortingLayer::DEFAULT_ID, 0}};
   std::optional<float> fixedTimeStep;
   std::optional<float> maximumDeltaTime;
 };
@@ -48,6 +49,16 @@ std::optional<Settings> Read(const std::filesystem::path& file) {
         }
         s.layers[static_cast<std::size_t>(layer)] = name.get<std::string>();
       }
+    if (j.contains("sortingLayers")) {
+      s.sortingLayers.clear();
+      for (const auto& l : j["sortingLayers"])
+        s.sortingLayers.push_back({l.at("name").get<std::string>(), l.at("id").get<int>(), l.at("value").get<int>()});
+      std::string error;
+      if (!SortingLayer::Validate(s.sortingLayers, error)) {
+        Log::Error("project settings {}: {}", file.string(), error);
+        return std::nullopt;
+      }
+    }
     if (j.contains("tags")) s.tags = j["tags"].get<std::vector<std::string>>();
     if (j.contains("fixedTimeStep")) s.fixedTimeStep = j["fixedTimeStep"].get<float>();
     if (j.contains("maximumDeltaTime")) s.maximumDeltaTime = j["maximumDeltaTime"].get<float>();
@@ -67,6 +78,8 @@ bool ProjectSettings::Load(const std::filesystem::path& file) {
   const Settings& s = Loaded();
   for (int i = 0; i < Layers::COUNT; ++i)
     if (!s.layers[static_cast<std::size_t>(i)].empty()) Layers::SetLayerName(i, s.layers[static_cast<std::size_t>(i)]);
+  std::string ignored;  // checked when read
+  SortingLayer::SetLayers(s.sortingLayers, ignored);
   if (s.fixedTimeStep) Time::SetFixedDeltaTime(*s.fixedTimeStep);
   if (s.maximumDeltaTime) Time::SetMaximumDeltaTime(*s.maximumDeltaTime);
   return true;
@@ -76,6 +89,7 @@ const std::vector<std::string>& ProjectSettings::Tags() { return Loaded().tags; 
 const std::string& ProjectSettings::ProductName() { return Loaded().productName; }
 const std::string& ProjectSettings::JavaPlayerClass() { return Loaded().javaPlayerClass; }
 const std::array<std::string, 32>& ProjectSettings::LayerNames() { return Loaded().layers; }
+const std::vector<SortingLayer>& ProjectSettings::SortingLayers() { return Loaded().sortingLayers; }
 std::optional<float> ProjectSettings::FixedTimeStep() { return Loaded().fixedTimeStep; }
 std::optional<float> ProjectSettings::MaximumDeltaTime() { return Loaded().maximumDeltaTime; }
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SortingLayer.h"
+
 namespace engine {
 
 // The project's settings file, assets/settings/Project.json: the product's name and its Java player
 // class, the names of the
-// object layers, the known tags and the time steps. They belong to the project, not to a world: once
-// loaded, every world made afterwards starts with them, and loading applies them to the current
-// world as well (its layer names and clocks).
+// object layers, the sorting layers, the known tags and the time steps. They belong to the project, not to a world:
+// once loaded, every world made afterwards starts with them, and loading applies them to the current world as well (its
+// layer names and clocks).
 class ProjectSettings {
  public:
   // Reads and applies the file; false (and a logged error) when it cannot be read, leaving the
@@ -25,6 +27,9 @@ class ProjectSettings {
   static const std::string& JavaPlayerClass();
   // Names the file gives to layers (empty entries leave the built-in name).
   static const std::array<std::string, 32>& LayerNames();
+  // The sorting layers by ascending value, "Default" among them:
+  //   "sortingLayers": [{"name": "Background", "id": 1, "value": -10}, ...]
+  static const std::vector<SortingLayer>& SortingLayers();
   static std::optional<float> FixedTimeStep();
   static std::optional<float> MaximumDeltaTime();
 };

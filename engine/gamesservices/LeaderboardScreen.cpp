@@ -13,6 +13,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -23,8 +25,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
-#include "engine/ui/Sprite.h"
-#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

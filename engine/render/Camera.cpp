@@ -44,6 +44,11 @@ float Camera::Aspect() const {
   return r.height > 0.0f ? r.width / r.height : 1.0f;
 }
 
+ETransparencySortMode Camera::EffectiveTransparencySortMode() const {
+  if (_transparencySortMode != ETransparencySortMode::Default) return _transparencySortMode;
+  return _orthographic ? ETransparencySortMode::Orthographic : ETransparencySortMode::Perspective;
+}
+
 Matrix4x4 Camera::CameraToWorldMatrix() const {
   const Transform& t = GetTransform();
   return Matrix4x4::TRS(t.GetPosition(), t.GetRotation(), Vector3::One());
@@ -116,6 +121,8 @@ void Camera::Fields(FieldVisitor& v) {
   v("_cullingMask", _cullingMask);
   v("_depth", _depth);
   v("_rect", _rect);
+  v("_transparencySortMode", _transparencySortMode);
+  v("_transparencySortAxis", _transparencySortAxis);
 }
 
 }  // namespace engine

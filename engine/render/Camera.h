@@ -19,6 +19,16 @@ class RenderTexture;
 enum class ECameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 HN_ENUM_NAMES(ECameraClearFlags, Skybox, SolidColor, Depth, Nothing)
 
+// How a camera orders its transparent draws back to front (after their sorting layers and orders):
+//   Default        Perspective for a perspective camera, Orthographic for an orthographic one
+//   Perspective    by the distance from the camera's position
+//   Orthographic   by the depth along the camera's forward
+//   CustomAxis     by the position along the camera's transparency sort axis (in world space):
+//                  the draw further along it is drawn first, so with (0, 1, 0) the higher
+//                  sprite goes behind the lower one
+enum class ETransparencySortMode { Default = 0, Perspective = 1, Orthographic = 2, CustomAxis = 3 };
+HN_ENUM_NAMES(ETransparencySortMode, Default, Perspective, Orthographic, CustomAxis)
+
 // A view of the scene: perspective or orthographic, drawn each frame into its viewport rectangle of
 // the screen or of its target texture. Cameras draw by ascending depth; each draws the renderers
 // whose layer is in its culling mask.
@@ -61,6 +71,12 @@ class Camera : public Component {
   // The viewport rectangle in fractions of the target (0, 0, 1, 1 is all of it).
   Rect GetRect() const { return _rect; }
   void SetRect(Rect r) { _rect = r; }
+  ETransparencySortMode GetTransparencySortMode() const { return _transparencySortMode; }
+  void SetTransparencySortMode(ETransparencySortMode mode) { _transparencySortMode = mode; }
+  // Default resolved by the projection: never Default.
+  ETransparencySortMode EffectiveTransparencySortMode() const;
+  Vector3 GetTransparencySortAxis() const { return _transparencySortAxis; }
+  void SetTransparencySortAxis(Vector3 axis) { _transparencySortAxis = axis; }
   const std::shared_ptr<RenderTexture>& GetTargetTexture() const { return _targetTexture; }
   void SetTargetTexture(std::shared_ptr<RenderTexture> target) { _targetTexture = std::move(target); }
 
@@ -109,6 +125,8 @@ class Camera : public Component {
   int _cullingMask = -1;
   float _depth = 0.0f;
   Rect _rect{0, 0, 1, 1};
+  ETransparencySortMode _transparencySortMode = ETransparencySortMode::Default;
+  Vector3 _transparencySortAxis{0, 0, 1};
   std::shared_ptr<RenderTexture> _targetTexture;
   RegistrySlot _registry;
 };

@@ -10,6 +10,7 @@ namespace engine {
 class Mesh;
 class Material;
 class Renderer;
+class SortingGroup;
 
 // What a camera sees, as renderers need it to add their draws.
 struct RenderView {
@@ -35,6 +36,11 @@ struct RenderItem {
   bool receiveShadows = true;
   // Filled by the pipeline.
   float depth = 0.0f;
+  // How a transparent draw sorts, filled from its renderer (see TransparencySort): the value of its
+  // sorting layer, its order in layer and its nearest sorting group (nullptr for none).
+  int sortingLayerValue = 0;
+  int sortingOrder = 0;
+  const SortingGroup* sortingGroup = nullptr;
   int queue = 0;
   int sequence = 0;         // collection order, the last tie-break
   std::uint64_t state = 0;  // program, material and mesh, for grouping draws by state

@@ -19,6 +19,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
 #include "engine/render/StaticBatching.h"
+#include "engine/render/TransparencySort.h"
 
 namespace engine {
 
@@ -272,6 +273,7 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   }
   CollectBatches(mask, planes, false, &stats, work.items);
   SortItems(work.items, view, work.opaqueOrder);
+  TransparencySort::Sort(camera, work.items);
 
   const auto& target = camera.GetTargetTexture();
   device.SetRenderTarget(target ? target->PrepareTarget(device) : 0);

@@ -10,12 +10,14 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
 void RegisterRenderTypes() {
   TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings,
-                         ScreenPosition>();
+                         ScreenPosition, SortingGroup, SpriteRenderer>();
   MeshAssets::Register();
 }
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SortingLayer.h"
 #include "engine/render/Material.h"
+#include "engine/render/SortingGroup.h"
+#include "engine/render/SortingLayerField.h"
 #include "engine/render/StaticBatching.h"
 
 namespace engine {
@@ -44,6 +48,30 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   }
 }
 
+void Renderer::SetSortingLayerID(int id) {
+  if (!SortingLayer::IsValid(id)) {
+    Log::Error("{} on \"{}\": sorting layer id {} is not in the project's settings", GetType().Name(), GetName(), id);
+    return;
+  }
+  _sortingLayerID = id;
+}
+
+const std::string& Renderer::GetSortingLayerName() const { return SortingLayer::IDToName(_sortingLayerID); }
+
+void Renderer::SetSortingLayerName(std::string_view name) {
+  int id = SortingLayer::NameToID(name);
+  if (id < 0) {
+    Log::Error("{} on \"{}\": sorting layer \"{}\" is not in the project's settings", GetType().Name(), GetName(),
+               name);
+    return;
+  }
+  _sortingLayerID = id;
+}
+
+int Renderer::GetSortingLayerValue() const { return SortingLayer::GetLayerValueFromID(_sortingLayerID); }
+
+SortingGroup* Renderer::GetSortingGroup() const { return SortingGroup::Nearest(GetSceneObject()); }
+
 std::shared_ptr<Material> Renderer::GetMaterial() {
   if (_materials.empty()) return nullptr;
   return GetMaterials().front();
@@ -76,6 +104,7 @@ void Renderer::Fields(FieldVisitor& v) {
     }
     v("_castShadows", _castShadows);
     v("_receiveShadows", _receiveShadows);
+    SortingFields(v);
     return;
   }
   std::vector<MaterialField> fields;
@@ -89,6 +118,12 @@ void Renderer::Fields(FieldVisitor& v) {
   }
   v("_castShadows", _castShadows);
   v("_receiveShadows", _receiveShadows);
+  SortingFields(v);
+}
+
+void Renderer::SortingFields(FieldVisitor& v) {
+  VisitSortingLayer(v, _sortingLayerID);
+  v("_sortingOrder", _sortingOrder);
 }
 
 }  // namespace engine

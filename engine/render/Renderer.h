@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Bounds.h"
@@ -13,6 +15,7 @@ namespace engine {
 class Material;
 class StaticBatch;
 class StaticBatching;
+class SortingGroup;
 
 // Base of what draws in the scene: materials (one per sub-mesh), shadow flags and the world-space
 // bounds cameras cull against. The materials are shared; GetMaterial gives this renderer a copy of
@@ -35,6 +38,20 @@ class Renderer : public Component {
   void SetCastShadows(bool cast) { _castShadows = cast; }
   bool GetReceiveShadows() const { return _receiveShadows; }
   void SetReceiveShadows(bool receive) { _receiveShadows = receive; }
+
+  // Where its transparent draws sort (see TransparencySort): a sorting layer of the project's
+  // settings, by id or name (one the settings do not have is logged and ignored), and the order in
+  // that layer; higher values are drawn later, on top.
+  int GetSortingLayerID() const { return _sortingLayerID; }
+  void SetSortingLayerID(int id);
+  const std::string& GetSortingLayerName() const;
+  void SetSortingLayerName(std::string_view name);
+  // The value of its sorting layer.
+  int GetSortingLayerValue() const;
+  int GetSortingOrder() const { return _sortingOrder; }
+  void SetSortingOrder(int order) { _sortingOrder = order; }
+  // The nearest enabled sorting group on its object or above it, or nullptr.
+  SortingGroup* GetSortingGroup() const;
 
   // The world-space box around what it draws; empty when it draws nothing.
   virtual Bounds GetBounds() const = 0;
@@ -66,11 +83,14 @@ class Renderer : public Component {
   std::vector<bool> _ownCopy;
   bool _castShadows = true;
   bool _receiveShadows = true;
+  int _sortingLayerID = 0;
+  int _sortingOrder = 0;
   std::uint64_t _visibleFrame = 0;
   RegistrySlot _registry;
   friend class StaticBatch;
   friend class StaticBatching;
   StaticBatch* _staticBatch = nullptr;
+  void SortingFields(FieldVisitor& v);
   // The current world's frame of rendering.
   static std::uint64_t FrameCounter();
 };

@@ -9,9 +9,9 @@
 #include "engine/core/Mathf.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SpriteAtlas.h"
 
 namespace engine {
 

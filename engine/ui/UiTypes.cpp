@@ -4,6 +4,7 @@
 
 #include "engine/core/AssetCache.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/SdfFont.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 

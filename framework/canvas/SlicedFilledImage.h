@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "engine/core/AssetRef.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Sprite.h"
 
 namespace framework {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EventSubscription.h"
 #include "engine/core/Ref.h"
-#include "engine/ui/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 class Button;

@@ -4,9 +4,9 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 

@@ -7,10 +7,10 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UiSystem.h"
 #include "framework/canvas/SlicedFilledImage.h"
 

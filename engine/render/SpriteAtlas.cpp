@@ -1,4 +1,4 @@
-#include "engine/ui/SpriteAtlas.h"
+#include "engine/render/SpriteAtlas.h"
 
 #include <fmt/format.h>
 
@@ -82,7 +82,7 @@ void SpriteAtlas::Register() {
       // The sprite shares its atlas's lifetime.
       for (Sprite& sprite : atlas->_sprites)
         if (sprite.name == part) return {atlas, &sprite};
-      error = "the atlas has no sprite of that name; drawn as a plain quad";
+      error = "the atlas has no sprite of that name";
       return nullptr;
     });
     return true;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/Sprite.h"
+#include "engine/render/Sprite.h"
 
 namespace engine {
 
