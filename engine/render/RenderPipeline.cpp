@@ -25,16 +25,41 @@ namespace engine {
 
 namespace {
 
+// Where a draw goes in the order: a small copy of what it sorts by, so the sort moves little.
+struct SortKey {
+  std::uint64_t state;  // 0 where draws do not group by state
+  float depth;          // nearest first (the distance negated for back to front)
+  int queue;
+  int sequence;  // the draw's index before sorting
+  bool operator<(const SortKey& o) const {
+    if (queue != o.queue) return queue < o.queue;
+    if (state != o.state) return state < o.state;
+    if (depth != o.depth) return depth < o.depth;
+    return sequence < o.sequence;
+  }
+};
+
 // Scratch kept between frames so that a steady frame allocates nothing; one per world, with the
 // world's screen overlay.
 struct Scratch {
   std::vector<RenderItem> items;
+  std::vector<RenderItem> sorted;  // the other half of a sort
+  std::vector<SortKey> keys;
   std::vector<RenderItem> casters;
   std::vector<Camera*> cameras;
   ScreenBatch overlay;
   EOpaqueOrder opaqueOrder = EOpaqueOrder::ByState;
 };
 Scratch& Work() { return World::Current().Get<Scratch>(); }
+
+// Puts `items` in the order of the scratch's keys (one per item, by index): the keys are sorted,
+// then every item is moved once.
+void Reorder(std::vector<RenderItem>& items, Scratch& work) {
+  std::sort(work.keys.begin(), work.keys.end());
+  work.sorted.clear();
+  for (const SortKey& key : work.keys) work.sorted.push_back(items[static_cast<std::size_t>(key.sequence)]);
+  items.swap(work.sorted);
+}
 
 // Cameras draw by depth, those of equal depth in the order they were enabled.
 bool Before(const Camera& a, const Camera& b) {
@@ -156,34 +181,19 @@ EOpaqueOrder RenderPipeline::OpaqueOrder() { return Work().opaqueOrder; }
 // state changes only between groups, and front to back within a group (or all front to back);
 // transparent ones back to front.
 void RenderPipeline::SortItems(std::vector<RenderItem>& items, const RenderView& view, EOpaqueOrder order) {
+  Scratch& work = Work();
+  work.keys.clear();
   int sequence = 0;
   for (RenderItem& item : items) {
     item.sequence = sequence++;
     item.queue = item.material->GetRenderQueue();
     item.depth = Vector3::Dot(item.center - view.position, view.forward);
     item.state = StateKey(item);
+    const bool opaque = item.queue <= OPAQUE_QUEUE_END;
+    const bool byState = opaque && order == EOpaqueOrder::ByState;
+    work.keys.push_back({byState ? item.state : 0, opaque ? item.depth : -item.depth, item.queue, item.sequence});
   }
-  const bool byState = order == EOpaqueOrder::ByState;
-  std::sort(items.begin(), items.end(), [byState](const RenderItem& a, const RenderItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    const bool opaque = a.queue <= OPAQUE_QUEUE_END;
-    if (opaque && byState && a.state != b.state) return a.state < b.state;
-    if (a.depth != b.depth) return opaque ? a.depth < b.depth : a.depth > b.depth;
-    return a.sequence < b.sequence;
-  });
-}
-
-// Shadow casters all draw with one program: grouped by mesh, in collection order within a mesh.
-void RenderPipeline::SortCasters(std::vector<RenderItem>& casters) {
-  int sequence = 0;
-  for (RenderItem& item : casters) {
-    item.sequence = sequence++;
-    item.state = item.mesh ? item.mesh->InstanceId() : 0;
-  }
-  std::sort(casters.begin(), casters.end(), [](const RenderItem& a, const RenderItem& b) {
-    if (a.state != b.state) return a.state < b.state;
-    return a.sequence < b.sequence;
-  });
+  Reorder(items, work);
 }
 
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
@@ -243,8 +253,9 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
         if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->GetBounds())) continue;
         r->CollectDraws(view, work.casters);
       }
+      // Casters draw with one program and no material: they stay in collection order (sorting the
+      // game's 900 by mesh cost more than the vertex array binds it saves).
       CollectBatches(mask, lightPlanes, true, nullptr, work.casters);
-      SortCasters(work.casters);
       device.BeginShadowMap(size, lightViewProjection);
       for (const RenderItem& item : work.casters)
         if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END)
