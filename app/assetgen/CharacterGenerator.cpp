@@ -884,12 +884,11 @@ std::vector<std::pair<json, ModelWriter>> CharacterGenerator::Characters() {
   for (const Look& k : Bandits()) cast.emplace_back(k, "BadPeople");
   std::vector<std::pair<json, ModelWriter>> out;
   for (const auto& [look, controller] : cast) {
-    // The model file: the rig's bones and the parts on them as nodes, the parts' shapes as
-    // meshes, and the skin over the bones in the rig's pose.
+    // The model file: the rig's bones as nodes, every part baked in the rig's pose into one
+    // skinned mesh over them; the pistol, which the gunslinger draws and puts away, its own mesh.
     json doc = Character(look, controller);
     ModelWriter model("characters/" + look.name + ".glb");
-    model.Add(doc);
-    model.AddSkin(look.name + "Rig");
+    model.AddCharacter(doc, look.name + "Rig", {"Pistol"});
     out.emplace_back(std::move(doc), std::move(model));
   }
   return out;

@@ -8,12 +8,13 @@
 
 namespace assetgen {
 
-// The game's characters: low-poly humanoids of flat-shaded shapes on the human bone rig (rigid parts
-// per bone), their keyframed clips and their animator controllers.
-//   characters/<Name>.glb                   each character's model: the rig's bones and the parts on
-//                                           them as nodes, the parts' shapes as meshes, the skin over
-//                                           the bones; the templates' MeshFilters name their part's
-//                                           node ("characters/Cowboy.glb#Head/HatBrim")
+// The game's characters: low-poly humanoids of flat-shaded shapes on the human bone rig, baked into
+// one skinned mesh each, their keyframed clips and their animator controllers.
+//   characters/<Name>.glb                   each character's model: the rig's bones as nodes, the
+//                                           skin over them and the mesh "Body" of every part (the
+//                                           template's SkinnedMeshRenderer names it:
+//                                           "characters/Cowboy.glb#Body"); the gunslinger's pistol
+//                                           is a rigid mesh of its own, "characters/Cowboy.glb#Pistol"
 //   templates/Cowboy.json                   the gunslinger, his pistol on the right hand with a muzzle point
 //   templates/Bystander_0..3.json           townsfolk in light, bright clothes
 //   templates/Bandit_0..2.json              attackers in dark clothes, masks and black hats

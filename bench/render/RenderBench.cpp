@@ -1,5 +1,6 @@
-// Costs of drawing the demo scene: the renderer's CPU work per frame (culling, sorting, commands)
-// on the null device, and whole frames on the OpenGL ES device offscreen at the phone size.
+// Costs of drawing the demo scene, the arenas and the cast: the renderer's CPU work per frame
+// (culling, skinning, sorting, commands) on the null device, and whole frames on the OpenGL ES
+// device offscreen at the phone size.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -151,5 +152,64 @@ void BM_ArenaFrameOffscreen(benchmark::State& state) {
   Graphics::Shutdown();
 }
 BENCHMARK(BM_ArenaFrameOffscreen)->ArgsProduct({{0}, {0, 4, 7}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The first arena with the cast of a full level on it: the gunslinger and `pairs` bystanders, each
+// with the bandit who hunts them, every one posed differently (their animators are not run: the
+// renderer works out every skin each frame whether the bones moved or not).
+bool LoadCast(EGraphicsMode mode, benchmark::State& state, int pairs) {
+  SceneFile::SetSkipUnknownTypes(true);
+  bool ok = LoadScene(mode, state, "Environment_00", true);
+  if (ok) {
+    auto place = [](const char* name, Vector3 at, float turn) {
+      auto t = Template::Load(name);
+      SceneObject* o = t ? t->Instantiate(at, Quaternion::Euler(0, turn, 0)) : nullptr;
+      if (!o) return;
+      for (const char* bone : {"Hips/Spine/Chest/LeftUpperArm", "Hips/Spine/Chest/RightUpperArm", "Hips/LeftUpperLeg"})
+        if (Transform* b = o->GetTransform().Find(bone)) b->SetLocalEulerAngles({turn * 0.3f, 0, -turn * 0.2f});
+    };
+    place("Cowboy", {-7.0f, 0.0f, 29.0f}, 0.0f);
+    for (int i = 0; i < pairs; ++i) {
+      float x = -11.0f + 8.0f * static_cast<float>(i % 5) / 4.0f, z = 36.0f + 3.0f * static_cast<float>(i / 5);
+      char good[16], bad[16];
+      std::snprintf(good, sizeof good, "Bystander_%d", i % 4);
+      std::snprintf(bad, sizeof bad, "Bandit_%d", i % 3);
+      place(good, {x, 0.0f, z}, 37.0f * static_cast<float>(i));
+      place(bad, {x + 1.0f, 0.0f, z - 1.0f}, 53.0f * static_cast<float>(i));
+    }
+    PlayerLoop::StepFrames(3, 1.0f / 60.0f);
+  }
+  SceneFile::SetSkipUnknownTypes(false);
+  return ok;
+}
+
+// Second argument: the pairs.
+void BM_CastFrameRendererCpu(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
+  if (!LoadCast(EGraphicsMode::Null, state, static_cast<int>(state.range(1)))) return;
+  Graphics::RenderFrame();  // the first frame sizes the lists, finds the bones and sizes the skins
+  long long before = AllocationCounter::Count();
+  for (auto _ : state) Graphics::RenderFrame();
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
+  Report(state);
+  Graphics::Shutdown();
+}
+BENCHMARK(BM_CastFrameRendererCpu)->ArgsProduct({{0}, {10, 100}})->Unit(benchmark::kMicrosecond);
+
+void BM_CastFrameOffscreen(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
+  if (!LoadCast(EGraphicsMode::Offscreen, state, static_cast<int>(state.range(1)))) return;
+  for (auto _ : state) {
+    PlayerLoop::Step(1.0f / 60.0f);
+    Graphics::Device().Finish();
+  }
+  Report(state);
+  Graphics::Shutdown();
+}
+BENCHMARK(BM_CastFrameOffscreen)->ArgsProduct({{0}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

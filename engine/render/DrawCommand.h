@@ -55,6 +55,9 @@ struct DrawCommand {
   bool mirrored = false;  // the model matrix flips handedness: the faces wind the other way
   bool receiveShadows = true;
   bool depthTest = true;
+  // Skinning: the skin matrices of the draw's bones (bind space to world space); a draw with bones
+  // is drawn with the skinned variant of its program and its model matrix is not used.
+  std::span<const Matrix4x4> bones;
 };
 
 }  // namespace engine

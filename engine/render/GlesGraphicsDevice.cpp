@@ -41,6 +41,7 @@ enum EUniform {
   U_HORIZON_COLOR,
   U_LIGHT_VIEW_PROJECTION,
   U_SHADOW_BIAS,
+  U_BONES,
   U_COUNT
 };
 
@@ -53,7 +54,7 @@ constexpr const char* UNIFORM_NAMES[U_COUNT] = {"uModel",          "uNormalMatri
                                                 "uCutoff",         "uFogColor",       "uFogParams",
                                                 "uShadowParams",   "uReceiveShadows", "uInverseViewProjection",
                                                 "uSkyColor",       "uHorizonColor",   "uLightViewProjection",
-                                                "uShadowBias"};
+                                                "uShadowBias",     "uBones"};
 
 GLenum Factor(EBlendFactor f) {
   switch (f) {
@@ -122,12 +123,18 @@ void SetupVertexLayout() {
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
 }
 
+// The defines of a program's skinned variant.
+std::string SkinnedDefines() {
+  return "#define HN_SKINNED\n#define HN_MAX_BONES " + std::to_string(MAX_SKIN_BONES) + "\n";
+}
+
 }  // namespace
 
 struct GlesGraphicsDevice::Program {
   GLuint id = 0;
   GLint uniforms[U_COUNT];
   std::uint64_t frameVersion = 0;
+  std::uint64_t lightVersion = 0;
   const MaterialState* material = nullptr;
   std::uint64_t materialVersion = 0;
   GLuint materialTexture = 0;
@@ -177,6 +184,7 @@ GlesGraphicsDevice::~GlesGraphicsDevice() {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.skin) glDeleteBuffers(1, &m.skin);
   }
   for (auto& [id, t] : _targets) {
     glDeleteFramebuffers(1, &t.framebuffer);
@@ -186,6 +194,7 @@ GlesGraphicsDevice::~GlesGraphicsDevice() {
   for (auto& [key, p] : _programs) glDeleteProgram(p->id);
   if (_sky) glDeleteProgram(_sky->id);
   if (_shadowCaster) glDeleteProgram(_shadowCaster->id);
+  if (_skinnedShadowCaster) glDeleteProgram(_skinnedShadowCaster->id);
   glDeleteTextures(1, &_white);
   glDeleteVertexArrays(1, &_emptyVao);
   glDeleteVertexArrays(1, &_stream.vao);
@@ -200,7 +209,9 @@ GlesGraphicsDevice::~GlesGraphicsDevice() {
 GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, const char* fragment,
                                                          const std::string& defines, const std::string& name) {
   auto stage = [&](GLenum type, const char* body) -> GLuint {
-    std::string source = "#version 300 es\n" + defines + body;
+    std::string source = "#version 300 es\n" + defines;
+    if (type == GL_VERTEX_SHADER) source += GlesShaderSources::SKINNING;
+    source += body;
     const char* text = source.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &text, nullptr);
@@ -248,11 +259,11 @@ GlesGraphicsDevice::Program* GlesGraphicsDevice::Compile(const char* vertex, con
   return p;
 }
 
-GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(EShaderKind kind, std::uint32_t keywords) {
-  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 32) | keywords;
+GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(EShaderKind kind, std::uint32_t keywords, bool skinned) {
+  std::uint64_t key = (static_cast<std::uint64_t>(kind) << 32) | keywords | (skinned ? SKINNED_PROGRAM : 0);
   auto it = _programs.find(key);
   if (it != _programs.end()) return *it->second;
-  std::string defines;
+  std::string defines = skinned ? SkinnedDefines() : std::string();
   bool lit =
       kind == EShaderKind::Standard || kind == EShaderKind::StandardSpecular || kind == EShaderKind::TransparentDiffuse;
   if (kind == EShaderKind::StandardSpecular) defines += "#define SPECULAR_SETUP\n";
@@ -402,6 +413,37 @@ void GlesGraphicsDevice::UpdateMesh(std::uint32_t mesh, std::span<const Vertex> 
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(), GL_STATIC_DRAW);
 }
 
+void GlesGraphicsDevice::UpdateMeshSkin(std::uint32_t mesh, std::span<const BoneWeight> weights) {
+  auto it = _meshes.find(mesh);
+  if (it == _meshes.end()) return;
+  MeshObject& m = it->second;
+  glBindVertexArray(m.vao);
+  _state.vao = m.vao;
+  if (!m.skin) {
+    glGenBuffers(1, &m.skin);
+    glBindBuffer(GL_ARRAY_BUFFER, m.skin);
+    auto stride = static_cast<GLsizei>(sizeof(BoneWeight));
+    glEnableVertexAttribArray(6);
+    glVertexAttribIPointer(6, 4, GL_INT, stride, reinterpret_cast<const void*>(offsetof(BoneWeight, bones)));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(BoneWeight, weights)));
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, m.skin);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(weights.size_bytes()), weights.data(), GL_STATIC_DRAW);
+}
+
+void GlesGraphicsDevice::SetBonePalette(const Program& p, std::span<const Matrix4x4> bones) {
+  if (p.uniforms[U_BONES] < 0) return;
+  // Three rows a bone: the bottom row of a skin matrix is always (0, 0, 0, 1).
+  _palette.resize(bones.size() * 12);
+  float* out = _palette.data();
+  for (const Matrix4x4& b : bones)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 4; ++c) *out++ = b(r, c);
+  glUniform4fv(p.uniforms[U_BONES], static_cast<GLsizei>(bones.size() * 3), _palette.data());
+}
+
 void GlesGraphicsDevice::DestroyMesh(std::uint32_t mesh) {
   auto it = _meshes.find(mesh);
   if (it == _meshes.end()) return;
@@ -412,6 +454,7 @@ void GlesGraphicsDevice::DestroyMesh(std::uint32_t mesh) {
   glDeleteVertexArrays(1, &it->second.vao);
   glDeleteBuffers(1, &it->second.vbo);
   glDeleteBuffers(1, &it->second.ibo);
+  if (it->second.skin) glDeleteBuffers(1, &it->second.skin);
   _meshes.erase(it);
 }
 
@@ -611,8 +654,10 @@ void GlesGraphicsDevice::DrawGeometry(const DrawCommand& c) {
 void GlesGraphicsDevice::Draw(const DrawCommand& c) {
   if (!c.material || c.indexCount <= 0) return;
   const MaterialState& m = *c.material;
-  Program& p = ProgramFor(m.kind, m.keywords);
+  if (c.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
+  Program& p = ProgramFor(m.kind, m.keywords, !c.bones.empty());
   Use(p);
+  if (!c.bones.empty()) SetBonePalette(p, c.bones);
   ApplyMaterial(p, m, c.mainTexture);
   if (_frame.shadows && p.uniforms[U_SHADOW_MAP] >= 0) BindTexture(1, _shadowTexture);
   ApplyRenderState(m, c.mirrored, c.depthTest);
@@ -657,6 +702,7 @@ void GlesGraphicsDevice::BeginShadowMap(int size, const Matrix4x4& lightViewProj
     _currentFramebuffer = _shadowFramebuffer;
   }
   _lightViewProjection = lightViewProjection;
+  ++_lightVersion;
   glViewport(0, 0, size, size);
   glDepthMask(GL_TRUE);
   _state.depthMask = 1;
@@ -668,14 +714,28 @@ void GlesGraphicsDevice::BeginShadowMap(int size, const Matrix4x4& lightViewProj
 }
 
 void GlesGraphicsDevice::DrawShadowCaster(const DrawCommand& c) {
-  if (c.indexCount <= 0) return;
-  Use(*_shadowCaster);
+  if (c.indexCount <= 0 || c.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
+  Program* caster = _shadowCaster.get();
+  if (!c.bones.empty()) {
+    if (!_skinnedShadowCaster)
+      _skinnedShadowCaster.reset(Compile(GlesShaderSources::SHADOW_VERTEX, GlesShaderSources::SHADOW_FRAGMENT,
+                                         SkinnedDefines(), "skinned shadow caster"));
+    if (!_skinnedShadowCaster) return;
+    caster = _skinnedShadowCaster.get();
+  }
+  Use(*caster);
+  if (caster->lightVersion != _lightVersion) {
+    // The light's matrix, once per shadow map.
+    caster->lightVersion = _lightVersion;
+    Matrix(caster->uniforms[U_LIGHT_VIEW_PROJECTION], _lightViewProjection);
+  }
+  if (!c.bones.empty()) SetBonePalette(*caster, c.bones);
   // Only the faces turned away from the light go into the map: lit surfaces never shadow
   // themselves, and an open ground plane casts nothing.
   MaterialState opaque;
   opaque.cull = ECullMode::Front;
   ApplyRenderState(opaque, c.mirrored, true);
-  Matrix(_shadowCaster->uniforms[U_MODEL], c.model);
+  Matrix(caster->uniforms[U_MODEL], c.model);
   DrawGeometry(c);
   ++_stats.shadowCasterDraws;
 }

@@ -26,6 +26,7 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
                   std::span<const std::uint32_t> indices) override;
   void DestroyMesh(std::uint32_t mesh) override;
+  void UpdateMeshSkin(std::uint32_t mesh, std::span<const BoneWeight> weights) override;
   std::uint32_t CreateTexture() override;
   void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
                      const TextureSampling& sampling) override;
@@ -55,6 +56,7 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   struct Program;
   struct MeshObject {
     unsigned vao = 0, vbo = 0, ibo = 0;
+    unsigned skin = 0;  // bone indices and weights, for skinned meshes
   };
   struct Target {
     unsigned framebuffer = 0, depth = 0;
@@ -73,7 +75,10 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   };
 
   GlesGraphicsDevice() = default;
-  Program& ProgramFor(EShaderKind kind, std::uint32_t keywords);
+  // Programs by kind, keywords and whether the draw is skinned (this bit of the key).
+  static constexpr std::uint64_t SKINNED_PROGRAM = std::uint64_t{1} << 63;
+  Program& ProgramFor(EShaderKind kind, std::uint32_t keywords, bool skinned);
+  void SetBonePalette(const Program& program, std::span<const Matrix4x4> bones);
   Program* Compile(const char* vertex, const char* fragment, const std::string& defines, const std::string& name);
   void Use(Program& program);
   void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t texture);
@@ -89,6 +94,9 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;
   std::unique_ptr<Program> _sky;
   std::unique_ptr<Program> _shadowCaster;
+  std::unique_ptr<Program> _skinnedShadowCaster;  // made on the first skinned caster
+  std::vector<float> _palette;                    // the rows of the bones being set, kept between draws
+  std::uint64_t _lightVersion = 0;                // counts shadow maps
   unsigned _white = 0;
   unsigned _emptyVao = 0;
   MeshObject _stream;

@@ -2,6 +2,26 @@
 
 namespace engine {
 
+const char* GlesShaderSources::SKINNING = R"(
+#ifdef HN_SKINNED
+layout(location = 6) in ivec4 aBoneIndices;
+layout(location = 7) in vec4 aBoneWeights;
+uniform vec4 uBones[HN_MAX_BONES * 3];
+// The vertex's skin matrix: its bones' matrices blended by weight (bind space to world space).
+mat4 SkinMatrix() {
+  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+  for (int k = 0; k < 4; ++k) {
+    int b = clamp(aBoneIndices[k], 0, HN_MAX_BONES - 1) * 3;
+    float w = aBoneWeights[k];
+    r0 += uBones[b] * w;
+    r1 += uBones[b + 1] * w;
+    r2 += uBones[b + 2] * w;
+  }
+  return transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+}
+#endif
+)";
+
 const char* GlesShaderSources::LIT_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -20,9 +40,16 @@ out vec2 vUV;
 out float vViewDepth;
 out vec4 vShadowPosition;
 void main() {
+#ifdef HN_SKINNED
+  // Bones turn and move their vertices; their normals turn with them.
+  mat4 skin = SkinMatrix();
+  vec4 world = skin * vec4(aPosition, 1.0);
+  vNormal = mat3(skin) * aNormal;
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorldPosition = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+#endif
+  vWorldPosition = world.xyz;
   vColor = aColor;
   vUV = aUV * uMainTexST.xy + uMainTexST.zw;
   vViewDepth = (uView * world).z;
@@ -148,7 +175,11 @@ void main() {
 #ifdef UI
   vUi = aNormal.xy;
 #endif
+#ifdef HN_SKINNED
+  vec4 world = SkinMatrix() * vec4(aPosition, 1.0);
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
+#endif
   vColor = aColor;
   vUV = aUV * uMainTexST.xy + uMainTexST.zw;
   vViewDepth = (uView * world).z;
@@ -236,7 +267,13 @@ const char* GlesShaderSources::SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0)); }
+void main() {
+#ifdef HN_SKINNED
+  gl_Position = uLightViewProjection * (SkinMatrix() * vec4(aPosition, 1.0));
+#else
+  gl_Position = uLightViewProjection * (uModel * vec4(aPosition, 1.0));
+#endif
+}
 )";
 
 const char* GlesShaderSources::SHADOW_FRAGMENT = R"(

@@ -13,6 +13,9 @@ struct GlesShaderSources {
   static const char* SKY_FRAGMENT;
   static const char* SHADOW_VERTEX;
   static const char* SHADOW_FRAGMENT;
+  // Put before the vertex stage of every program: with HN_SKINNED defined it declares the bone
+  // attributes (6 indices, 7 weights), the palette uBones (three rows a bone) and SkinMatrix().
+  static const char* SKINNING;
 };
 
 }  // namespace engine

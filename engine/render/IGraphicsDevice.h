@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/RenderStats.h"
 
@@ -37,6 +38,9 @@ class IGraphicsDevice {
   virtual void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
                           std::span<const std::uint32_t> indices) = 0;
   virtual void DestroyMesh(std::uint32_t mesh) = 0;
+  // A skinned mesh's bone indices and weights, one entry per vertex, beside its vertices (the
+  // skinned programs read them as attributes 6 and 7).
+  virtual void UpdateMeshSkin(std::uint32_t mesh, std::span<const BoneWeight> weights) = 0;
 
   virtual std::uint32_t CreateTexture() = 0;
   virtual void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,

@@ -170,6 +170,7 @@ std::uint32_t Mesh::Prepare(IGraphicsDevice& device) const {
   for (const SubMesh& s : _submeshes)
     for (int i : s.indices) indices.push_back(static_cast<std::uint32_t>(i));
   device.UpdateMesh(_gpu.id, vertices, indices);
+  if (_boneWeights.size() == _vertices.size() && !_vertices.empty()) device.UpdateMeshSkin(_gpu.id, _boneWeights);
   _gpu.version = _version;
   return _gpu.id;
 }

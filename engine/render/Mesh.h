@@ -10,6 +10,7 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/GpuHandle.h"
 #include "engine/render/Vertex.h"
@@ -17,13 +18,6 @@
 namespace engine {
 
 class IGraphicsDevice;
-
-// The bones that move a vertex of a skinned mesh and their weights (up to four; unused ones weigh 0).
-struct BoneWeight {
-  std::array<int, 4> bones{};
-  std::array<float, 4> weights{};
-  bool operator==(const BoneWeight&) const = default;
-};
 
 // Geometry built from code or by the primitive makers: positions with optional normals, colours and
 // texture coordinates per vertex, and one index list per sub-mesh (each drawn with its renderer's

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/BoneWeight.h"
+
 namespace engine {
 
 std::uint32_t NullGraphicsDevice::CreateRenderTarget(int width, int height, int, const TextureSampling&) {
@@ -36,8 +38,10 @@ void NullGraphicsDevice::Clear(bool color, bool, Color clearColor) {
     std::fill_n(t.pixels.begin() + static_cast<std::ptrdiff_t>(y) * t.width + x0, x1 - x0, c);
 }
 
-std::uint64_t NullGraphicsDevice::ProgramKey(const MaterialState& material) {
-  return ((static_cast<std::uint64_t>(material.kind) + 1) << 32 | material.keywords) + SHADOW_CASTER_PROGRAM + 1;
+std::uint64_t NullGraphicsDevice::ProgramKey(const MaterialState& material, bool skinned) {
+  return ((static_cast<std::uint64_t>(material.kind) + 1) << 33 | static_cast<std::uint64_t>(material.keywords) << 1 |
+          (skinned ? 1u : 0u)) +
+         SKINNED_SHADOW_CASTER_PROGRAM + 1;
 }
 
 void NullGraphicsDevice::Use(std::uint64_t program) {
@@ -59,14 +63,15 @@ void NullGraphicsDevice::DrawSky() {
 // What the OpenGL ES device skips (nothing to draw, no material) is not counted either.
 void NullGraphicsDevice::Draw(const DrawCommand& command) {
   if (!command.material || command.indexCount <= 0) return;
+  if (command.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
   if (!command.mesh && command.indices.empty()) return;
-  Use(ProgramKey(*command.material));
+  Use(ProgramKey(*command.material, !command.bones.empty()));
   CountGeometry(command);
 }
 
 void NullGraphicsDevice::DrawShadowCaster(const DrawCommand& command) {
-  if (command.indexCount <= 0) return;
-  Use(SHADOW_CASTER_PROGRAM);
+  if (command.indexCount <= 0 || command.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
+  Use(command.bones.empty() ? SHADOW_CASTER_PROGRAM : SKINNED_SHADOW_CASTER_PROGRAM);
   CountGeometry(command);
   ++_stats.shadowCasterDraws;
 }

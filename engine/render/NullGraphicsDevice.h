@@ -8,8 +8,8 @@ namespace engine {
 
 // The device of headless runs: no GPU and no window. It hands out ids and counts what a GPU device
 // would be given: draw calls, shadow caster draws, triangles and program changes (a program is one
-// per shader kind and keywords, plus the sky's and the shadow caster's, as the OpenGL ES device
-// compiles them). It keeps the pixels of its render targets on the CPU, so clears, blits of
+// per shader kind and keywords, plus the sky's and the shadow caster's, skinned variants apart, as
+// the OpenGL ES device compiles them). It keeps the pixels of its render targets on the CPU, so clears, blits of
 // textures and read-backs work (geometry is not rasterised). The screen reads back as the colour
 // it was last cleared to: a headless screenshot is a frame of the right size in the background
 // colour.
@@ -21,6 +21,7 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   std::uint32_t CreateMesh() override { return ++_next; }
   void UpdateMesh(std::uint32_t, std::span<const Vertex>, std::span<const std::uint32_t>) override {}
   void DestroyMesh(std::uint32_t) override {}
+  void UpdateMeshSkin(std::uint32_t, std::span<const BoneWeight>) override {}
   std::uint32_t CreateTexture() override { return ++_next; }
   void UpdateTexture(std::uint32_t, int, int, const Color32*, const TextureSampling&) override {}
   void UpdateAlphaTexture(std::uint32_t, int, int, const std::uint8_t*, const TextureSampling&) override {}
@@ -53,10 +54,12 @@ class NullGraphicsDevice final : public IGraphicsDevice {
     int height = 0;
     std::vector<Color32> pixels;
   };
-  // Programs by key: a material's is its shader kind and keywords, above these two.
+  // Programs by key: a material's is its shader kind, keywords and whether the draw is skinned,
+  // above these three.
   static constexpr std::uint64_t SKY_PROGRAM = 1;
   static constexpr std::uint64_t SHADOW_CASTER_PROGRAM = 2;
-  static std::uint64_t ProgramKey(const MaterialState& material);
+  static constexpr std::uint64_t SKINNED_SHADOW_CASTER_PROGRAM = 3;
+  static std::uint64_t ProgramKey(const MaterialState& material, bool skinned);
   void Use(std::uint64_t program);
   void CountGeometry(const DrawCommand& command);
 

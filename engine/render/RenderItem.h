@@ -34,6 +34,9 @@ struct RenderItem {
   Vector3 center;  // world position the sort distance is measured to
   bool castShadows = true;
   bool receiveShadows = true;
+  // Skinning: the skin matrices of the mesh's bones (bind space to world space), empty for rigid
+  // draws; with bones the model matrix is the identity.
+  std::span<const Matrix4x4> bones;
   // Filled by the pipeline.
   float depth = 0.0f;
   // How a transparent draw sorts, filled from its renderer (see TransparencySort): the value of its

@@ -18,6 +18,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/render/TransparencySort.h"
 
@@ -76,6 +77,13 @@ float Determinant3(const Matrix4x4& m) {
          m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
 }
 
+// A skinned draw carries its skin matrices; its faces wind the other way when its bones mirror.
+void SkinCommand(const RenderItem& item, DrawCommand& cmd) {
+  if (item.bones.empty()) return;
+  cmd.bones = item.bones;
+  cmd.mirrored = Determinant3(item.bones.front()) < 0.0f;
+}
+
 DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
   DrawCommand cmd;
   const MaterialState& state = item.material->State();
@@ -95,6 +103,7 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
   cmd.model = item.model;
   cmd.mirrored = Determinant3(item.model) < 0.0f;
   cmd.receiveShadows = item.receiveShadows;
+  SkinCommand(item, cmd);
   return cmd;
 }
 
@@ -142,13 +151,14 @@ Matrix4x4 ClipToTexture() {
   return m;
 }
 
-// Draws of equal keys share their program, material and mesh: the program in the top 8 bits (kind
-// and keywords), then the material and the mesh by their ids (28 bits each; ids past that only
+// Draws of equal keys share their program, material and mesh: the program in the top 8 bits (kind,
+// skinned or not, keywords), then the material and the mesh by their ids (28 bits each; ids past that only
 // group less well).
 std::uint64_t StateKey(const RenderItem& item) {
   constexpr std::uint64_t ID_MASK = (std::uint64_t{1} << 28) - 1;
   const MaterialState& state = item.material->State();
-  const std::uint64_t program = (static_cast<std::uint64_t>(state.kind) << 4 | (state.keywords & 15u)) & 255u;
+  const std::uint64_t program =
+      (static_cast<std::uint64_t>(state.kind) << 4 | (item.bones.empty() ? 0u : 8u) | (state.keywords & 7u)) & 255u;
   const std::uint64_t material = item.material->InstanceId() & ID_MASK;
   const std::uint64_t mesh = item.mesh ? item.mesh->InstanceId() & ID_MASK : 0;
   return program << 56 | material << 28 | mesh;
@@ -198,7 +208,11 @@ void RenderPipeline::SortItems(std::vector<RenderItem>& items, const RenderView&
 
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
-void RenderPipeline::RenderCamera(Camera& camera) { RenderCamera(Graphics::Device(), camera); }
+void RenderPipeline::RenderCamera(Camera& camera) {
+  // Drawn on its own, outside the frame: the bones are read as they are now.
+  SkinnedMeshRenderer::NextFrame();
+  RenderCamera(Graphics::Device(), camera);
+}
 
 void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   Rect px = camera.PixelRect();
@@ -323,6 +337,7 @@ void RenderPipeline::DrawOverlay(IGraphicsDevice& device, ScreenBatch& batch) {
 void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   device.BeginFrame();
   Renderer::NextFrame();
+  SkinnedMeshRenderer::NextFrame();
   StaticBatching::Update();
   Scratch& work = Work();
   work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());

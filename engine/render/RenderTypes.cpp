@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -17,7 +18,7 @@ namespace engine {
 
 void RegisterRenderTypes() {
   TypeRegistry::Register<Camera, Renderer, MeshFilter, MeshRenderer, LineRenderer, Light, RenderSettings,
-                         ScreenPosition, SortingGroup, SpriteRenderer>();
+                         ScreenPosition, SortingGroup, SpriteRenderer, SkinnedMeshRenderer>();
   MeshAssets::Register();
 }
 

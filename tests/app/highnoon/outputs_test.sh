@@ -65,7 +65,7 @@ run --frame-times "$DIR/times.txt"
   fail "--frame-times: the header is $(head -n 1 "$DIR/times.txt")"
 bad=$(awk '!/^#/ && (NF != 7 || $6 !~ /^[0-9]+$/ || $7 !~ /^[0-9]+$/)' "$DIR/times.txt" | head -n 3)
 [ -z "$bad" ] || fail "--frame-times: lines without seven fields or counts: $bad"
-drawn=$(awk '!/^#/ && $6 > 10 && $7 > 0' "$DIR/times.txt" | wc -l)
+drawn=$(awk '!/^#/ && $6 > 0 && $7 > 0' "$DIR/times.txt" | wc -l)
 [ "$drawn" -gt 100 ] || fail "--frame-times: only $drawn of 120 frames count draws and programs"
 
 finish

@@ -8,6 +8,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/StaticBatching.h"
 #include "engine/ui/Text.h"
 
@@ -222,6 +223,23 @@ TEST_F(GpuTest, TheNullDeviceCountsWhatTheGpuDeviceDraws) {
   auto* label = SceneObject::Create("Label");
   label->AddComponent<Text>()->SetText("DRAW");
   label->AddComponent<ScreenPosition>()->SetAnchor({0.5f, 0.8f});
+  // A skinned quad on one bone: the skinned variants are programs of their own, in the shadow
+  // map too.
+  auto skin = Mesh::Create("Skin");
+  skin->SetVertices({{-1, 0, 0}, {-1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+  skin->SetNormals(std::vector<Vector3>(4, Vector3(0, 0, -1)));
+  skin->SetTriangles({0, 1, 2, 0, 2, 3});
+  BoneWeight whole;
+  whole.bones = {0, 0, 0, 0};
+  whole.weights = {1, 0, 0, 0};
+  skin->SetBoneWeights(std::vector<BoneWeight>(4, whole));
+  skin->SetBones({"Bone"}, {Matrix4x4::Identity()});
+  auto* figure = SceneObject::Create("Figure");
+  SceneObject::Create("Bone", &figure->GetTransform())->GetTransform().SetLocalPosition({-1, 1, -1});
+  auto* skinned = SceneObject::Create("Body", &figure->GetTransform())->AddComponent<SkinnedMeshRenderer>();
+  skinned->SetSharedMesh(skin);
+  skinned->SetRootBone(&figure->GetTransform());
+  skinned->SetSharedMaterial(Material::Create("Standard"));
 
   Frame();
   const RenderStats gpu = Graphics::LastFrameStats();

@@ -47,7 +47,7 @@ TEST(GameModelsTest, EveryShapeOfTheGameNamesAModelMeshThatLoads) {
       std::ifstream in(entry.path());
       walk(nlohmann::json::parse(in), entry.path().filename().string());
     }
-  EXPECT_GT(shapes, 1000);
+  EXPECT_GT(shapes, 400);
   LogCapture log;
   for (const std::string& path : meshes) {
     SCOPED_TRACE(path);
@@ -57,7 +57,8 @@ TEST(GameModelsTest, EveryShapeOfTheGameNamesAModelMeshThatLoads) {
     if (std::size_t hash = path.find('#'); hash != std::string::npos) files.insert(path.substr(0, hash));
   }
   EXPECT_EQ(log.Count(ELogLevel::Error), 0);
-  // The characters and every arena's props come from model files; each character's has its rig.
+  // The characters and every arena's props come from model files; each character's has its rig
+  // and one skinned mesh over it.
   EXPECT_EQ(files.size(), 8u + 10u);
   for (const char* character : {"Cowboy", "Bystander_0", "Bandit_2"}) {
     SCOPED_TRACE(character);
@@ -68,6 +69,11 @@ TEST(GameModelsTest, EveryShapeOfTheGameNamesAModelMeshThatLoads) {
     for (int j : model->Skins()[0].joints) joints.insert(model->Nodes()[static_cast<std::size_t>(j)].name);
     for (const char* bone : {"Hips", "Spine", "Chest", "Neck", "Head", "LeftHand", "RightFoot"})
       EXPECT_TRUE(joints.contains(bone)) << bone;
+    auto body = model->FindMesh("Body");
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->IsSkinned());
+    EXPECT_EQ(body->GetBoneNames().size(), model->Skins()[0].joints.size());
+    EXPECT_EQ(body->GetBoneWeights().size(), static_cast<std::size_t>(body->VertexCount()));
   }
 }
 
