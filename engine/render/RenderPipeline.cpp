@@ -206,6 +206,20 @@ void RenderPipeline::SortItems(std::vector<RenderItem>& items, const RenderView&
   Reorder(items, work);
 }
 
+// Shadow casters have no material: they draw with the caster program, rigid or skinned, so they
+// are grouped by that and by mesh, in collection order within a group.
+void RenderPipeline::SortCasters(std::vector<RenderItem>& casters) {
+  Scratch& work = Work();
+  work.keys.clear();
+  int sequence = 0;
+  for (RenderItem& item : casters) {
+    item.sequence = sequence++;
+    item.state = (item.bones.empty() ? 0 : std::uint64_t{1} << 63) | (item.mesh ? item.mesh->InstanceId() : 0);
+    work.keys.push_back({item.state, 0.0f, 0, item.sequence});
+  }
+  Reorder(casters, work);
+}
+
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
 void RenderPipeline::RenderCamera(Camera& camera) {
@@ -267,9 +281,8 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
         if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->GetBounds())) continue;
         r->CollectDraws(view, work.casters);
       }
-      // Casters draw with one program and no material: they stay in collection order (sorting the
-      // game's 900 by mesh cost more than the vertex array binds it saves).
       CollectBatches(mask, lightPlanes, true, nullptr, work.casters);
+      SortCasters(work.casters);
       device.BeginShadowMap(size, lightViewProjection);
       for (const RenderItem& item : work.casters)
         if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END)

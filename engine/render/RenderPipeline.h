@@ -41,6 +41,8 @@ class RenderPipeline {
   static EOpaqueOrder OpaqueOrder();
   // Orders a camera's collected draws as they are drawn (filling their queue, depth and sequence).
   static void SortItems(std::vector<RenderItem>& items, const RenderView& view, EOpaqueOrder order);
+  // Orders shadow casters as they are drawn: rigid ones, then skinned ones, by mesh.
+  static void SortCasters(std::vector<RenderItem>& casters);
 };
 
 }  // namespace engine
