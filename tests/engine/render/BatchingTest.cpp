@@ -210,6 +210,34 @@ TEST(DrawOrder, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) {
   EXPECT_EQ(byState, expected);
 }
 
+// Shadow casters: rigid ones before skinned ones (two programs), by mesh within each, in collection
+// order within a mesh.
+TEST(DrawOrder, ShadowCastersGroupByProgramAndMesh) {
+  World world;
+  RegisterRenderTypes();
+  const Mesh* cube = PrimitiveMeshes::Shared(EPrimitiveType::Cube).get();
+  const Mesh* sphere = PrimitiveMeshes::Shared(EPrimitiveType::Sphere).get();
+  if (cube->InstanceId() > sphere->InstanceId()) std::swap(cube, sphere);
+  const Matrix4x4 bone = Matrix4x4::Identity();
+  struct Case {
+    const Mesh* mesh;
+    bool skinned;
+  };
+  const std::vector<Case> cases = {{sphere, true},  {sphere, false}, {cube, true}, {cube, false},
+                                   {sphere, false}, {cube, true},    {cube, false}};
+  std::vector<RenderItem> casters;
+  for (const Case& c : cases) {
+    RenderItem item;
+    item.mesh = c.mesh;
+    if (c.skinned) item.bones = std::span<const Matrix4x4>(&bone, 1);
+    casters.push_back(item);
+  }
+  RenderPipeline::SortCasters(casters);
+  std::vector<int> order;
+  for (const RenderItem& item : casters) order.push_back(item.sequence);
+  EXPECT_EQ(order, (std::vector<int>{3, 6, 1, 4, 2, 5, 0}));
+}
+
 // The null device is given the same commands as the OpenGL ES one and counts them alike, so
 // headless runs measure the frame: draw calls (shadows, lines and labels included), shadow caster
 // draws, program changes and triangles.
