@@ -116,7 +116,8 @@ bool StaticBatch::Unchanged(const Member& m) const {
   const Mesh* mesh = filter ? filter->GetSharedMesh().get() : nullptr;
   if (mesh != m.mesh || mesh->Version() != m.meshVersion) return false;
   const auto& materials = r.GetSharedMaterials();
-  const Material* material = materials.empty() ? MeshRenderer::DefaultMaterial().get() : materials.front().get();
+  const Material* material = materials.empty() ? nullptr : materials.front().get();
+  if (!material) material = MeshRenderer::DefaultMaterial().get();
   if (material != m.material || material->Version() != m.materialVersion) return false;
   return r.GetTransform().LocalToWorldMatrix() == m.world;
 }
