@@ -53,6 +53,7 @@ int AudioStreamer::Open(const AudioClip& clip, bool loop, std::int64_t start) {
 
 void AudioStreamer::Restart(Stream& s) {
   s.failed = false;
+  s.finished = false;
   s.end = -1;
   s.switchAt = -1;
   s.produced.store(0, std::memory_order_relaxed);
@@ -77,11 +78,19 @@ void AudioStreamer::SetLoop(int stream, bool loop) {
 bool AudioStreamer::SetNext(int stream, const AudioClip* clip) {
   std::lock_guard<std::mutex> lock(_lock);
   Stream& s = _streams[stream];
-  if (s.end >= 0 || s.switchAt >= 0) return false;
+  if (s.finished || s.switchAt >= 0) return false;
   if (clip && (clip->Frequency() != s.frequency || !clip->IsStreamed())) return false;
   s.next = clip ? clip->Id() : 0;
   s.nextFile = clip ? &clip->File() : nullptr;
   Wake();
+  return true;
+}
+
+bool AudioStreamer::Finish(int stream) {
+  std::lock_guard<std::mutex> lock(_lock);
+  Stream& s = _streams[stream];
+  if (s.end < 0 || s.next != 0) return false;
+  s.finished = true;
   return true;
 }
 
@@ -139,7 +148,7 @@ void AudioStreamer::WaitFor(int stream, std::int64_t frames) {
   std::unique_lock<std::mutex> lock(_lock);
   const Stream& s = _streams[stream];
   _progress.wait(lock, [&] {
-    return !s.open || s.failed || s.end >= 0 ||
+    return !s.open || s.failed || (s.end >= 0 && s.next == 0) ||
            s.produced.load(std::memory_order_acquire) - s.consumed.load(std::memory_order_relaxed) >= frames;
   });
 }
@@ -201,6 +210,18 @@ bool AudioStreamer::Acquire(Stream& s, Reader& into, std::uint64_t clip, const s
   return true;
 }
 
+// The next clip's first frame follows the current one's last.
+void AudioStreamer::Switch(Stream& s, std::int64_t at) {
+  s.switchAt = at;
+  Park(s, s.current);
+  s.current = std::move(s.following);
+  s.following = Reader{};
+  s.clip = s.next;
+  s.file = s.nextFile;
+  s.next = 0;
+  s.nextFile = nullptr;
+}
+
 bool AudioStreamer::Step(Stream& s, std::unique_lock<std::mutex>& lock) {
   if (!s.open) {
     // A closed stream keeps one reader for its clip's next play and lets the others go.
@@ -234,7 +255,13 @@ bool AudioStreamer::Step(Stream& s, std::unique_lock<std::mutex>& lock) {
     }
     return true;
   }
-  if (s.end >= 0) return false;
+  if (s.end >= 0) {
+    // The file ended before its next clip was given: it follows from there.
+    if (s.next == 0 || s.following.clip != s.next || s.switchAt >= 0 || s.finished) return false;
+    Switch(s, s.end);
+    s.end = -1;
+    return true;
+  }
   const std::int64_t produced = s.produced.load(std::memory_order_relaxed);
   const std::int64_t room = RING_FRAMES - (produced - s.consumed.load(std::memory_order_acquire));
   if (room < DECODE_FRAMES) return false;
@@ -249,15 +276,7 @@ bool AudioStreamer::Step(Stream& s, std::unique_lock<std::mutex>& lock) {
     if (s.loop) {
       if (!reader->Seek(0)) s.end = produced;
     } else if (s.next != 0 && s.following.clip == s.next && s.switchAt < 0) {
-      // The next clip's first frame follows this one's last.
-      s.switchAt = produced;
-      Park(s, s.current);
-      s.current = std::move(s.following);
-      s.following = Reader{};
-      s.clip = s.next;
-      s.file = s.nextFile;
-      s.next = 0;
-      s.nextFile = nullptr;
+      Switch(s, produced);
     } else {
       s.end = produced;
     }

@@ -28,15 +28,15 @@ class AudioClip;
 class AudioStreamer {
  public:
   static constexpr int MAX_STREAMS = 8;
-  static constexpr int RING_FRAMES = 65536;  // decoded ahead: 1.5 s at 44.1 kHz
+  static constexpr int RING_FRAMES = 65536;   // decoded ahead: 1.5 s at 44.1 kHz
   static constexpr int DECODE_FRAMES = 4096;  // one read of the decoder
 
   // What the frame thread knows of a stream; frames count from the stream's start (or last Seek).
   struct Status {
-    bool failed = false;            // its file could not be opened or read: it ends
-    std::int64_t end = -1;          // the frame after its last one, once the decoder reached it
-    std::int64_t switchAt = -1;     // the frame where the next clip begins, once decoded that far
-    std::int64_t available = 0;     // decoded and not yet taken
+    bool failed = false;         // its file could not be opened or read: it ends
+    std::int64_t end = -1;       // the frame after its last one, once the decoder reached it
+    std::int64_t switchAt = -1;  // the frame where the next clip begins, once decoded that far
+    std::int64_t available = 0;  // decoded and not yet taken
   };
 
   AudioStreamer();
@@ -58,6 +58,9 @@ class AudioStreamer {
   // SetNext takes the one after it.
   void Switched(int stream);
 
+  // The frame thread has taken every frame up to Status::end: the stream ends there, unless a next
+  // clip was given meanwhile (false).
+  bool Finish(int stream);
   Status GetStatus(int stream) const;
   // The decoded frames ready to take, in one piece (the ring's wrap may cut it short): interleaved
   // with the stream's channels.
@@ -91,7 +94,8 @@ class AudioStreamer {
     Reader following;  // the next clip's reader, opened ahead
     Reader spare;      // a reader left over from a clip that ended, kept for its next play
     bool failed = false;
-    std::int64_t end = -1;
+    bool finished = false;  // the frame thread took the end: nothing can follow any more
+    std::int64_t end = -1;  // where the file ended with nothing to follow (yet)
     std::int64_t switchAt = -1;
     // The ring: written by the decoder, read by the frame thread.
     std::vector<float> ring;
@@ -109,6 +113,8 @@ class AudioStreamer {
   bool Acquire(Stream& s, Reader& into, std::uint64_t clip, const std::filesystem::path* file,
                std::unique_lock<std::mutex>& lock);
   static void Park(Stream& s, Reader& reader);
+  // The next clip's reader takes over from frame `at`.
+  static void Switch(Stream& s, std::int64_t at);
 
   mutable std::mutex _lock;
   std::condition_variable _work;

@@ -254,7 +254,7 @@ bool OpenAlAudioDevice::StartStream(Voice& v, double offset) {
   v.stream = stream;
   v.next.reset();
   v.changes = 0;
-  v.primed = v.failed = false;
+  v.primed = v.failed = v.finished = false;
   v.written = v.played = v.lastOffset = v.taken = v.silence = 0;
   v.base = -start;
   v.end = -1;
@@ -317,14 +317,15 @@ void OpenAlAudioDevice::ServiceStream(Voice& v) {
     _streamer->Consume(stream, n);
   }
   // Past the end the ring must hold silence, or the mixer would go round it again.
-  if (v.end >= 0 && v.taken >= v.end)
+  if (v.end >= 0 && v.taken >= v.end && !v.finished) v.finished = _streamer->Finish(stream);
+  if (v.finished)
     while (v.written < target) put(_silence.data(), target - v.written);
   // An output device whose audio thread fell behind: silence, rather than the ring's old frames.
-  if (v.primed && lead == 0 && v.end < 0 && v.written - v.played < STREAM_MARGIN_FRAMES / 2) {
+  if (v.primed && lead == 0 && !v.finished && v.written - v.played < STREAM_MARGIN_FRAMES / 2) {
     const std::int64_t gap = STREAM_MARGIN_FRAMES - (v.written - v.played);
     v.silence += put(_silence.data(), gap);
   }
-  if (!v.primed && (v.written >= STREAM_PRIME_FRAMES || (v.end >= 0 && v.taken >= v.end))) {
+  if (!v.primed && (v.written >= STREAM_PRIME_FRAMES || v.finished)) {
     v.primed = true;
     v.lastOffset = 0;
     if (!v.paused && !v.pausing) alSourcePlay(v.source);
@@ -332,7 +333,7 @@ void OpenAlAudioDevice::ServiceStream(Voice& v) {
 }
 
 bool OpenAlAudioDevice::Ended(const Voice& v) const {
-  if (v.stream >= 0) return v.failed || (v.primed && v.end >= 0 && StreamPosition(v) >= v.end);
+  if (v.stream >= 0) return v.failed || (v.primed && v.finished && StreamPosition(v) >= v.end);
   if (v.paused || v.pausing) return false;
   ALint state = 0;
   alGetSourcei(v.source, AL_SOURCE_STATE, &state);
@@ -461,7 +462,7 @@ void OpenAlAudioDevice::SetTime(VoiceHandle handle, double seconds) {
   alSourceRewind(v->source);
   const auto start = static_cast<std::int64_t>(seconds * v->clip->Frequency());
   _streamer->Seek(v->stream, *v->clip, v->next.get(), start);
-  v->primed = false;
+  v->primed = v->finished = false;
   v->written = v->played = v->lastOffset = v->taken = v->silence = 0;
   v->base = -start;
   v->end = -1;

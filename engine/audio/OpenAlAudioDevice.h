@@ -103,6 +103,7 @@ class OpenAlAudioDevice : public AudioDevice {
     std::uint32_t changes = 0;        // times the voice moved on to its next clip
     bool primed = false;              // the source plays the ring
     bool failed = false;
+    bool finished = false;        // it ends at `end`
     std::int64_t written = 0;     // frames copied into the ring
     std::int64_t played = 0;      // frames the mixer went past
     std::int64_t lastOffset = 0;  // its position in the ring at the last service
