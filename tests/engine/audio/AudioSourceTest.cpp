@@ -390,3 +390,28 @@ TEST(AudioStreamWorldTest, AWorldDroppedWithMusicPlayingEndsItsAudioThreadFirst)
     EXPECT_TRUE(s->IsPlaying());
   }  // no Shutdown: the world goes with its sources, its device and the device's audio thread
 }
+
+TEST_F(AudioSourceTest, TheGamesLoudestSoundsTogetherStayBelowFullScale) {
+  // A last shot into the applause, over the music: gunshots at several points of the applause's swell.
+  auto shot = AudioClip::Load("audio/gunshot.ogg");
+  auto applause = AudioClip::Load("audio/applause.ogg");
+  auto music = AudioClip::Load("audio/music_gallop.ogg");
+  ASSERT_TRUE(shot->IsValid() && applause->IsValid() && music->IsValid());
+  // The shot rises over its first millisecond and a half instead of jumping in one sample.
+  float onset = 0.0f;
+  for (std::size_t i = 0; i < 32; ++i) onset = std::max(onset, std::abs(shot->Data()[i]));
+  EXPECT_LT(onset, 0.2f);
+  AudioSource* m = Source(music, 1.0f);
+  AudioSource* a = Source(applause);
+  std::vector<AudioSource*> shots;
+  for (int i = 0; i < 3; ++i) shots.push_back(Source(shot));
+  m->Play();
+  a->Play();
+  for (int i = 0; i < 12; ++i) {
+    shots[static_cast<std::size_t>(i % 3)]->Play();
+    Step(7);
+  }
+  const float peak = Peak(Out(), 0, Now());
+  EXPECT_GT(peak, 0.3f);
+  EXPECT_LT(peak, 0.9f) << "peak " << peak;
+}
