@@ -399,8 +399,8 @@ TEST_F(AudioSourceTest, TheGamesLoudestSoundsTogetherStayBelowFullScale) {
   ASSERT_TRUE(shot->IsValid() && applause->IsValid() && music->IsValid());
   // The shot rises over its first millisecond and a half instead of jumping in one sample.
   float onset = 0.0f;
-  for (std::size_t i = 0; i < 32; ++i) onset = std::max(onset, std::abs(shot->Data()[i]));
-  EXPECT_LT(onset, 0.2f);
+  for (std::size_t i = 0; i < 8; ++i) onset = std::max(onset, std::abs(shot->Data()[i]));
+  EXPECT_LT(onset, 0.1f);
   AudioSource* m = Source(music, 1.0f);
   AudioSource* a = Source(applause);
   std::vector<AudioSource*> shots;
