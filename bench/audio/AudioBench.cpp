@@ -98,7 +98,8 @@ BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 // The game's music playlist (the two music files, streamed as the game plays them) for 3,600 frames
 // of 1/60 s, one iteration a minute of play, through the player loop and the loopback mixer. The
 // allocations are the counter's, per frame; the CPU time is the frame thread's (the loopback mixer
-// renders on it too). Arg 1 loads the same clips whole into memory, so that nothing is decoded
+// renders on it too; divide by 3,600 for a frame), the wall time includes the loopback mixer's waits
+// for the audio thread. Arg 1 loads the same clips whole into memory, so that nothing is decoded
 // while they play: the difference between the two is what streaming costs the frame thread.
 void BM_MusicPlaylistFrames(benchmark::State& state) {
   constexpr int FRAMES = 3600;
@@ -124,8 +125,6 @@ void BM_MusicPlaylistFrames(benchmark::State& state) {
   const auto frames = static_cast<double>(state.iterations()) * FRAMES;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["clip_changes"] = static_cast<double>(changes) / static_cast<double>(state.iterations());
-  state.counters["us_per_frame"] =
-      benchmark::Counter(frames * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MusicPlaylistFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -47,8 +47,9 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     alcCloseDevice(device);
     return nullptr;
   }
-  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold; the
-  // mixer's limiter as on an output device.
+  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold. The
+  // mixer's limiter stays off here (it would cost five times the mixing): the clips' levels keep the
+  // mix below full scale, as a test shows on this device.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT,
@@ -57,8 +58,6 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
                                frequency,
                                ALC_HRTF_SOFT,
                                ALC_FALSE,
-                               ALC_OUTPUT_LIMITER_SOFT,
-                               ALC_TRUE,
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {

@@ -32,7 +32,8 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& e
     error = "no audio output device opens";
     return nullptr;
   }
-  // The mixer's limiter on the output, should the sum of loud sounds still go over full scale.
+  // The mixer's limiter on the output (on its own thread), should the sum of loud sounds still go over
+  // full scale.
   const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
