@@ -285,7 +285,11 @@ void OpenAlAudioDevice::ServiceStream(Voice& v) {
     v.lastOffset = offset;
   }
   const std::int64_t lead = StreamLead();
-  if (lead > 0 && v.written - v.played < lead) _streamer->WaitFor(stream, lead - (v.written - v.played));
+  if (lead > 0) {
+    // A voice that has not started needs all it starts with.
+    const std::int64_t want = v.primed ? lead : std::max<std::int64_t>(lead, STREAM_PRIME_FRAMES);
+    if (v.written - v.played < want) _streamer->WaitFor(stream, want - (v.written - v.played));
+  }
   AudioStreamer::Status status = _streamer->GetStatus(stream);
   if (status.failed) {
     v.failed = true;
