@@ -34,9 +34,9 @@ struct Player {
     bool signedIn = false;
     services->Authenticate([&](bool ok) { signedIn = ok; });
     services->ReportScore(120, "board", {});
-    services->OpenWithAutomaticConflictResolution("SaveGame", EDataSource::ReadNetworkOnly,
-                                                  EConflictResolutionStrategy::UseLongestPlaytime,
-                                                  [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { game = m; });
+    services->OpenWithAutomaticConflictResolution(
+        "SaveGame", EDataSource::ReadNetworkOnly, EConflictResolutionStrategy::UseLongestPlaytime,
+        [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { game = m; });
     services->WaitIdle();
     services->Update();
     ready = signedIn && game.isOpen;
@@ -47,11 +47,21 @@ struct Player {
     std::filesystem::remove_all(folder, error);
   }
 
-  // Times `ask` and the Update that hands its answer out, not the work between.
-  template <typename Ask>
-  void Run(benchmark::State& state, Ask ask) {
+  // Opens the saved game again (a commit closes it), untimed.
+  void Reopen() {
+    services->OpenWithAutomaticConflictResolution(
+        "SaveGame", EDataSource::ReadNetworkOnly, EConflictResolutionStrategy::UseLongestPlaytime,
+        [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { game = m; });
+    services->WaitIdle();
+    services->Update();
+  }
+
+  // Times `ask` and the Update that hands its answer out, not the work between (nor `before`).
+  template <typename Ask, typename Before>
+  void Run(benchmark::State& state, Ask ask, Before before) {
     double work = 0.0;
     for (auto _ : state) {
+      before();
       const auto start = Clock::now();
       ask();
       const auto asked = Clock::now();
@@ -74,16 +84,19 @@ void BM_LeaderboardLoadMainThread(benchmark::State& state) {
     return;
   }
   std::size_t entries = 0;
-  player.Run(state, [&] {
-    player.services->LoadScores("board", [&](std::optional<std::vector<LeaderboardScore>> scores) {
-      entries = scores ? scores->size() : 0;
-    });
-  });
+  player.Run(
+      state,
+      [&] {
+        player.services->LoadScores("board", [&](std::optional<std::vector<LeaderboardScore>> scores) {
+          entries = scores ? scores->size() : 0;
+        });
+      },
+      [] {});
   state.counters["entries"] = static_cast<double>(entries);
 }
-BENCHMARK(BM_LeaderboardLoadMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeaderboardLoadMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-// A cloud save's commit of 4 kB.
+// A cloud save's commit of 4 kB over the opened game (its open is not timed).
 void BM_CommitMainThread(benchmark::State& state) {
   Player player;
   if (!player.ready) {
@@ -92,14 +105,21 @@ void BM_CommitMainThread(benchmark::State& state) {
   }
   const std::vector<std::uint8_t> data(4096, 7);
   long long played = 1000;
-  player.Run(state, [&] {
-    SavedGameMetadataUpdate update;
-    update.playedTime = std::chrono::milliseconds(played += 1000);
-    update.description = "bench";
-    player.services->CommitUpdate(player.game, update, data,
-                                  [&](ESavedGameRequestStatus, const SavedGameMetadata& kept) { player.game = kept; });
-  });
+  long long committed = 0;
+  player.Run(
+      state,
+      [&] {
+        SavedGameMetadataUpdate update;
+        update.playedTime = std::chrono::milliseconds(played += 1000);
+        update.description = "bench";
+        player.services->CommitUpdate(player.game, update, data,
+                                      [&](ESavedGameRequestStatus status, const SavedGameMetadata&) {
+                                        committed += status == ESavedGameRequestStatus::Success;
+                                      });
+      },
+      [&] { player.Reopen(); });
+  state.counters["committed"] = static_cast<double>(committed) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CommitMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommitMainThread)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 }  // namespace
