@@ -40,7 +40,12 @@ struct Hash {
 // one not reached.
 PathfindingAStarClassic::Tile Record(const PathfindingAStarClassic& classic, int row, int column) {
   if (classic.GetTiles().Contains(row, column)) return classic.GetTiles()(row, column);
-  return {row, column, -1, -1, PathfindingAStarClassic::UNREACHED, PathfindingAStarClassic::UNREACHED,
+  return {row,
+          column,
+          -1,
+          -1,
+          PathfindingAStarClassic::UNREACHED,
+          PathfindingAStarClassic::UNREACHED,
           PathfindingAStarClassic::UNREACHED};
 }
 
