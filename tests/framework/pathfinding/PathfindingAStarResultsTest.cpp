@@ -36,19 +36,6 @@ struct Hash {
   void Add(bool v) { Add(v ? 1u : 0u); }
 };
 
-// The classic search's record of a cell after its last search; a cell it has no record of reads as
-// one not reached.
-PathfindingAStarClassic::Tile Record(const PathfindingAStarClassic& classic, int row, int column) {
-  if (classic.GetTiles().Contains(row, column)) return classic.GetTiles()(row, column);
-  return {row,
-          column,
-          -1,
-          -1,
-          PathfindingAStarClassic::UNREACHED,
-          PathfindingAStarClassic::UNREACHED,
-          PathfindingAStarClassic::UNREACHED};
-}
-
 struct Row {
   std::uint64_t paths;        // found flags and the cells of every path, both forms
   std::uint64_t bookkeeping;  // the tiles and the classic records after every search
@@ -120,7 +107,7 @@ Row RunGrid(int k) {
           bookkeeping.Add(tile.GetF());
           bookkeeping.Add(tile.GetG());
           bookkeeping.Add(tile.GetH());
-          const PathfindingAStarClassic::Tile record = Record(classic, r, c);
+          const PathfindingAStarClassic::Tile record = classic.GetTile(r, c);
           bookkeeping.Add(record.Row);
           bookkeeping.Add(record.Column);
           bookkeeping.Add(record.ParentRow);
