@@ -1,16 +1,21 @@
 #include "framework/pathfinding/GridAStar.h"
 
+#include <algorithm>
+
 namespace framework {
 
 void GridAStar::Begin(int rows, int columns, int src, int dest, bool crossMove) {
   std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns);
-  if (_nodes.size() < cells) _nodes.resize(cells, Node{0, UNREACHED});
-  if (_stamp > std::numeric_limits<std::uint32_t>::max() - 2 * STATES) {
-    // Every mark could now match a stamp to come: forget them all, once in a billion searches.
-    for (Node& node : _nodes) node.mark = 0;
+  if (_marks.size() < cells) {
+    _marks.resize(cells, 0);
+    _g.resize(cells, UNREACHED);
+  }
+  if (_stamp > std::numeric_limits<Mark>::max() - 2 * STATES) {
+    // Every mark could now match a stamp to come: forget them all, once in two thousand searches.
+    std::fill(_marks.begin(), _marks.end(), Mark{0});
     _stamp = 0;
   }
-  _stamp += STATES;
+  _stamp = static_cast<Mark>(_stamp + STATES);
   _rows = rows;
   _columns = columns;
   _src = src;
@@ -25,8 +30,8 @@ void GridAStar::Begin(int rows, int columns, int src, int dest, bool crossMove) 
   // Four-direction keys are whole numbers, which the buckets of the open list take.
   _open.Begin(!crossMove, rows + columns);
   _reached.clear();
-  Node& source = _nodes[static_cast<std::size_t>(src)];
-  source = Node{_stamp + OPEN, 0.0f};
+  _marks[static_cast<std::size_t>(src)] = static_cast<Mark>(_stamp + OPEN);
+  _g[static_cast<std::size_t>(src)] = 0.0f;
   _reached.push_back(src);
   _open.Push(0.0f, 0.0f, src);
 }

@@ -27,12 +27,13 @@ class GridAStar {
   static constexpr float STRAIGHT_COST = 1.0f;
   static constexpr float DIAGONAL_COST = 1.414f;
 
-  // Runs a search between two different cells of a rows x columns grid. `isObstacle(cell)` is asked
-  // at most once per cell and search, and never for the two ends (the source is expanded before any
-  // neighbour is tested, the destination ends the search when seen). True when the destination was
-  // seen; its parent is then GetDestParent().
-  template <typename IsObstacle>
-  bool Run(int rows, int columns, int src, int dest, bool crossMove, IsObstacle isObstacle);
+  // Runs a search between two different cells of a rows x columns grid. `grid.IsObstacle(cell)` is
+  // asked at most once per cell and search, and never for the two ends (the source is expanded before
+  // any neighbour is tested, the destination ends the search when seen); `grid.Scored(cell, from, f,
+  // g, h)` is told every time a cell is scored, from the cell being expanded. True when the
+  // destination was seen; its parent is then GetDestParent().
+  template <typename Grid>
+  bool Run(int rows, int columns, int src, int dest, bool crossMove, Grid& grid);
 
   // The last run. A cell is reached once it has been scored; the source is reached with F = G = H = 0
   // and no parent (-1).
@@ -42,15 +43,15 @@ class GridAStar {
   int GetDest() const { return _dest; }
   int GetDestParent() const { return _destParent; }
   bool IsReached(int cell) const {
-    std::uint32_t state = StateOf(_nodes[static_cast<std::size_t>(cell)]);
+    std::uint32_t state = StateOf(cell);
     return state == OPEN || state == CLOSED;
   }
   // Of a reached cell.
   int GetParent(int cell) const {
     if (cell == _src) return -1;
-    return cell - _moves[(_nodes[static_cast<std::size_t>(cell)].mark - _stamp) / MOVE];
+    return cell - _moves[static_cast<Mark>(_marks[static_cast<std::size_t>(cell)] - _stamp) / MOVE];
   }
-  float GetG(int cell) const { return _nodes[static_cast<std::size_t>(cell)].g; }
+  float GetG(int cell) const { return _g[static_cast<std::size_t>(cell)]; }
   float GetH(int cell) const { return cell == _src ? 0.0f : Estimate(cell / _columns, cell % _columns); }
   float GetF(int cell) const { return GetG(cell) + GetH(cell); }
   // The reached cells of the last run, the source first, then in the order they were first scored.
@@ -76,29 +77,27 @@ class GridAStar {
   static constexpr std::uint32_t MOVE = 4;
   static constexpr std::uint32_t STATES = 8 * MOVE;  // stamps advance by this much per search
 
-  struct Node {
-    std::uint32_t mark;
-    float g;
-  };
+  using Mark = std::uint16_t;  // small, so that the marks of a large grid stay in a near cache
 
-  std::uint32_t StateOf(const Node& node) const {
-    std::uint32_t offset = node.mark - _stamp;
+  std::uint32_t StateOf(int cell) const {
+    std::uint32_t offset = static_cast<Mark>(_marks[static_cast<std::size_t>(cell)] - _stamp);
     return offset < STATES ? offset % MOVE : UNTOUCHED;
   }
   void Begin(int rows, int columns, int src, int dest, bool crossMove);
   // Tries the neighbour `cell` at (row, column) of the expanded cell `from`, reached by move `move`;
   // true when it is the destination.
-  template <typename IsObstacle>
+  template <typename Grid>
   [[gnu::always_inline]] inline bool Try(int from, float fromG, int cell, int row, int column, std::uint32_t move,
-                                         float cost, IsObstacle& isObstacle);
+                                         float cost, Grid& grid);
 
-  std::vector<Node> _nodes;
+  std::vector<Mark> _marks;
+  std::vector<float> _g;  // of reached cells
   GridOpenList _open;
   std::vector<int> _reached;
   // The cell numbers of the eight moves: up, down, right, left, up-right, up-left, down-right,
   // down-left.
   int _moves[8] = {};
-  std::uint32_t _stamp = 0;
+  Mark _stamp = 0;
   int _rows = 0;
   int _columns = 0;
   int _src = 0;
@@ -109,59 +108,59 @@ class GridAStar {
   bool _crossMove = false;
 };
 
-template <typename IsObstacle>
-bool GridAStar::Try(int from, float fromG, int cell, int row, int column, std::uint32_t move, float cost,
-                    IsObstacle& isObstacle) {
+template <typename Grid>
+bool GridAStar::Try(int from, float fromG, int cell, int row, int column, std::uint32_t move, float cost, Grid& grid) {
   if (cell == _dest) {
     _destParent = from;
     return true;
   }
-  Node& node = _nodes[static_cast<std::size_t>(cell)];
-  const std::uint32_t state = StateOf(node);
+  const std::size_t at = static_cast<std::size_t>(cell);
+  const std::uint32_t state = StateOf(cell);
   if (state == CLOSED || state == BLOCKED) return false;
   const bool listed = state == OPEN;
-  if (!listed && isObstacle(cell)) {
-    node.mark = _stamp + BLOCKED;
+  if (!listed && grid.IsObstacle(cell)) {
+    _marks[at] = static_cast<Mark>(_stamp + BLOCKED);
     return false;
   }
   const float g = fromG + cost;
   const float h = Estimate(row, column);
   const float f = g + h;
-  if (!listed || f < node.g + h) {
+  if (!listed || f < _g[at] + h) {
     if (!listed) _reached.push_back(cell);
     _open.Push(f, h, cell);
-    node.mark = _stamp + OPEN + move * MOVE;
-    node.g = g;
+    _marks[at] = static_cast<Mark>(_stamp + OPEN + move * MOVE);
+    _g[at] = g;
+    grid.Scored(cell, from, f, g, h);
   }
   return false;
 }
 
-template <typename IsObstacle>
-bool GridAStar::Run(int rows, int columns, int src, int dest, bool crossMove, IsObstacle isObstacle) {
+template <typename Grid>
+bool GridAStar::Run(int rows, int columns, int src, int dest, bool crossMove, Grid& grid) {
   Begin(rows, columns, src, dest, crossMove);
   while (!_open.Empty()) {
     const int cell = _open.Pop();
-    Node& node = _nodes[static_cast<std::size_t>(cell)];
-    if (StateOf(node) == CLOSED) continue;  // a later entry of a cell already expanded
-    node.mark += CLOSED - OPEN;
-    const float g = node.g;
+    const std::size_t at = static_cast<std::size_t>(cell);
+    if (StateOf(cell) == CLOSED) continue;  // a later entry of a cell already expanded
+    _marks[at] = static_cast<Mark>(_marks[at] + (CLOSED - OPEN));
+    const float g = _g[at];
     const int row = cell / columns;
     const int column = cell - row * columns;
     const bool up = row > 0;
     const bool down = row + 1 < rows;
     const bool right = column + 1 < columns;
     const bool left = column > 0;
-    if ((up && Try(cell, g, cell - columns, row - 1, column, 0, STRAIGHT_COST, isObstacle)) ||
-        (down && Try(cell, g, cell + columns, row + 1, column, 1, STRAIGHT_COST, isObstacle)) ||
-        (right && Try(cell, g, cell + 1, row, column + 1, 2, STRAIGHT_COST, isObstacle)) ||
-        (left && Try(cell, g, cell - 1, row, column - 1, 3, STRAIGHT_COST, isObstacle))) {
+    if ((up && Try(cell, g, cell - columns, row - 1, column, 0, STRAIGHT_COST, grid)) ||
+        (down && Try(cell, g, cell + columns, row + 1, column, 1, STRAIGHT_COST, grid)) ||
+        (right && Try(cell, g, cell + 1, row, column + 1, 2, STRAIGHT_COST, grid)) ||
+        (left && Try(cell, g, cell - 1, row, column - 1, 3, STRAIGHT_COST, grid))) {
       return true;
     }
     if (crossMove &&
-        ((up && right && Try(cell, g, cell - columns + 1, row - 1, column + 1, 4, DIAGONAL_COST, isObstacle)) ||
-         (up && left && Try(cell, g, cell - columns - 1, row - 1, column - 1, 5, DIAGONAL_COST, isObstacle)) ||
-         (down && right && Try(cell, g, cell + columns + 1, row + 1, column + 1, 6, DIAGONAL_COST, isObstacle)) ||
-         (down && left && Try(cell, g, cell + columns - 1, row + 1, column - 1, 7, DIAGONAL_COST, isObstacle)))) {
+        ((up && right && Try(cell, g, cell - columns + 1, row - 1, column + 1, 4, DIAGONAL_COST, grid)) ||
+         (up && left && Try(cell, g, cell - columns - 1, row - 1, column - 1, 5, DIAGONAL_COST, grid)) ||
+         (down && right && Try(cell, g, cell + columns + 1, row + 1, column + 1, 6, DIAGONAL_COST, grid)) ||
+         (down && left && Try(cell, g, cell + columns - 1, row + 1, column - 1, 7, DIAGONAL_COST, grid)))) {
       return true;
     }
   }

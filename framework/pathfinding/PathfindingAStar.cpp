@@ -33,25 +33,49 @@ bool PathfindingAStar::Search(const Matrix<ITile*>& matrix, int srcRow, int srcC
     _written.clear();
   }
 
+  // The tiles are written as the search scores them, while they are at hand; the source first. The
+  // search never asks about the two ends, so the exemption of ConsiderSourceDestTileIsNotObstacle has
+  // nothing to add here. A known grid may have lost a tile since it was checked in full.
   const int columns = matrix.GetColumns();
   ITile* const* cells = matrix.Cells().data();
-  // The search never asks about the two ends, so the exemption of ConsiderSourceDestTileIsNotObstacle
-  // has nothing to add here. A known grid may have lost a tile since it was checked in full.
-  bool hole = false;
-  bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, destRow * columns + destColumn,
-                           CrossMove, [cells, &hole](int cell) {
-                             const ITile* tile = cells[cell];
-                             if (tile == nullptr) {
-                               hole = true;
-                               return true;
-                             }
-                             return tile->IsObstacle();
-                           });
-  if (hole) {
+  ITile* source = cells[srcRow * columns + srcColumn];
+  source->SetParent(nullptr);
+  source->SetF(0.0f);
+  source->SetG(0.0f);
+  source->SetH(0.0f);
+  struct Grid {
+    ITile* const* cells;
+    bool hole;
+    bool IsObstacle(int cell) {
+      const ITile* tile = cells[cell];
+      if (tile == nullptr) {
+        hole = true;
+        return true;
+      }
+      return tile->IsObstacle();
+    }
+    void Scored(int cell, int from, float f, float g, float h) const {
+      ITile* tile = cells[cell];
+      tile->SetParent(cells[from]);
+      tile->SetF(f);
+      tile->SetG(g);
+      tile->SetH(h);
+    }
+  } grid{cells, false};
+  const int dest = destRow * columns + destColumn;
+  const bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, dest, CrossMove, grid);
+  if (found) {
+    ITile* tile = cells[dest];
+    tile->SetParent(cells[_search.GetDestParent()]);
+    tile->SetF(UNREACHED);
+    tile->SetG(UNREACHED);
+    tile->SetH(UNREACHED);
+  }
+  ClearOthers(matrix, found);
+  if (grid.hole) {
     engine::Log::Error("The grid has a cell without a tile");
     return false;
   }
-  WriteTiles(matrix);
   if (!found) return false;
 
   result.clear();
@@ -83,9 +107,11 @@ void PathfindingAStar::ResetAll(const Matrix<ITile*>& matrix) {
   }
 }
 
-void PathfindingAStar::WriteTiles(const Matrix<ITile*>& matrix) {
+void PathfindingAStar::ClearOthers(const Matrix<ITile*>& matrix, bool found) {
   ITile* const* cells = matrix.Cells().data();
+  const int dest = _search.GetDest();
   for (int cell : _written) {
+    if (_search.IsReached(cell) || (found && cell == dest)) continue;
     ITile* tile = cells[cell];
     if (tile == nullptr) continue;  // taken out of the grid since
     tile->SetParent(nullptr);
@@ -93,25 +119,8 @@ void PathfindingAStar::WriteTiles(const Matrix<ITile*>& matrix) {
     tile->SetG(UNREACHED);
     tile->SetH(UNREACHED);
   }
-  _written.clear();
-
-  const int columns = matrix.GetColumns();
-  for (int cell : _search.GetReached()) {
-    ITile* tile = cells[cell];
-    int parent = _search.GetParent(cell);
-    tile->SetRow(cell / columns);
-    tile->SetColumn(cell % columns);
-    tile->SetParent(parent >= 0 ? cells[parent] : nullptr);
-    tile->SetF(_search.GetF(cell));
-    tile->SetG(_search.GetG(cell));
-    tile->SetH(_search.GetH(cell));
-    _written.push_back(cell);
-  }
-  if (_search.GetDestParent() >= 0) {
-    int dest = _search.GetDest();
-    cells[dest]->SetParent(cells[_search.GetDestParent()]);
-    _written.push_back(dest);
-  }
+  _written = _search.GetReached();
+  if (found) _written.push_back(dest);
 }
 
 }  // namespace framework

@@ -14,12 +14,12 @@ namespace framework {
 // One search at a time per object and per grid; the object can be reused for any number of searches.
 //
 // After a search every tile of the grid holds its indices and, unless the search reached it, no
-// parent and F, G, H unreached. The object keeps its own bookkeeping and writes the tiles once the
-// search is over; on a grid new to it (another matrix, size or storage than its last search's) it
-// numbers and resets every tile first, on the grid of its last search only the tiles that search
-// wrote. So a grid searched by several objects in turn, or tiles swapped into the matrix between two
-// searches, may keep older bookkeeping in tiles the latest search did not reach; the paths do not
-// depend on it.
+// parent and F, G, H unreached. The search keeps its own bookkeeping and copies it into a tile when it
+// scores it. On a grid new to the object (another matrix, size or storage than its last search's) it
+// numbers and clears every tile first; on the grid of its last search it clears, once done, only the
+// tiles that search wrote and this one did not. So a grid searched by several objects in turn, or
+// tiles swapped into the matrix between two searches, may keep older bookkeeping in tiles the latest
+// search did not reach; the paths never depend on it.
 class PathfindingAStar {
  public:
   // The F, G and H of a tile not reached yet.
@@ -96,8 +96,8 @@ class PathfindingAStar {
   bool IsKnownGrid(const Matrix<ITile*>& matrix) const;
   // Numbers every tile and clears its bookkeeping.
   static void ResetAll(const Matrix<ITile*>& matrix);
-  // Clears the bookkeeping the last search wrote, then writes this one's.
-  void WriteTiles(const Matrix<ITile*>& matrix);
+  // Clears the bookkeeping the last search wrote in tiles this one did not write.
+  void ClearOthers(const Matrix<ITile*>& matrix, bool found);
 
   const Matrix<ITile*>* _matrix = nullptr;
   GridWalk _walk;

@@ -8,13 +8,17 @@ bool PathfindingAStarClassic::Search(const Matrix<int>& matrix, int srcRow, int 
   _walk.SetEnds(matrix.GetRows(), matrix.GetColumns(), srcRow, srcColumn, destRow, destColumn);
   if (!_walk.CheckEnds([this](int row, int column) { return IsObstacle(row, column); })) return false;
 
-  const int columns = matrix.GetColumns();
-  const int* values = matrix.Cells().data();
-  const int obstacle = ObstacleValue;
   // The search never asks about the two ends, so the exemption of ConsiderSourceDestTileIsNotObstacle
-  // has nothing to add here.
+  // has nothing to add here; the records are the search's own.
+  struct Grid {
+    const int* values;
+    int obstacle;
+    bool IsObstacle(int cell) const { return values[cell] == obstacle; }
+    void Scored(int, int, float, float, float) const {}
+  } grid{matrix.Cells().data(), ObstacleValue};
+  const int columns = matrix.GetColumns();
   bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, destRow * columns + destColumn,
-                           CrossMove, [values, obstacle](int cell) { return values[cell] == obstacle; });
+                           CrossMove, grid);
   if (!found) return false;
 
   result.clear();
