@@ -150,6 +150,11 @@ bool GridAStar::Run(int rows, int columns, int src, int dest, bool crossMove, Gr
     const bool down = row + 1 < rows;
     const bool right = column + 1 < columns;
     const bool left = column > 0;
+    // Ask for the neighbours' grid data together, before the tests that branch on it.
+    if (up) grid.Prefetch(cell - columns);
+    if (down) grid.Prefetch(cell + columns);
+    if (right) grid.Prefetch(cell + 1);
+    if (left) grid.Prefetch(cell - 1);
     if ((up && Try(cell, g, cell - columns, row - 1, column, 0, STRAIGHT_COST, grid)) ||
         (down && Try(cell, g, cell + columns, row + 1, column, 1, STRAIGHT_COST, grid)) ||
         (right && Try(cell, g, cell + 1, row, column + 1, 2, STRAIGHT_COST, grid)) ||

@@ -45,6 +45,8 @@ bool PathfindingAStar::Search(const Matrix<ITile*>& matrix, int srcRow, int srcC
   source->SetH(0.0f);
   struct Grid {
     ITile* const* cells;
+    int columns;
+    int count;
     bool hole;
     bool IsObstacle(int cell) {
       const ITile* tile = cells[cell];
@@ -60,8 +62,15 @@ bool PathfindingAStar::Search(const Matrix<ITile*>& matrix, int srcRow, int srcC
       tile->SetF(f);
       tile->SetG(g);
       tile->SetH(h);
+      // Most scored tiles are expanded soon: ask ahead of time for the tiles beside them, whose
+      // addresses are at hand, and for the addresses of the tiles above and below.
+      if (cell >= columns) __builtin_prefetch(cells + (cell - columns));
+      if (cell + columns < count) __builtin_prefetch(cells + (cell + columns));
+      if (cell >= 1) __builtin_prefetch(cells[cell - 1]);
+      if (cell + 1 < count) __builtin_prefetch(cells[cell + 1]);
     }
-  } grid{cells, false};
+    void Prefetch(int cell) const { __builtin_prefetch(cells[cell]); }
+  } grid{cells, columns, matrix.GetRows() * columns, false};
   const int dest = destRow * columns + destColumn;
   const bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, dest, CrossMove, grid);
   if (found) {

@@ -15,6 +15,7 @@ bool PathfindingAStarClassic::Search(const Matrix<int>& matrix, int srcRow, int 
     int obstacle;
     bool IsObstacle(int cell) const { return values[cell] == obstacle; }
     void Scored(int, int, float, float, float) const {}
+    void Prefetch(int cell) const { __builtin_prefetch(values + cell); }
   } grid{matrix.Cells().data(), ObstacleValue};
   const int columns = matrix.GetColumns();
   bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, destRow * columns + destColumn,
