@@ -68,13 +68,14 @@ class PathfindingAStar {
     void SetH(float h) override { _h = h; }
 
    private:
+    // Laid out without padding between members: 40 bytes with the table pointer, not 48.
+    ITile* _parent = nullptr;
     int _row = 0;
     int _column = 0;
-    bool _obstacle = false;
-    ITile* _parent = nullptr;
     float _f = 0.0f;
     float _g = 0.0f;
     float _h = 0.0f;
+    bool _obstacle = false;
   };
 
   bool CrossMove = false;
