@@ -64,8 +64,8 @@ bool PathfindingAStar::Search(const Matrix<ITile*>& matrix, int srcRow, int srcC
       tile->SetH(h);
       // Most scored tiles are expanded soon: ask ahead of time for the tiles beside them, whose
       // addresses are at hand, and for the addresses of the tiles above and below.
-      if (cell >= columns) __builtin_prefetch(cells + (cell - columns));
-      if (cell + columns < count) __builtin_prefetch(cells + (cell + columns));
+      if (cell >= columns) __builtin_prefetch(cells[cell - columns]);
+      if (cell + columns < count) __builtin_prefetch(cells[cell + columns]);
       if (cell >= 1) __builtin_prefetch(cells[cell - 1]);
       if (cell + 1 < count) __builtin_prefetch(cells[cell + 1]);
     }
