@@ -8,6 +8,7 @@
 // next, blend one sampled clip over a held pose.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -46,6 +47,7 @@ struct PlainCrowd {
     const int* slots[2] = {};
     float times[2] = {};
     std::vector<BonePose> poses[2];
+    std::vector<std::uint32_t> cursors[2];
     std::vector<BonePose> output;
   };
   std::vector<Character> characters;
@@ -69,6 +71,7 @@ struct PlainCrowd {
         ch.slots[k] = c.CurveSlots(clip).data();
         ch.times[k] = 0.05f * static_cast<float>(i % 7 + k);
         ch.poses[k].assign(c.Slots().size(), BonePose{});
+        ch.cursors[k].assign(ch.clips[k]->ChannelCount(), 0);
       }
       ch.output.assign(c.Slots().size(), BonePose{});
       characters.push_back(std::move(ch));
@@ -82,7 +85,7 @@ struct PlainCrowd {
       for (int k = 0; k < 2; ++k) {
         ch.times[k] += FRAME;
         const AnimationClip& clip = *ch.clips[k];
-        clip.SamplePose(clip.ClipTime(ch.times[k], true), true, ch.slots[k], ch.poses[k].data());
+        clip.SamplePose(clip.ClipTime(ch.times[k], true), true, ch.slots[k], ch.poses[k].data(), ch.cursors[k].data());
       }
       for (std::size_t i = 0, n = ch.output.size(); i < n; ++i) {
         const BonePose& a = ch.poses[0][i];

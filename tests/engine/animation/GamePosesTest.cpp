@@ -4,6 +4,7 @@
 // poses are known to be right).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,9 +24,9 @@ namespace {
 
 constexpr float TOLERANCE = 1e-6f;
 
-const char* const CLIPS[] = {"BadPeople_Chase", "BadPeople_Dance", "BadPeople_Dead",   "BadPeople_Idle",
-                             "Cowboy_Aim",      "Cowboy_Draw",     "Cowboy_Idle",      "Cowboy_Ready",
-                             "Cowboy_Sad",      "Cowboy_Shoot",    "Cowboy_Victory",   "GoodPeople_Dance",
+const char* const CLIPS[] = {"BadPeople_Chase", "BadPeople_Dance", "BadPeople_Dead", "BadPeople_Idle",
+                             "Cowboy_Aim",      "Cowboy_Draw",     "Cowboy_Idle",    "Cowboy_Ready",
+                             "Cowboy_Sad",      "Cowboy_Shoot",    "Cowboy_Victory", "GoodPeople_Dance",
                              "GoodPeople_Dead", "GoodPeople_Rest", "GoodPeople_Run"};
 const char* const CONTROLLERS[] = {"Cowboy", "GoodPeople", "BadPeople"};
 
@@ -132,11 +133,21 @@ class GamePosesTest : public AnimationTest {
         r = !c.rotation.Empty();
         s = !c.scale.Empty();
       };
+      // The same curves built in code and not finished: sampled key by key, as the static samplers do.
+      AnimationClip unfinished(clip->GetName(), clip->GetLength(), clip->GetWrapMode());
+      for (const TransformCurve& c : clip->Curves()) unfinished.AddCurve(c.target) = c;
       for (bool loop : {true, false}) {
+        std::vector<std::uint32_t> cursors(clip->ChannelCount(), 0);
         for (float t : TimesOf(*clip)) {
-          std::vector<BonePose> pose(n);
-          clip->SamplePose(t, loop, slots.data(), pose.data());
-          table.Add(Label(std::string(name) + (loop ? ".loop" : ".clamp"), t), Channels(pose, has));
+          std::vector<BonePose> pose(n), searched(n), byKeys(n);
+          clip->SamplePose(t, loop, slots.data(), pose.data(), cursors.data());
+          clip->SamplePose(t, loop, slots.data(), searched.data());
+          unfinished.SamplePose(t, loop, slots.data(), byKeys.data());
+          const std::string label = Label(std::string(name) + (loop ? ".loop" : ".clamp"), t);
+          const std::vector<float> channels = Channels(pose, has);
+          EXPECT_EQ(Channels(searched, has), channels) << label << ": remembered keys and a search differ";
+          EXPECT_EQ(Channels(byKeys, has), channels) << label << ": the laid-out clip and its curves differ";
+          table.Add(label, channels);
         }
       }
     }
@@ -224,7 +235,8 @@ TEST_F(GamePosesTest, TheGamesClipsAndFadesGiveTheRecordedPoses) {
     ASSERT_EQ(it->second.size(), values.size()) << label;
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (std::fabs(values[i] - it->second[i]) <= TOLERANCE) continue;
-      if (++wrong <= 20) ADD_FAILURE() << label << " value " << i << ": " << values[i] << ", recorded " << it->second[i];
+      if (++wrong <= 20)
+        ADD_FAILURE() << label << " value " << i << ": " << values[i] << ", recorded " << it->second[i];
     }
   }
   EXPECT_EQ(wrong, 0);
