@@ -183,8 +183,8 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
     return;
   }
   MaterialState state = material->State();
-  state.cull = ECullMode::Off;
-  state.zWrite = false;
+  state.forward.cull = ECullMode::Off;
+  state.forward.zWrite = false;
   DrawCommand cmd;
   cmd.vertices = QUAD;
   cmd.indices = INDICES;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/Shader.h"
+
 namespace engine {
 
 std::uint32_t NullGraphicsDevice::CreateRenderTarget(int width, int height, int, const TextureSampling&) {
@@ -36,10 +38,20 @@ void NullGraphicsDevice::Clear(bool color, bool, Color clearColor) {
     std::fill_n(t.pixels.begin() + static_cast<std::ptrdiff_t>(y) * t.width + x0, x1 - x0, c);
 }
 
+// What the shader's description says is drawn is counted as the OpenGL ES device would draw it.
 void NullGraphicsDevice::Draw(const DrawCommand& command) {
+  if (command.material && command.material->shader && !command.material->shader->FindPass(EShaderPass::Forward)) return;
   ++_stats.drawCalls;
   int count = command.mesh ? command.indexCount : static_cast<int>(command.indices.size());
   _stats.triangles += command.topology == EMeshTopology::Triangles ? count / 3 : 0;
+}
+
+void NullGraphicsDevice::DrawShadowCaster(const DrawCommand& command) {
+  if (command.material && !command.material->castsShadows) return;
+  ++_stats.drawCalls;
+  int count = command.mesh ? command.indexCount : static_cast<int>(command.indices.size());
+  _stats.triangles += command.topology == EMeshTopology::Triangles ? count / 3 : 0;
+  ++_stats.shadowCasterDraws;
 }
 
 void NullGraphicsDevice::ReadPixels(int x, int y, int width, int height, Color32* out) {

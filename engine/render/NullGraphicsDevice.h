@@ -16,9 +16,9 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   std::string Describe() const override { return "null device (headless)"; }
 
   std::uint32_t CreateMesh() override { return ++_next; }
-  void UpdateMesh(std::uint32_t, std::span<const Vertex>, std::span<const std::uint32_t>) override {}
+  void UpdateMesh(std::uint32_t, const VertexBufferLayout&, std::span<const std::byte>,
+                  std::span<const std::uint32_t>) override {}
   void DestroyMesh(std::uint32_t) override {}
-  void UpdateMeshSkin(std::uint32_t, std::span<const BoneWeight>) override {}
   std::uint32_t CreateTexture() override { return ++_next; }
   void UpdateTexture(std::uint32_t, int, int, const Color32*, const TextureSampling&) override {}
   void UpdateAlphaTexture(std::uint32_t, int, int, const std::uint8_t*, const TextureSampling&) override {}
@@ -35,10 +35,7 @@ class NullGraphicsDevice final : public IGraphicsDevice {
   void DrawSky() override { ++_stats.drawCalls; }
   void Draw(const DrawCommand& command) override;
   void BeginShadowMap(int, const Matrix4x4&) override {}
-  void DrawShadowCaster(const DrawCommand& command) override {
-    Draw(command);
-    ++_stats.shadowCasterDraws;
-  }
+  void DrawShadowCaster(const DrawCommand& command) override;
   void EndShadowMap() override {}
   void ReadPixels(int x, int y, int width, int height, Color32* out) override;
   void Finish() override {}

@@ -17,6 +17,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/ShaderChecks.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TransparencySort.h"
 
@@ -70,8 +71,8 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
     cmd.indexCount = static_cast<int>(item.indices.size());
   }
   cmd.topology = item.topology;
-  cmd.material = &state;
-  cmd.mainTexture = state.mainTexture ? state.mainTexture->Prepare(device) : 0;
+  cmd.material =
+      item.mesh && !ShaderChecks::MeshFits(*item.mesh, state, !item.bones.empty()) ? &MaterialState::Error() : &state;
   cmd.model = item.model;
   cmd.mirrored = Determinant3(item.model) < 0.0f;
   cmd.receiveShadows = item.receiveShadows;
