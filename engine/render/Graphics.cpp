@@ -41,8 +41,9 @@ struct GraphicsState {
 };
 GraphicsState& S() { return World::Current().Get<GraphicsState>(); }
 
+// The null device runs the whole front end too: headless frames cost and count what drawn ones do.
 const bool RENDER_PROVIDED = EngineSystems::Provide(ESystem::Render, [](World& world) {
-  if (world.Find<GraphicsState>() && Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
+  if (world.Find<GraphicsState>() && Graphics::IsStarted()) Graphics::RenderFrame();
 });
 const bool CAPTURE_PROVIDED = EngineSystems::Provide(ESystem::Capture, [](World& world) {
   if (world.Find<GraphicsState>()) ScreenCapture::ProcessPending();

@@ -44,6 +44,7 @@ struct PassState {
   bool zWrite = true;
   bool zTest = true;
   ECullMode cull = ECullMode::Back;
+  bool operator==(const PassState&) const = default;
 };
 
 // One property value of a material, in the order of its shader's properties.
