@@ -4,7 +4,9 @@
     scripts/plot-frame-times.py TIMES.txt OUT.svg [--title TEXT] [--budget MS] [--per-frame] [--wall]
 
 The input has one line per frame: frame number, level, level state, milliseconds of the engine's
-step on the main thread's CPU clock and, optionally, on the wall clock ('#' lines are comments).
+step on the main thread's CPU clock and, optionally, on the wall clock, then the frame's draw calls
+and shader program changes ('#' lines are comments). The medians of the last two come in the
+figures when the file has them.
 The CPU clock is plotted unless --wall is given. A short run (a few thousand frames) is drawn frame by frame; a long
 one as a band per level: the median, the 99th percentile and the longest frame of every stretch of
 frames played on one level number. Both show the frame budget as a line and the level boundaries.
@@ -29,6 +31,8 @@ class Run:
         self.levels = array("i")
         self.play = array("b")
         self.ms = array("d")
+        self.draws = array("q")
+        self.programs = array("q")
 
 
 def read(path, wall):
@@ -41,19 +45,25 @@ def read(path, wall):
                 continue
             parts = line.split()
             try:
-                if len(parts) not in (4, 5):
-                    raise ValueError("four or five fields expected")
+                if len(parts) not in (4, 5, 7):
+                    raise ValueError("four, five or seven fields expected")
                 if column >= len(parts):
                     raise ValueError("no wall-clock time for --wall")
                 frame, level, state, ms = int(parts[0]), int(parts[1]), parts[2], float(parts[column])
                 if not math.isfinite(ms) or ms < 0:
                     raise ValueError("the time is not a positive number")
+                counts = (int(parts[5]), int(parts[6])) if len(parts) == 7 else None
+                if counts and min(counts) < 0:
+                    raise ValueError("a count of draws or programs is negative")
             except ValueError as e:
                 sys.exit(f"plot-frame-times: {path}:{number}: {e}: {line!r}")
             run.frames.append(frame)
             run.levels.append(level)
             run.play.append(1 if state == "Play" else 0)
             run.ms.append(ms)
+            if counts:
+                run.draws.append(counts[0])
+                run.programs.append(counts[1])
     if not run.ms:
         sys.exit(f"plot-frame-times: {path}: no frames")
     return run
@@ -118,6 +128,9 @@ def plot(run, title, budget, per_frame, clock):
                f"{all_p50:.3f} ms, p99 {all_p99:.3f} ms, max {all_max:.2f} ms")
     if play:
         summary += f"; in Play: median {play[0]:.3f} ms, p99 {play[1]:.3f} ms, max {play[2]:.2f} ms"
+    if len(run.draws) == len(run.ms):
+        summary += (f"; draws per frame: median {figures(run.draws)[0]}, max {figures(run.draws)[2]}; "
+                    f"program changes: median {figures(run.programs)[0]}")
     add(f'<text x="{LEFT}" y="42" fill="#333">{escape(summary)}</text>')
 
     # The grid: a line per decade and its halves, labelled in ms.

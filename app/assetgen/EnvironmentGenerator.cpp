@@ -55,6 +55,7 @@ class SceneWriter {
 
   // A shape standing on `bottom` (its lowest point) with world extents `size`, turned by `yaw`
   // degrees. Solid shapes carry a box collider on "Environment" and shape the navigation mesh.
+  // Every shape is static: nothing in an arena moves, so the renderer merges them as it loads.
   json& Shape(const std::string& name, EShape shape, Vector3 bottom, Vector3 size, Color color, bool solid,
               float yaw = 0.0f, Vector3 tilt = {}) {
     Vector3 scale = size;
@@ -66,6 +67,7 @@ class SceneWriter {
     json o;
     o["name"] = name;
     o["layer"] = solid ? LAYER_ENVIRONMENT : LAYER_DEFAULT;
+    o["static"] = true;
     o["transform"] = {{"localPosition", Vec({bottom.x, bottom.y + size.y / 2.0f, bottom.z})},
                       {"localEulerAngles", Vec({tilt.x, yaw, tilt.z})},
                       {"localScale", Vec(scale)}};

@@ -229,7 +229,8 @@ bool ModelWriter::AddCharacter(json& root, const std::string& skinName, const st
   children.push_back(std::move(bodyObject));
 
   // The attachments: a rigid mesh on each, named as its bone, drawn by a MeshRenderer there.
-  for (auto& [name, bake] : walk.rigid) {
+  for (auto& [boneName, bake] : walk.rigid) {
+    const std::string& name = boneName;  // a lambda may not capture a structured binding everywhere
     bake.OneFinish();
     bake.Fill(*walk.attachmentMeshes[name], false);
     std::function<json*(json&)> find = [&](json& o) -> json* {

@@ -28,6 +28,7 @@
 #include "engine/platform/OutputFile.h"
 #include "engine/platform/PrivateDataFolder.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/level/LevelBeginButton.h"
 #include "framework/level/LevelCancelToWatchAdsButton.h"
@@ -206,9 +207,9 @@ const char* Autoplay::Usage() {
          "  --replay FILE      replay a recording headless and check the final state's hash\n"
          "  --dump-state FILE  write the game's state as JSON lines every N frames\n"
          "  --dump-every N     N for --dump-state, 1 .. 1000000 (default 60)\n"
-         "  --frame-times FILE write a line per frame: its number, the level, the level's state and\n"
-         "                     the milliseconds of the engine's step, CPU and wall (with --autoplay or\n"
-         "                     --replay)\n"
+         "  --frame-times FILE write a line per frame: its number, the level, the level's state,\n"
+         "                     the milliseconds of the engine's step, CPU and wall, the frame's draw\n"
+         "                     calls and program changes (with --autoplay or --replay)\n"
          "                     With any of these, frames last a 60th of a second each when headless,\n"
          "                     recorded, replayed or dumped.\n";
 }
@@ -339,7 +340,7 @@ bool Autoplay::Attach(bool seeded, int seed) {
                    opened.Describe().c_str());
       return false;
     }
-    run.frameTimes.Append("# frame level state cpu_ms wall_ms\n");
+    run.frameTimes.Append("# frame level state cpu_ms wall_ms draws programs\n");
   }
   game::MainGameHooks::Attach(run.dump);
   if (!o.dump.empty())
@@ -407,10 +408,13 @@ void Autoplay::Step(float realDeltaSeconds) {
     level = manager->GetProgressLevel();
     state = framework::ToString(manager->GetState());
   }
-  char line[128];
-  const int n = std::snprintf(line, sizeof line, "%lld %d %.*s %.4f %.4f\n",
+  // What the frame asked of the graphics device (the null one counts as a GPU one would).
+  const engine::RenderStats& drawn = engine::Graphics::LastFrameStats();
+  char line[160];
+  const int n = std::snprintf(line, sizeof line, "%lld %d %.*s %.4f %.4f %d %d\n",
                               static_cast<long long>(engine::Time::FrameCount()), level, static_cast<int>(state.size()),
-                              state.data(), cpu, std::chrono::duration<double, std::milli>(end - start).count());
+                              state.data(), cpu, std::chrono::duration<double, std::milli>(end - start).count(),
+                              drawn.drawCalls, drawn.programChanges);
   run.frameTimes.Append(std::string_view(line, std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
   ++run.framesTimed;
 }

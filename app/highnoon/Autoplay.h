@@ -15,9 +15,10 @@ namespace app {
 //   --replay FILE          play a recording back and check the final state's hash
 //   --dump-state FILE      JSON lines of the game's state every N frames
 //   --dump-every N         N for --dump-state (default 60)
-//   --frame-times FILE     a line per frame: its number, the level, the level's state and the
+//   --frame-times FILE     a line per frame: its number, the level, the level's state, the
 //                          milliseconds of the engine's step, on the main thread's CPU clock and
-//                          on the wall clock (the frame's work, not the wait after it)
+//                          on the wall clock (the frame's work, not the wait after it), then the
+//                          frame's draw calls (shadows and UI included) and program changes
 // Any of these steps the loop by whole 60ths of a second, so that a run can be replayed.
 struct AutoplayOptions {
   bool autoplay = false;

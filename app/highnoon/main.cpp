@@ -21,6 +21,7 @@
 #include "app/highnoon/EffectsGallery.h"
 #include "app/highnoon/EnvironmentViewer.h"
 #include "app/highnoon/PeopleSandbox.h"
+#include "app/highnoon/ShaderGallery.h"
 #include "app/highnoon/UiGallery.h"
 #include "engine/ads/Ads.h"
 #include "engine/ads/Consent.h"
@@ -286,6 +287,7 @@ int main(int argc, char** argv) {
   app::EffectsGallery::Register();              // --scene EffectsGallery, EffectsGalleryStrips
   app::PeopleSandbox::Register(options.arena);  // --scene PeopleSandbox, PeopleSandboxDance
   app::RegisterUiGallery();                     // --scene UiGallery
+  app::RegisterShaderGallery();                 // --scene ShaderGallery
   // The desktop's ads: the local ad network and its consent form, set by the tester's ads.json.
   engine::LocalAdSettings ads = engine::LocalAdNetwork::ReadSettings(engine::Platform::UserDataFolderName());
   engine::Consent::SetService(

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/PlayerLoop.h"
@@ -13,7 +14,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/StaticBatching.h"
 #include "engine/ui/UiTypes.h"
 
 using namespace engine;
@@ -112,6 +115,31 @@ void BM_ArenaFrameRendererCpu(benchmark::State& state) {
   Graphics::Shutdown();
 }
 BENCHMARK(BM_ArenaFrameRendererCpu)->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})->Unit(benchmark::kMicrosecond);
+
+// Static batching at an arena's load: its static shapes merged into batches (every batch given back
+// and merged again each time). The first argument is unused, the second the arena's number.
+void BM_ArenaStaticBatching(benchmark::State& state) {
+  engine::World world;
+  StaticBatching::SetEnabled(false);
+  if (!LoadArena(EGraphicsMode::Null, state)) return;
+  Scene& scene = *SceneManager::GetActiveScene();
+  std::vector<MeshRenderer*> renderers = SceneManager::FindObjectsOfType<MeshRenderer>();
+  int batches = 0;
+  for (auto _ : state) {
+    batches = StaticBatching::Combine(scene);
+    state.PauseTiming();
+    for (MeshRenderer* r : renderers) {  // leaving a batch: disabled and enabled again
+      r->SetEnabled(false);
+      r->SetEnabled(true);
+    }
+    StaticBatching::Update();
+    state.ResumeTiming();
+  }
+  state.counters["batches"] = batches;
+  state.counters["shapes"] = static_cast<double>(renderers.size());
+  Graphics::Shutdown();
+}
+BENCHMARK(BM_ArenaStaticBatching)->ArgsProduct({{0}, {0, 1, 7}})->Unit(benchmark::kMicrosecond);
 
 void BM_ArenaFrameOffscreen(benchmark::State& state) {
   engine::World world;  // everything the benchmark makes goes with it

@@ -142,6 +142,8 @@ void Audio::Update(float unscaledDeltaSeconds) {
     device.SetListener(t.GetPosition(), t.Forward(), t.Up());
   }
   device.Update(unscaledDeltaSeconds);
+  for (AudioSource* source : s.sources)
+    if (source->_next && source->_voice) source->FollowVoice(device);
 }
 
 // Sources and listeners keep their index in the world's list, so that leaving it is O(1).

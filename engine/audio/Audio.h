@@ -26,7 +26,8 @@ struct AudioSettings {
 //
 //   LateUpdate (order 1000)  positioned sources and the listener follow their objects, then the back
 //                            end's frame: streams refilled, ended voices freed, ramped stops finished;
-//                            the loopback device renders the frame's unscaled duration of sound.
+//                            the loopback device renders the frame's unscaled duration of sound;
+//                            sources whose voice moved on to their next clip take it as theirs.
 //
 // Going to the background (Application::OnPause) pauses every source; coming back resumes those
 // that were playing.

@@ -59,6 +59,20 @@ class AudioDevice {
   // The playing position in seconds within the clip.
   virtual double Time(VoiceHandle voice) const = 0;
   virtual void SetTime(VoiceHandle voice, double seconds) = 0;
+  // The clip that follows the voice's clip without a gap once it ends (nullptr: none); the voice then
+  // plays it as its own, and ClipChanges counts up. False when this back end cannot follow with it
+  // (on the mixers: clips in memory, a different rate, or the clip's end already decoded); nothing
+  // follows then and the voice ends with its clip.
+  virtual bool SetNext(VoiceHandle voice, const std::shared_ptr<AudioClip>& clip) {
+    (void)voice;
+    (void)clip;
+    return false;
+  }
+  // How many times the voice moved on to its next clip.
+  virtual std::uint32_t ClipChanges(VoiceHandle voice) const {
+    (void)voice;
+    return 0;
+  }
 
   virtual void SetListener(Vector3 position, Vector3 forward, Vector3 up) = 0;
   // The gain of everything (the global volume).

@@ -47,7 +47,9 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     alcCloseDevice(device);
     return nullptr;
   }
-  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold.
+  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold. The
+  // mixer's limiter stays off here (it would make the mixing six times as dear): the clips' levels
+  // keep the mix below full scale, as a test shows on this device.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT,

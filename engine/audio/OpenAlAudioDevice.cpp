@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -31,7 +32,10 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& e
     error = "no audio output device opens";
     return nullptr;
   }
-  ALCcontext* context = alcCreateContext(device, nullptr);
+  // The mixer's limiter on the output (on its own thread), should the sum of loud sounds still go over
+  // full scale.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     error = "the audio output device gives no context";
     alcCloseDevice(device);
@@ -49,19 +53,30 @@ OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, boo
   alcGetIntegerv(_device, ALC_FREQUENCY, 1, &frequency);
   if (frequency > 0) _frequency = frequency;
   _hasFloat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+  // Mapped buffers (OpenAL Soft's experimental extension): a stream's ring is written in place while it
+  // plays.
+  if (alIsExtensionPresent("AL_SOFTX_map_buffer") == AL_TRUE) {
+    _bufferStorage = reinterpret_cast<BufferStorage>(alGetProcAddress("alBufferStorageSOFT"));
+    _mapBuffer = reinterpret_cast<MapBuffer>(alGetProcAddress("alMapBufferSOFT"));
+    _unmapBuffer = reinterpret_cast<UnmapBuffer>(alGetProcAddress("alUnmapBufferSOFT"));
+  }
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   _voices.resize(MAX_VOICES);
-  _chunk.resize(static_cast<std::size_t>(STREAM_CHUNK_FRAMES) * 2);
 }
 
 OpenAlAudioDevice::~OpenAlAudioDevice() {
   MakeCurrent();
+  // The audio thread ends first: it holds readers of clips that go with the voices.
+  _streamer.reset();
   for (Voice& v : _voices) {
     if (!v.source) continue;
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     alDeleteSources(1, &v.source);
-    if (v.buffers[0]) alDeleteBuffers(STREAM_BUFFERS, v.buffers.data());
+  }
+  for (std::size_t i = 0; i < _rings.size(); ++i) {
+    if (_ringData[i]) _unmapBuffer(_rings[i]);
+    if (_rings[i]) alDeleteBuffers(1, &_rings[i]);
   }
   for (auto& [id, buffer] : _clipBuffers) alDeleteBuffers(1, &buffer);
   alcMakeContextCurrent(nullptr);
@@ -197,104 +212,149 @@ VoiceHandle OpenAlAudioDevice::Play(const std::shared_ptr<AudioClip>& clip, cons
     // Held at its start: nothing is heard until it is resumed (which ramps up).
     alSourcef(v.source, AL_GAIN, 0.0f);
     v.paused = true;
-    alSourcePause(v.source);
-  } else {
-    alSourcePlay(v.source);
+    if (!clip->IsStreamed()) alSourcePause(v.source);
+  } else if (!clip->IsStreamed()) {
+    alSourcePlay(v.source);  // a stream starts once its ring holds its first frames
   }
   return HandleOf(v);
 }
 
 bool OpenAlAudioDevice::StartStream(Voice& v, double offset) {
-  std::string error;
-  v.reader = AudioFileReader::Open(v.clip->File(), error);
-  if (!v.reader) {
-    Log::Error("audio: {}", error);
+  if (!_hasFloat || !_bufferStorage || !_mapBuffer || !_unmapBuffer) {
+    Log::Error("audio: the mixer cannot stream \"{}\" (no float or mapped buffers)", v.clip->Name());
     return false;
   }
-  if (!v.buffers[0]) alGenBuffers(STREAM_BUFFERS, v.buffers.data());
+  if (!_streamer) {
+    _streamer = std::make_unique<AudioStreamer>();
+    _silence.assign(static_cast<std::size_t>(STREAM_RING_FRAMES) * 2, 0.0f);
+  }
   const auto start = static_cast<std::int64_t>(offset * v.clip->Frequency());
-  v.reader->Seek(start);
-  v.playedFrames = start;
-  v.queued = 0;
-  v.endOfFile = false;
-  for (int i = 0; i < STREAM_BUFFERS && FillStream(v); ++i) {
+  const int stream = _streamer->Open(*v.clip, v.loop, start);
+  if (stream < 0) {
+    Log::Warning("audio: {} streams play already; \"{}\" is not played", AudioStreamer::MAX_STREAMS, v.clip->Name());
+    return false;
   }
-  return v.queued > 0;
-}
-
-// Decodes one chunk into the next free buffer of the voice and queues it; false when nothing was
-// left to queue.
-bool OpenAlAudioDevice::FillStream(Voice& v) {
-  if (v.queued >= STREAM_BUFFERS || v.endOfFile) return false;
-  const int channels = v.reader->Channels();
-  std::int64_t got = 0;
-  while (got < STREAM_CHUNK_FRAMES) {
-    const std::int64_t n = v.reader->Read(_chunk.data() + got * channels, STREAM_CHUNK_FRAMES - got);
-    if (n > 0) {
-      got += n;
-      continue;
-    }
-    if (!v.loop || !v.reader->Seek(0)) {
-      v.endOfFile = true;
-      break;
-    }
+  // The ring starts silent and stays mapped while it plays; it is specified again only while no source
+  // holds it (the same size again reuses its memory).
+  const auto slot = static_cast<std::size_t>(stream);
+  ALuint& ring = _rings[slot];
+  if (!ring) alGenBuffers(1, &ring);
+  if (_ringData[slot]) _unmapBuffer(ring);
+  const int channels = v.clip->Channels();
+  const auto bytes = static_cast<ALsizei>(static_cast<std::size_t>(STREAM_RING_FRAMES) *
+                                          static_cast<std::size_t>(channels) * sizeof(float));
+  _bufferStorage(ring, FloatFormat(channels), _silence.data(), bytes, v.clip->Frequency(),
+                 MAP_WRITE_BIT | MAP_PERSISTENT_BIT);
+  _ringData[slot] = static_cast<float*>(_mapBuffer(ring, 0, bytes, MAP_WRITE_BIT | MAP_PERSISTENT_BIT));
+  alSourcei(v.source, AL_BUFFER, static_cast<ALint>(ring));
+  alSourcei(v.source, AL_LOOPING, AL_TRUE);  // the ring loops; the stream's own loop is the audio thread's
+  if (alGetError() != AL_NO_ERROR || !_ringData[slot]) {
+    Log::Error("audio: the stream of \"{}\" cannot be handed to the mixer", v.clip->Name());
+    alSourcei(v.source, AL_BUFFER, 0);
+    _streamer->Close(stream);
+    return false;
   }
-  if (got == 0) return false;
-  // `buffers` is kept in queue order: the first `queued` are queued, the next one is free.
-  ALuint free = v.buffers[static_cast<std::size_t>(v.queued)];
-  if (_hasFloat) {
-    alBufferData(free, FloatFormat(channels), _chunk.data(), static_cast<ALsizei>(got * channels * 4),
-                 v.reader->Frequency());
-  } else {
-    std::vector<std::int16_t> s(static_cast<std::size_t>(got * channels));
-    for (std::size_t i = 0; i < s.size(); ++i)
-      s[i] = static_cast<std::int16_t>(std::clamp(_chunk[i], -1.0f, 1.0f) * 32767.0f);
-    alBufferData(free, ShortFormat(channels), s.data(), static_cast<ALsizei>(s.size() * 2), v.reader->Frequency());
-  }
-  alSourceQueueBuffers(v.source, 1, &free);
-  v.queuedFrames[static_cast<std::size_t>(v.queued)] = got;
-  ++v.queued;
+  v.stream = stream;
+  v.next.reset();
+  v.changes = 0;
+  v.primed = v.failed = v.finished = false;
+  v.written = v.played = v.lastOffset = v.taken = v.silence = 0;
+  v.base = -start;
+  v.end = -1;
   return true;
 }
 
+std::int64_t OpenAlAudioDevice::StreamPosition(const Voice& v) const {
+  if (!v.primed) return 0;
+  ALint offset = 0;
+  alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+  const std::int64_t moved =
+      offset >= v.lastOffset ? offset - v.lastOffset : STREAM_RING_FRAMES - v.lastOffset + offset;
+  return v.played + moved - v.silence;
+}
+
+// Follows the mixer through the ring, moves the voice on to its next clip where the mixer passed
+// into it, and copies what the audio thread decoded into the ring behind the mixer's position.
 void OpenAlAudioDevice::ServiceStream(Voice& v) {
-  ALint processed = 0;
-  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
-  while (processed-- > 0) {
-    ALuint done = 0;
-    alSourceUnqueueBuffers(v.source, 1, &done);
-    v.playedFrames += v.queuedFrames[0];
-    // Keep `buffers` in queue order: the played one goes last, free for the next chunk.
-    std::rotate(v.buffers.begin(), v.buffers.begin() + 1, v.buffers.begin() + v.queued);
-    std::rotate(v.queuedFrames.begin(), v.queuedFrames.begin() + 1, v.queuedFrames.begin() + v.queued);
-    --v.queued;
-    v.buffers[static_cast<std::size_t>(v.queued)] = done;
+  const int stream = v.stream;
+  float* ring = _ringData[static_cast<std::size_t>(stream)];
+  if (v.primed) {
+    ALint offset = 0;
+    alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+    v.played += offset >= v.lastOffset ? offset - v.lastOffset : STREAM_RING_FRAMES - v.lastOffset + offset;
+    v.lastOffset = offset;
   }
-  while (FillStream(v)) {
+  const std::int64_t lead = StreamLead();
+  if (lead > 0) {
+    // A voice that has not started needs all it starts with.
+    const std::int64_t want = v.primed ? lead : std::max<std::int64_t>(lead, STREAM_PRIME_FRAMES);
+    if (v.written - v.played < want) _streamer->WaitFor(stream, want - (v.written - v.played));
   }
-  if (v.paused || v.pausing) return;
-  ALint state = 0;
-  alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-  if (state != AL_PLAYING && v.queued > 0) alSourcePlay(v.source);  // it ran dry before we refilled it
+  AudioStreamer::Status status = _streamer->GetStatus(stream);
+  if (status.failed) {
+    v.failed = true;
+    return;
+  }
+  const std::int64_t position = v.played - v.silence;
+  if (status.switchAt >= 0 && position >= status.switchAt) {
+    v.base = status.switchAt;
+    if (v.next) v.clip = std::move(v.next);
+    v.next.reset();
+    ++v.changes;
+    _streamer->Switched(stream);
+  }
+  v.end = status.end;
+
+  const int channels = _streamer->Channels(stream);
+  const auto frameBytes = static_cast<std::size_t>(channels) * sizeof(float);
+  const std::int64_t target = v.played + STREAM_RING_FRAMES - STREAM_MARGIN_FRAMES;
+  auto put = [&](const float* data, std::int64_t frames) {
+    const std::int64_t at = v.written % STREAM_RING_FRAMES;
+    frames = std::min({frames, target - v.written, STREAM_RING_FRAMES - at});
+    std::memcpy(ring + static_cast<std::size_t>(at) * static_cast<std::size_t>(channels), data,
+                static_cast<std::size_t>(frames) * frameBytes);
+    v.written += frames;
+    return frames;
+  };
+  while (v.written < target) {
+    const std::span<const float> ready = _streamer->Peek(stream);
+    if (ready.empty()) break;
+    const std::int64_t n = put(ready.data(), static_cast<std::int64_t>(ready.size()) / channels);
+    v.taken += n;
+    _streamer->Consume(stream, n);
+  }
+  // Past the end the ring must hold silence, or the mixer would go round it again.
+  if (v.end >= 0 && v.taken >= v.end && !v.finished) v.finished = _streamer->Finish(stream);
+  if (v.finished)
+    while (v.written < target) put(_silence.data(), target - v.written);
+  // An output device whose audio thread fell behind: silence, rather than the ring's old frames.
+  if (v.primed && lead == 0 && !v.finished && v.written - v.played < STREAM_MARGIN_FRAMES / 2) {
+    const std::int64_t gap = STREAM_MARGIN_FRAMES - (v.written - v.played);
+    v.silence += put(_silence.data(), gap);
+  }
+  if (!v.primed && (v.written >= STREAM_PRIME_FRAMES || v.finished)) {
+    v.primed = true;
+    v.lastOffset = 0;
+    if (!v.paused && !v.pausing) alSourcePlay(v.source);
+  }
 }
 
 bool OpenAlAudioDevice::Ended(const Voice& v) const {
+  if (v.stream >= 0) return v.failed || (v.primed && v.finished && StreamPosition(v) >= v.end);
   if (v.paused || v.pausing) return false;
   ALint state = 0;
   alGetSourcei(v.source, AL_SOURCE_STATE, &state);
-  if (state != AL_STOPPED) return false;
-  if (!v.clip->IsStreamed()) return true;
-  ALint processed = 0;
-  alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
-  return v.endOfFile && processed >= v.queued;
+  return state == AL_STOPPED;
 }
 
 void OpenAlAudioDevice::Free(Voice& v) {
   alSourceStop(v.source);
-  if (v.clip && v.clip->IsStreamed()) {
+  if (v.stream >= 0) {
     alSourcei(v.source, AL_BUFFER, 0);
-    v.queued = 0;
-    v.reader.reset();
+    alSourcei(v.source, AL_LOOPING, AL_FALSE);
+    _streamer->Close(v.stream);
+    v.stream = -1;
+    v.next.reset();
   }
   v.clip.reset();
   v.state = EState::Free;
@@ -330,7 +390,7 @@ void OpenAlAudioDevice::SetPaused(VoiceHandle handle, bool paused) {
     alSourcef(v->source, AL_GAIN, v->gain);
   } else if (v->paused) {
     v->paused = false;
-    alSourcePlay(v->source);
+    if (v->stream < 0 || v->primed) alSourcePlay(v->source);
     v->restoreGain = true;
   }
 }
@@ -355,7 +415,10 @@ void OpenAlAudioDevice::SetLooping(VoiceHandle handle, bool loop) {
   Voice* v = Find(handle);
   if (!v) return;
   v->loop = loop;
-  if (v->clip->IsStreamed()) return;
+  if (v->stream >= 0) {
+    _streamer->SetLoop(v->stream, loop);
+    return;
+  }
   MakeCurrent();
   alSourcei(v->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
@@ -380,10 +443,14 @@ double OpenAlAudioDevice::Time(VoiceHandle handle) const {
   const Voice* v = Find(handle);
   if (!v) return 0.0;
   MakeCurrent();
-  ALint offset = 0;
-  alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
-  std::int64_t frames = offset;
-  if (v->clip->IsStreamed()) frames += v->playedFrames;
+  std::int64_t frames = 0;
+  if (v->stream >= 0) {
+    frames = StreamPosition(*v) - v->base;
+  } else {
+    ALint offset = 0;
+    alGetSourcei(v->source, AL_SAMPLE_OFFSET, &offset);
+    frames = offset;
+  }
   const std::int64_t length = v->clip->Samples();
   if (length > 0) frames %= length;
   return static_cast<double>(frames) / v->clip->Frequency();
@@ -394,23 +461,32 @@ void OpenAlAudioDevice::SetTime(VoiceHandle handle, double seconds) {
   if (!v) return;
   MakeCurrent();
   seconds = std::clamp(seconds, 0.0, v->clip->Length());
-  if (!v->clip->IsStreamed()) {
+  if (v->stream < 0) {
     alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
     return;
   }
-  alSourceStop(v->source);
-  alSourcei(v->source, AL_BUFFER, 0);
-  v->queued = 0;
-  v->endOfFile = false;
+  // The stream starts again from there: the ring is filled anew before the source goes on.
+  alSourceRewind(v->source);
   const auto start = static_cast<std::int64_t>(seconds * v->clip->Frequency());
-  v->reader->Seek(start);
-  v->playedFrames = start;
-  while (FillStream(*v)) {
-  }
-  if (v->paused)
-    alSourcePause(v->source);
-  else
-    alSourcePlay(v->source);
+  _streamer->Seek(v->stream, *v->clip, v->next.get(), start);
+  v->primed = v->finished = false;
+  v->written = v->played = v->lastOffset = v->taken = v->silence = 0;
+  v->base = -start;
+  v->end = -1;
+}
+
+bool OpenAlAudioDevice::SetNext(VoiceHandle handle, const std::shared_ptr<AudioClip>& clip) {
+  Voice* v = Find(handle);
+  if (!v || v->stream < 0) return false;
+  if (clip && (!clip->IsValid() || !clip->IsStreamed())) return false;
+  if (!_streamer->SetNext(v->stream, clip.get())) return false;
+  v->next = clip;
+  return true;
+}
+
+std::uint32_t OpenAlAudioDevice::ClipChanges(VoiceHandle handle) const {
+  const Voice* v = Find(handle);
+  return v ? v->changes : 0;
 }
 
 void OpenAlAudioDevice::SetListener(Vector3 position, Vector3 forward, Vector3 up) {
@@ -447,7 +523,7 @@ void OpenAlAudioDevice::Service() {
           alSourcef(v.source, AL_GAIN, v.gain);
           v.restoreGain = false;
         }
-        if (v.clip->IsStreamed()) ServiceStream(v);
+        if (v.stream >= 0) ServiceStream(v);
         if (Ended(v)) {
           v.generation = static_cast<std::uint16_t>(v.generation == 0xFFFF ? 1 : v.generation + 1);
           Free(v);

@@ -14,6 +14,10 @@ std::filesystem::path& Chosen() {
 
 std::filesystem::path Assets::Root() {
   if (!Chosen().empty()) return Chosen();
+  return DefaultRoot();
+}
+
+std::filesystem::path Assets::DefaultRoot() {
   if (const char* env = std::getenv("HN_ASSETS"); env && *env) return env;
 #ifdef HN_DEFAULT_ASSETS_DIR
   return HN_DEFAULT_ASSETS_DIR;

@@ -9,6 +9,9 @@ class Assets {
  public:
   static std::filesystem::path Root();
   static void SetRoot(std::filesystem::path root);
+  // The folder without SetRoot: where assets the engine itself needs are found when a chosen root
+  // lacks them (the shaders of a test's own folder of scenes).
+  static std::filesystem::path DefaultRoot();
 };
 
 }  // namespace engine

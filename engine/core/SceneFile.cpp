@@ -639,6 +639,7 @@ json WriteObject(const SceneObject& o, const IdMap& ids) {
   j["id"] = ids.Find(o.GetHandle());
   if (o.GetLayer() != 0) j["layer"] = o.GetLayer();
   if (o.GetTag() != SceneObject::UNTAGGED) j["tag"] = o.GetTag();
+  if (o.IsStatic()) j["static"] = true;
   if (!o.ActiveSelf()) j["active"] = false;
   json comps = json::array();
   for (const auto& c : o.Components()) {
@@ -705,6 +706,7 @@ SceneObject* CreateObject(const json& j, Scene& scene, Transform* parent, Resolv
     if (!it->is_string()) throw std::runtime_error(where + ": \"tag\" " + Shown(*it) + " is not a text");
     o->SetTag(it->get<std::string>());
   }
+  if (auto isStatic = FlagKey(j, "static", where)) o->SetStatic(*isStatic);
   if (auto active = FlagKey(j, "active", where)) o->SetActive(*active);
   if (auto it = j.find("transform"); it != j.end() && !it->is_null()) pending.push_back({&o->GetTransform(), &*it});
   if (auto it = j.find("components"); it != j.end() && !it->is_null()) {
@@ -793,6 +795,7 @@ struct Prototype {
     std::string name;
     std::string tag;
     int layer;
+    bool isStatic;
     bool active;
     int parent;  // index in `nodes`, -1 for the root
     int local;
@@ -814,8 +817,8 @@ struct Prototype {
       auto [o, parent] = stack.back();
       stack.pop_back();
       int index = static_cast<int>(p->nodes.size());
-      p->nodes.push_back({o->GetName(), o->GetTag(), o->GetLayer(), o->ActiveSelf(), parent, ids.Find(o->GetHandle()),
-                          static_cast<std::uint32_t>(p->parts.size()),
+      p->nodes.push_back({o->GetName(), o->GetTag(), o->GetLayer(), o->IsStatic(), o->ActiveSelf(), parent,
+                          ids.Find(o->GetHandle()), static_cast<std::uint32_t>(p->parts.size()),
                           static_cast<std::uint32_t>(o->Components().size())});
       for (const auto& c : o->Components()) {
         auto begin = static_cast<std::uint32_t>(p->entries.size());
@@ -849,6 +852,7 @@ struct Prototype {
       locals[static_cast<std::size_t>(n.local)] = o->GetHandle();
       if (n.layer != 0) o->SetLayer(n.layer);
       if (n.tag != SceneObject::UNTAGGED) o->SetTag(n.tag);
+      if (n.isStatic) o->SetStatic(true);
       if (!n.active) o->SetActive(false);
       for (std::uint32_t k = n.firstPart; k < n.firstPart + n.partCount; ++k) {
         const Part& part = parts[k];

@@ -18,7 +18,7 @@ class Transform;
 struct Prototype;
 
 // Scene and template documents (JSON). An object is
-//   {"name": "Gate", "layer": 8, "tag": "Untagged", "active": true, "id": 3,
+//   {"name": "Gate", "layer": 8, "tag": "Untagged", "static": false, "active": true, "id": 3,
 //    "transform": {"localPosition": [x, y, z], "localEulerAngles": [x, y, z], "localScale": [x, y, z]},
 //    "components": [{"type": "BoxCollider", "id": 4, "enabled": true, "fields": {...}}],
 //    "children": [ ...objects... ]}

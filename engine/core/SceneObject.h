@@ -34,6 +34,10 @@ class SceneObject : public Object {
   const std::string& GetTag() const { return _tag; }
   void SetTag(std::string tag) { _tag = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
+  // A static object never moves: the renderer may merge its shape with others' when its scene
+  // loads (see StaticBatching). One that moves, is disabled or destroyed later leaves its batch.
+  bool IsStatic() const { return _static; }
+  void SetStatic(bool isStatic) { _static = isStatic; }
 
   bool ActiveSelf() const { return _activeSelf; }
   bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -88,6 +92,7 @@ class SceneObject : public Object {
   std::string _name;
   int _layer = 0;
   std::string _tag = UNTAGGED;
+  bool _static = false;
   bool _activeSelf = true;
   bool _activeInHierarchy = true;
   bool _destroying = false;

@@ -50,7 +50,9 @@ struct DrawCommand {
   int indexCount = 0;
   EMeshTopology topology = EMeshTopology::Triangles;
   const MaterialState* material = nullptr;
-  std::uint32_t mainTexture = 0;  // the device texture of material->mainTexture, 0 for white
+  // A device texture sampled as "_MainTex" instead of the material's (overlay runs, blits); 0: the
+  // material's own.
+  std::uint32_t mainTexture = 0;
   Matrix4x4 model = Matrix4x4::Identity();
   bool mirrored = false;  // the model matrix flips handedness: the faces wind the other way
   bool receiveShadows = true;

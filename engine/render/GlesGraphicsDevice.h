@@ -7,12 +7,17 @@
 #include <vector>
 
 #include "engine/render/IGraphicsDevice.h"
+#include "engine/render/Shader.h"
 
 namespace engine {
 
 // The OpenGL ES 3.0 back end. It needs a current context (the window's, offscreen or on screen);
-// the same code runs on Android's EGL contexts. Programs are compiled on first use per shader
-// family and keyword set; state is cached so that unchanged state is not sent again.
+// the same code runs on Android's EGL contexts. A shader pass is compiled on first use per set of
+// keywords and kept; material values are set on a program by name, and only when they changed;
+// render state is cached so that unchanged state is not sent again. Its code is split by subject:
+// GlesGraphicsDevice.cpp (frames, state, draws, the shadow map), GlesDevicePrograms.cpp (programs
+// and their uniforms), GlesDeviceMeshes.cpp (vertex layouts and geometry), GlesDeviceTextures.cpp
+// (textures and render targets).
 class GlesGraphicsDevice final : public IGraphicsDevice {
  public:
   // Checks the current context; nullptr with the reason in `error` when it is not OpenGL ES 3.
@@ -23,10 +28,9 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   std::string Describe() const override { return _description; }
 
   std::uint32_t CreateMesh() override;
-  void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+  void UpdateMesh(std::uint32_t mesh, const VertexBufferLayout& layout, std::span<const std::byte> vertices,
                   std::span<const std::uint32_t> indices) override;
   void DestroyMesh(std::uint32_t mesh) override;
-  void UpdateMeshSkin(std::uint32_t mesh, std::span<const BoneWeight> weights) override;
   std::uint32_t CreateTexture() override;
   void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,
                      const TextureSampling& sampling) override;
@@ -56,12 +60,14 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
   struct Program;
   struct MeshObject {
     unsigned vao = 0, vbo = 0, ibo = 0;
-    unsigned skin = 0;  // bone indices and weights, for skinned meshes
   };
   struct Target {
     unsigned framebuffer = 0, depth = 0;
     std::uint32_t texture = 0;  // an entry of _textures
   };
+  // Texture units: the material's textures from 0, the shadow map on the last.
+  static constexpr int TEXTURE_UNITS = 8;
+  static constexpr int SHADOW_UNIT = TEXTURE_UNITS - 1;
   struct State {
     unsigned program = 0;
     bool blend = false;
@@ -70,33 +76,51 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
     int depthTest = -1;
     int cull = -1;
     int frontFace = -1;
-    unsigned texture0 = 0, texture1 = 0;
+    int activeUnit = -1;
+    std::array<unsigned, TEXTURE_UNITS> textures{};
     unsigned vao = 0;
+  };
+  struct ProgramKey {
+    const void* source;
+    std::uint32_t keywords;
+    bool skinned;
+    bool operator==(const ProgramKey&) const = default;
+  };
+  struct ProgramKeyHash {
+    std::size_t operator()(const ProgramKey& k) const {
+      return std::hash<const void*>()(k.source) ^
+             ((static_cast<std::size_t>(k.keywords) * 2 + (k.skinned ? 1 : 0)) * 0x9E3779B97F4A7C15ull);
+    }
   };
 
   GlesGraphicsDevice() = default;
-  // Programs by kind, keywords and whether the draw is skinned (this bit of the key).
-  static constexpr std::uint64_t SKINNED_PROGRAM = std::uint64_t{1} << 63;
-  Program& ProgramFor(EShaderKind kind, std::uint32_t keywords, bool skinned);
+  // The program of a pass for a set of the owner's keywords, skinned or not; the error program
+  // (skinned or not) when it does not compile (said once, when it is first asked for).
+  Program& ProgramFor(const ShaderPass& pass, std::uint32_t keywords, bool skinned);
+  std::unique_ptr<Program> Compile(const ShaderPass& pass, const std::string& defines, bool skinned);
+  Program& SkinnedErrorProgram();
   void SetBonePalette(const Program& program, std::span<const Matrix4x4> bones);
-  Program* Compile(const char* vertex, const char* fragment, const std::string& defines, const std::string& name);
   void Use(Program& program);
-  void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t texture);
-  void ApplyRenderState(const MaterialState& material, bool mirrored, bool depthTest);
+  void ApplyMaterial(Program& program, const MaterialState& material, std::uint32_t mainTexture);
+  void ApplyRenderState(const PassState& state, bool mirrored, bool depthTest);
+  void ActiveUnit(int unit);
   void BindTexture(int unit, unsigned texture);
   void DrawGeometry(const DrawCommand& command);
+  static void SetupStreamLayout();
+  static void SetupLayout(const VertexBufferLayout& layout);
 
   std::string _description;
   std::uint32_t _next = 0;
   std::unordered_map<std::uint32_t, MeshObject> _meshes;
   std::unordered_map<std::uint32_t, unsigned> _textures;
   std::unordered_map<std::uint32_t, Target> _targets;
-  std::unordered_map<std::uint64_t, std::unique_ptr<Program>> _programs;
-  std::unique_ptr<Program> _sky;
-  std::unique_ptr<Program> _shadowCaster;
-  std::unique_ptr<Program> _skinnedShadowCaster;  // made on the first skinned caster
-  std::vector<float> _palette;                    // the rows of the bones being set, kept between draws
-  std::uint64_t _lightVersion = 0;                // counts shadow maps
+  std::unordered_map<ProgramKey, Program*, ProgramKeyHash> _programs;
+  std::vector<std::unique_ptr<Program>> _ownedPrograms;
+  Program* _error = nullptr;
+  Program* _skinnedError = nullptr;  // made on the first skinned draw in error
+  std::vector<float> _palette;       // the rows of the bones being set, kept between draws
+  bool _skyMissingReported = false;
+  std::uint64_t _shadowVersion = 0;
   unsigned _white = 0;
   unsigned _emptyVao = 0;
   MeshObject _stream;

@@ -211,10 +211,11 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& m, std::size_t index) {
   std::string where = "mesh \"" + name + "\"";
   if (gm.primitives.empty()) Refuse("{} has no primitives", where);
   std::vector<Vector3> positions, normals;
-  std::vector<Vector2> uv;
+  std::vector<Vector2> uv, uv2;
+  std::vector<Vector4> tangents;
   std::vector<Color32> colors;
   std::vector<BoneWeight> weights;
-  bool hasNormals = false, hasUv = false, hasColors = false, hasWeights = false;
+  bool hasNormals = false, hasUv = false, hasUv2 = false, hasTangents = false, hasColors = false, hasWeights = false;
   struct Part {
     std::vector<int> indices;
     EMeshTopology topology;
@@ -265,6 +266,22 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& m, std::size_t index) {
         sameCount(e, "TEXCOORD_0");
         for (std::size_t i = 0; i < n; ++i) uv[base + i] = {e.Float(i, 0), 1.0f - e.Float(i, 1)};
         hasUv = true;
+      }
+      uv2.resize(base + n);
+      if (int tex = Attribute(p, "TEXCOORD_1"); tex >= 0) {
+        Elements e = Access(m, tex, at + " TEXCOORD_1", {TINYGLTF_TYPE_VEC2}, FLOATS_OR_NORMALIZED, true);
+        sameCount(e, "TEXCOORD_1");
+        for (std::size_t i = 0; i < n; ++i) uv2[base + i] = {e.Float(i, 0), 1.0f - e.Float(i, 1)};
+        hasUv2 = true;
+      }
+      // Mirrored, a tangent frame turns its handedness: the bitangent's sign flips.
+      tangents.resize(base + n);
+      if (int tangent = Attribute(p, "TANGENT"); tangent >= 0) {
+        Elements e = Access(m, tangent, at + " TANGENT", {TINYGLTF_TYPE_VEC4}, FLOATS, false);
+        sameCount(e, "TANGENT");
+        for (std::size_t i = 0; i < n; ++i)
+          tangents[base + i] = {-e.Float(i, 0), e.Float(i, 1), e.Float(i, 2), -e.Float(i, 3)};
+        hasTangents = true;
       }
       colors.resize(base + n, Color32(255, 255, 255, 255));
       if (int color = Attribute(p, "COLOR_0"); color >= 0) {
@@ -320,6 +337,8 @@ std::shared_ptr<Mesh> ReadMesh(const tinygltf::Model& m, std::size_t index) {
   mesh->SetVertices(std::move(positions));
   if (hasNormals) mesh->SetNormals(std::move(normals));
   if (hasUv) mesh->SetUV(std::move(uv));
+  if (hasUv2) mesh->SetUV2(std::move(uv2));
+  if (hasTangents) mesh->SetTangents(std::move(tangents));
   if (hasColors) mesh->SetColors32(std::move(colors));
   if (hasWeights) mesh->SetBoneWeights(std::move(weights));
   mesh->SetSubMeshCount(static_cast<int>(parts.size()));
@@ -520,6 +539,18 @@ void WriteMesh(GlbWriter& w, const Mesh& mesh) {
     for (Vector2 v : mesh.GetUV()) uv.insert(uv.end(), {v.x, 1.0f - v.y});
     attributes["TEXCOORD_0"] =
         w.Accessor(uv, n, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+  }
+  if (mesh.GetUV2().size() == n && n > 0) {
+    std::vector<float> uv;
+    for (Vector2 v : mesh.GetUV2()) uv.insert(uv.end(), {v.x, 1.0f - v.y});
+    attributes["TEXCOORD_1"] =
+        w.Accessor(uv, n, TINYGLTF_TYPE_VEC2, TINYGLTF_COMPONENT_TYPE_FLOAT, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+  }
+  if (mesh.GetTangents().size() == n && n > 0) {
+    std::vector<float> tangents;
+    for (Vector4 t : mesh.GetTangents()) tangents.insert(tangents.end(), {-t.x, t.y, t.z, -t.w});
+    attributes["TANGENT"] =
+        w.Accessor(tangents, n, TINYGLTF_TYPE_VEC4, TINYGLTF_COMPONENT_TYPE_FLOAT, false, TINYGLTF_TARGET_ARRAY_BUFFER);
   }
   if (mesh.GetColors32().size() == n && n > 0) {
     std::vector<std::uint8_t> colors;

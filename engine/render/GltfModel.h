@@ -17,15 +17,15 @@ class Mesh;
 
 // A model file: glTF 2.0 in its binary form (.glb), read with tinygltf. It holds meshes by name
 // (each glTF mesh one Mesh, each of its primitives a sub-mesh: triangles or lines, with positions,
-// normals, UVs, vertex colours, and JOINTS_0/WEIGHTS_0 where skinned), the node tree (names,
+// normals, tangents, both UV sets, vertex colours, and JOINTS_0/WEIGHTS_0 where skinned), the node tree (names,
 // parents, local position, rotation and scale, the mesh and skin of each) and skins (the joints as
 // nodes and their inverse bind matrices). A mesh bound to a skin by a node gets the skin's joint
 // names and bind poses. Materials, images, cameras and animations in a file are not read.
 //
 // Axes: glTF's are right-handed with +y up, the front facing +z and -x to the right; ours are
 // left-handed with +x to the right. x is mirrored on the way in and out (positions, normals,
-// rotations, matrices), which turns glTF's counter-clockwise front faces into our clockwise ones
-// with the same index order. Texture coordinates: glTF's v runs down the image, ours up (v' = 1 - v).
+// tangents with their bitangent's sign, rotations, matrices), which turns glTF's counter-clockwise front faces into our
+// clockwise ones with the same index order. Texture coordinates: glTF's v runs down the image, ours up (v' = 1 - v).
 //
 // Every count, index and range is checked before it is used: a file that is truncated, has the
 // wrong magic, an accessor outside its buffer, an index outside its vertices or a joint outside

@@ -41,8 +41,9 @@ struct GraphicsState {
 };
 GraphicsState& S() { return World::Current().Get<GraphicsState>(); }
 
+// The null device runs the whole front end too: headless frames cost and count what drawn ones do.
 const bool RENDER_PROVIDED = EngineSystems::Provide(ESystem::Render, [](World& world) {
-  if (world.Find<GraphicsState>() && Graphics::IsStarted() && !Graphics::IsNull()) Graphics::RenderFrame();
+  if (world.Find<GraphicsState>() && Graphics::IsStarted()) Graphics::RenderFrame();
 });
 const bool CAPTURE_PROVIDED = EngineSystems::Provide(ESystem::Capture, [](World& world) {
   if (world.Find<GraphicsState>()) ScreenCapture::ProcessPending();
@@ -183,8 +184,8 @@ void Graphics::Blit(const Texture& source, RenderTexture* target) {
     return;
   }
   MaterialState state = material->State();
-  state.cull = ECullMode::Off;
-  state.zWrite = false;
+  state.forward.cull = ECullMode::Off;
+  state.forward.zWrite = false;
   DrawCommand cmd;
   cmd.vertices = QUAD;
   cmd.indices = INDICES;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -7,6 +8,7 @@
 #include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/VertexLayout.h"
 
 namespace engine {
 
@@ -35,12 +37,11 @@ class IGraphicsDevice {
   std::uint64_t Serial() const { return _serial; }
 
   virtual std::uint32_t CreateMesh() = 0;
-  virtual void UpdateMesh(std::uint32_t mesh, std::span<const Vertex> vertices,
+  // Interleaved vertices of the given layout; what a shader reads that the layout lacks comes from
+  // a constant (see DEFAULTED_ATTRIBUTES).
+  virtual void UpdateMesh(std::uint32_t mesh, const VertexBufferLayout& layout, std::span<const std::byte> vertices,
                           std::span<const std::uint32_t> indices) = 0;
   virtual void DestroyMesh(std::uint32_t mesh) = 0;
-  // A skinned mesh's bone indices and weights, one entry per vertex, beside its vertices (the
-  // skinned programs read them as attributes 6 and 7).
-  virtual void UpdateMeshSkin(std::uint32_t mesh, std::span<const BoneWeight> weights) = 0;
 
   virtual std::uint32_t CreateTexture() = 0;
   virtual void UpdateTexture(std::uint32_t texture, int width, int height, const Color32* pixels,

@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,10 +20,31 @@ std::uint64_t NextMaterialId() {
 const Shader* OrStandard(const Shader* shader) {
   if (shader) return shader;
   Log::Error("a material needs a shader; it uses \"Standard\"");
-  return Shader::Find("Standard");
+  const Shader* standard = Shader::Find("Standard");
+  return standard ? standard : Shader::Error();
 }
 
-int Id(const char* name) { return Shader::PropertyToID(name); }
+// Colours and vectors are both four numbers; numbers and textures are kinds of their own.
+bool SameKind(EMaterialPropertyType a, EMaterialPropertyType b) {
+  auto four = [](EMaterialPropertyType t) {
+    return t == EMaterialPropertyType::Color || t == EMaterialPropertyType::Vector;
+  };
+  return a == b || (four(a) && four(b));
+}
+
+const char* KindName(EMaterialPropertyType t) {
+  switch (t) {
+    case EMaterialPropertyType::Float:
+      return "number";
+    case EMaterialPropertyType::Color:
+      return "colour";
+    case EMaterialPropertyType::Vector:
+      return "vector";
+    case EMaterialPropertyType::Texture:
+      return "texture";
+  }
+  return "value";
+}
 
 std::uint64_t NextVersion() {
   static std::uint64_t next = 0;
@@ -71,9 +94,18 @@ std::shared_ptr<Material> Material::Create(std::string_view shaderName) {
 std::shared_ptr<Material> Material::Create(const Shader* shader) { return std::make_shared<Material>(shader); }
 std::shared_ptr<Material> Material::Copy(const Material& source) { return std::make_shared<Material>(source); }
 
+// One value per property of the shader, in its order; values of the same name and kind are kept.
 void Material::ApplyDefaults() {
-  for (const auto& d : _shader->Defaults())
-    if (!Find(d.id)) _properties.push_back({d.id, d.type, d.value, nullptr});
+  std::vector<Property> values;
+  values.reserve(_shader->Properties().size());
+  for (const auto& d : _shader->Properties()) {
+    const Property* old = Find(d.id);
+    if (old && SameKind(old->type, d.type))
+      values.push_back({d.id, d.type, old->value, old->texture});
+    else
+      values.push_back({d.id, d.type, d.value, nullptr});
+  }
+  _properties = std::move(values);
 }
 
 void Material::SetShader(const Shader* shader) {
@@ -83,6 +115,7 @@ void Material::SetShader(const Shader* shader) {
   }
   _shader = shader;
   ApplyDefaults();
+  std::erase_if(_keywords, [&](const std::string& k) { return shader->KeywordBit(k) < 0; });
   Touch();
 }
 
@@ -98,19 +131,32 @@ const Material::Property* Material::Find(int id) const {
   return nullptr;
 }
 
-Material::Property& Material::Slot(int id, EMaterialPropertyType type) {
-  Touch();
-  if (Property* p = Find(id)) {
-    p->type = type;
-    return *p;
+void Material::RefuseOnce(int id, std::string_view why) {
+  if (std::find(_refused.begin(), _refused.end(), id) != _refused.end()) return;
+  _refused.push_back(id);
+  Log::Error("material \"{}\": \"{}\" is refused: {}", _name, Shader::PropertyName(id), why);
+}
+
+Material::Property* Material::Slot(int id, EMaterialPropertyType type) {
+  Property* p = Find(id);
+  if (!p) {
+    RefuseOnce(id, fmt::format("its shader \"{}\" has no such property", _shader->GetName()));
+    return nullptr;
   }
-  _properties.push_back({id, type, {}, nullptr});
-  return _properties.back();
+  if (!SameKind(p->type, type)) {
+    RefuseOnce(id, fmt::format("it is a {} of shader \"{}\", not a {}", KindName(p->type), _shader->GetName(),
+                               KindName(type)));
+    return nullptr;
+  }
+  Touch();
+  return p;
 }
 
 bool Material::HasProperty(int id) const { return Find(id) != nullptr; }
 
-void Material::SetFloat(int id, float value) { Slot(id, EMaterialPropertyType::Float).value = {value, 0, 0, 0}; }
+void Material::SetFloat(int id, float value) {
+  if (Property* p = Slot(id, EMaterialPropertyType::Float)) p->value = {value, 0, 0, 0};
+}
 float Material::GetFloat(int id) const {
   const Property* p = Find(id);
   return p ? p->value.x : 0.0f;
@@ -119,21 +165,23 @@ int Material::GetInt(std::string_view name) const { return GetInt(Shader::Proper
 int Material::GetInt(int id) const { return static_cast<int>(std::lround(GetFloat(id))); }
 
 void Material::SetColor(int id, Color value) {
-  Slot(id, EMaterialPropertyType::Color).value = {value.r, value.g, value.b, value.a};
+  if (Property* p = Slot(id, EMaterialPropertyType::Color)) p->value = {value.r, value.g, value.b, value.a};
 }
 Color Material::GetColor(int id) const {
   const Property* p = Find(id);
   return p ? Color(p->value.x, p->value.y, p->value.z, p->value.w) : Color(0, 0, 0, 0);
 }
 
-void Material::SetVector(int id, Vector4 value) { Slot(id, EMaterialPropertyType::Vector).value = value; }
+void Material::SetVector(int id, Vector4 value) {
+  if (Property* p = Slot(id, EMaterialPropertyType::Vector)) p->value = value;
+}
 Vector4 Material::GetVector(int id) const {
   const Property* p = Find(id);
   return p ? p->value : Vector4();
 }
 
 void Material::SetTexture(int id, std::shared_ptr<Texture> texture) {
-  Slot(id, EMaterialPropertyType::Texture).texture = std::move(texture);
+  if (Property* p = Slot(id, EMaterialPropertyType::Texture)) p->texture = std::move(texture);
 }
 std::shared_ptr<Texture> Material::GetTexture(int id) const {
   const Property* p = Find(id);
@@ -163,8 +211,19 @@ Vector2 Material::GetTextureScale(std::string_view name) const {
 
 void Material::EnableKeyword(std::string_view keyword) {
   if (IsKeywordEnabled(keyword)) return;
+  if (_shader->KeywordBit(keyword) < 0 &&
+      std::find(_reportedKeywords.begin(), _reportedKeywords.end(), keyword) == _reportedKeywords.end()) {
+    _reportedKeywords.emplace_back(keyword);
+    Log::Error("material \"{}\": keyword \"{}\" is not one of shader \"{}\"; it draws with the error shader", _name,
+               keyword, _shader->GetName());
+  }
   _keywords.emplace_back(keyword);
   Touch();
+}
+
+bool Material::HasKeywordError() const {
+  return std::any_of(_keywords.begin(), _keywords.end(),
+                     [&](const std::string& k) { return _shader->KeywordBit(k) < 0; });
 }
 
 void Material::DisableKeyword(std::string_view keyword) {
@@ -198,36 +257,55 @@ std::string Material::GetTag(std::string_view tag, bool searchFallbacks, std::st
   return std::string(defaultValue);
 }
 
+const MaterialState& MaterialState::Error() {
+  static const MaterialState* error = [] {
+    auto* s = new MaterialState();
+    s->shader = Shader::Error();
+    s->version = NextVersion();
+    return s;
+  }();
+  return *error;
+}
+
+namespace {
+
+PassState Resolve(const Material& m, const ShaderPass& pass) {
+  auto value = [&](ShaderStateValue v) { return v.property >= 0 ? m.GetInt(v.property) : v.value; };
+  auto factor = [&](ShaderStateValue v, EBlendFactor fallback) {
+    int f = value(v);
+    return f >= 0 && f <= 10 ? static_cast<EBlendFactor>(f) : fallback;
+  };
+  PassState s;
+  s.srcBlend = factor(pass.srcBlend, EBlendFactor::One);
+  s.dstBlend = factor(pass.dstBlend, EBlendFactor::Zero);
+  s.zWrite = value(pass.zWrite) != 0;
+  s.zTest = pass.zTest;
+  int cull = value(pass.cull);
+  s.cull = cull >= 0 && cull <= 2 ? static_cast<ECullMode>(cull) : ECullMode::Back;
+  return s;
+}
+
+}  // namespace
+
 const MaterialState& Material::State() const {
   if (_stateVersion == _version) return _state;
-  static const int SRC = Id("_SrcBlend"), DST = Id("_DstBlend"), ZWRITE = Id("_ZWrite"), CULL = Id("_Cull"),
-                   ST = Id("_MainTex_ST"), CUTOFF = Id("_Cutoff"), GLOSS = Id("_Glossiness"), METAL = Id("_Metallic"),
-                   SPEC_COLOR = Id("_SpecColor"), EMISSION = Id("_EmissionColor");
   MaterialState s;
-  s.kind = _shader->Kind();
-  for (const auto& k : _keywords)
-    if (int bit = _shader->KeywordBit(k); bit >= 0) s.keywords |= 1u << bit;
   s.queue = GetRenderQueue();
-  auto factor = [&](int id, EBlendFactor fallback) {
-    if (!HasProperty(id)) return fallback;
-    int v = GetInt(id);
-    return v >= 0 && v <= 10 ? static_cast<EBlendFactor>(v) : fallback;
-  };
-  s.srcBlend = factor(SRC, EBlendFactor::One);
-  s.dstBlend = factor(DST, EBlendFactor::Zero);
-  s.zWrite = !HasProperty(ZWRITE) || GetInt(ZWRITE) != 0;
-  int cull = HasProperty(CULL) ? GetInt(CULL) : 2;
-  s.cull = cull >= 0 && cull <= 2 ? static_cast<ECullMode>(cull) : ECullMode::Back;
-  s.color = HasProperty(COLOR_ID()) ? GetColor(COLOR_ID()) : Color::White();
-  if (HasProperty(ST)) s.mainTexST = GetVector(ST);
-  if (const Property* t = Find(MAIN_TEX_ID())) s.mainTexture = t->texture.get();
-  if (HasProperty(CUTOFF)) s.cutoff = GetFloat(CUTOFF);
-  if (HasProperty(GLOSS)) s.glossiness = GetFloat(GLOSS);
-  if (HasProperty(METAL)) s.metallic = GetFloat(METAL);
-  if (HasProperty(SPEC_COLOR)) s.specColor = GetColor(SPEC_COLOR);
-  if (HasProperty(EMISSION)) s.emission = GetColor(EMISSION);
   s.version = _version;
-  _state = s;
+  if (HasKeywordError()) {
+    s.shader = Shader::Error();
+  } else {
+    s.shader = _shader;
+    for (const auto& k : _keywords) s.keywords |= 1u << _shader->KeywordBit(k);
+    if (const ShaderPass* p = _shader->FindPass(EShaderPass::Forward)) s.forward = Resolve(*this, *p);
+    if (const ShaderPass* p = _shader->FindPass(EShaderPass::ShadowCaster)) {
+      s.castsShadows = true;
+      s.shadowCaster = Resolve(*this, *p);
+    }
+    s.values.reserve(_properties.size());
+    for (const Property& p : _properties) s.values.push_back({p.id, p.type, p.value, p.texture.get()});
+  }
+  _state = std::move(s);
   _stateVersion = _version;
   return _state;
 }

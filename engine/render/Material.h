@@ -16,16 +16,21 @@ namespace engine {
 
 class Texture;
 
-// A shader and the values it draws with: numbers (floats and ints share one store, so "_Mode" set
-// as a float reads back as an int too), colours, vectors and textures by property name, keywords,
-// override tags and a render queue. Renderers share materials (std::shared_ptr); copy one to change
-// it for one renderer alone.
+// A shader and its property block: the values it draws with, one per property the shader
+// declares (numbers, colours, vectors, textures with their "<name>_ST" scale and offset), keywords,
+// override tags and a render queue. The device sets each value on the program by its name (the
+// uniform of the same name) and compiles the program per set of enabled keywords. Renderers share
+// materials (std::shared_ptr); copy one to change it for one renderer alone.
 //
-// How the renderer reads a material: "_SrcBlend" and "_DstBlend" are the blend factors (engine
-// codes, EBlendFactor), "_ZWrite" turns depth writes on (1) or off (0), "_Cull" picks the culled
-// faces (ECullMode); the keywords "_ALPHATEST_ON" (cut out below "_Cutoff"), "_ALPHABLEND_ON" (fade)
-// and "_ALPHAPREMULTIPLY_ON" (premultiplied transparency) pick the Standard shader's program; the
-// render queue (-1: the shader's) puts it among the opaque (up to 2500) or the transparent draws.
+// A value the shader has no property for is refused (logged once per material and name); so is one
+// of the wrong kind (a texture for a number; colours and vectors are both four numbers, and floats
+// and ints share one store, so "_Mode" set as a float reads back as an int). A keyword the shader
+// does not declare is logged once and the material draws with the error shader while it is on.
+//
+// The render state of the shader's passes may read values: the Standard shaders take the blend
+// factors from "_SrcBlend" and "_DstBlend" (engine codes, EBlendFactor), depth writes from "_ZWrite"
+// and the culled faces from "_Cull" (ECullMode). The render queue (-1: the shader's) puts the
+// material among the opaque (up to 2500) or the transparent draws.
 class Material : public std::enable_shared_from_this<Material> {
  public:
   // A material of `shader`; with none, the error is logged and "Standard" is used.
@@ -44,7 +49,8 @@ class Material : public std::enable_shared_from_this<Material> {
   void SetName(std::string name) { _name = std::move(name); }
 
   const Shader* GetShader() const { return _shader; }
-  // Switches the shader; values the new shader also has are kept, the others start at its defaults.
+  // Switches the shader; values the new shader also has are kept, the others start at its defaults,
+  // and keywords it does not declare are turned off.
   void SetShader(const Shader* shader);
 
   bool HasProperty(std::string_view name) const { return HasProperty(Shader::PropertyToID(name)); }
@@ -89,6 +95,8 @@ class Material : public std::enable_shared_from_this<Material> {
   bool IsKeywordEnabled(std::string_view keyword) const;
   // The enabled keywords in the order they were enabled.
   const std::vector<std::string>& ShaderKeywords() const { return _keywords; }
+  // A keyword is on that the shader does not declare: the material draws with the error shader.
+  bool HasKeywordError() const;
 
   // Override tags: a tag set here wins over the shader's own.
   void SetOverrideTag(std::string_view tag, std::string_view value);
@@ -119,7 +127,9 @@ class Material : public std::enable_shared_from_this<Material> {
   };
   Property* Find(int id);
   const Property* Find(int id) const;
-  Property& Slot(int id, EMaterialPropertyType type);
+  // The value to set, or nullptr when the shader has no such property of that kind (logged once).
+  Property* Slot(int id, EMaterialPropertyType type);
+  void RefuseOnce(int id, std::string_view why);
   // Versions are unique over all materials, so a (state, version) pair never repeats even when a
   // new material takes the memory of a destroyed one.
   void Touch();
@@ -130,6 +140,8 @@ class Material : public std::enable_shared_from_this<Material> {
   std::uint64_t _instanceId;
   std::vector<Property> _properties;
   std::vector<std::string> _keywords;
+  std::vector<int> _refused;                   // property ids whose refusal was logged
+  std::vector<std::string> _reportedKeywords;  // undeclared keywords that were logged
   std::vector<std::pair<std::string, std::string>> _tags;
   int _renderQueue = -1;
   std::uint64_t _version = 1;

@@ -4,6 +4,7 @@
 
 #include "engine/core/AssetRef.h"
 #include "engine/core/Color.h"
+#include "engine/core/Vector4.h"
 
 namespace engine {
 
@@ -12,12 +13,29 @@ class Material;
 class Texture2D;
 struct MaterialFile;
 
+// One more value of a material by its property name, for what the keys of MaterialField do not
+// name: {"_name": "_MainTex_ST", "_type": "Vector", "_vector": [2, 2, 0.5, 0]}; "_type" is Float
+// ("_float"), Color ("_color"), Vector ("_vector") or Texture ("_texture", an image path).
+struct MaterialValueField {
+  std::string _name;
+  std::string _type = "Float";
+  float _float = 0.0f;
+  Color _color = Color::White();
+  Vector4 _vector;
+  AssetRef<Texture2D> _texture;
+
+  void Fields(FieldVisitor& v);
+};
+
 // How a scene file (or a component copy) writes a renderer's material:
 //   {"_shader": "Standard", "_color": "#C8A060", "_mode": 0, "_glossiness": 0.2, "_metallic": 0,
-//    "_emission": "#000000", "_texture": "textures/Sand.png"}
-// Every key may be left out. Equal descriptions share one material within a world (the world's
-// described materials hold them weakly: a material nothing draws with any more is made again).
-// Or the path of a material file holding one description, assets/materials/<name>.json:
+//    "_emission": "#000000", "_texture": "textures/Sand.png",
+//    "_keywords": ["_ALPHATEST_ON"], "_values": [{"_name": "_Cutoff", "_float": 0.3}]}
+// Every key may be left out. Values and keywords go through the material's checks: a property the
+// shader does not have is refused, a keyword it does not declare draws the error shader; both are
+// logged naming the material (a file's material is named after the file). Equal descriptions share one material within
+// a world (the world's described materials hold them weakly: a material nothing draws with any more is made again). Or
+// the path of a material file holding one description, assets/materials/<name>.json:
 //   "materials/Wood.json" (or "Wood")
 // read once through the asset cache; each world makes its own material of it, one for all the
 // renderers of that world that name the file, and writes that material back as the file's path.
@@ -32,6 +50,8 @@ struct MaterialField {
   // An image file under the assets folder; a bare name (as older files have it) means
   // textures/<name>.png.
   AssetRef<Texture2D> _texture;
+  std::vector<std::string> _keywords;
+  std::vector<MaterialValueField> _values;
   // The material file this stands for; when it has a path the values above are not used.
   AssetRef<MaterialFile> _file;
 
@@ -46,7 +66,8 @@ struct MaterialField {
 
  private:
   // `share`: one material for equal inline descriptions of a world; a file's is its own.
-  std::shared_ptr<Material> Resolve(bool share) const;
+  // `name`: the material's name, else its shader's.
+  std::shared_ptr<Material> Resolve(bool share, std::string_view name) const;
 };
 
 // A material file's content, assets/materials/<name>.json: one description, immutable and shared

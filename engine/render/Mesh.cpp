@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
@@ -45,6 +46,63 @@ void Mesh::SetColors32(std::vector<Color32> colors) {
 void Mesh::SetUV(std::vector<Vector2> uv) {
   _uv = std::move(uv);
   Touch();
+}
+
+void Mesh::SetUV2(std::vector<Vector2> uv) {
+  _uv2 = std::move(uv);
+  Touch();
+}
+
+void Mesh::SetTangents(std::vector<Vector4> tangents) {
+  _tangents = std::move(tangents);
+  Touch();
+}
+
+VertexAttributes Mesh::Layout() const {
+  std::size_t n = _vertices.size();
+  VertexAttributes a = AttributeBit(EVertexAttribute::Position);
+  if (n == 0) return a;
+  if (_normals.size() == n) a |= AttributeBit(EVertexAttribute::Normal);
+  if (_colors.size() == n) a |= AttributeBit(EVertexAttribute::Color);
+  if (_uv.size() == n) a |= AttributeBit(EVertexAttribute::UV0);
+  if (_tangents.size() == n) a |= AttributeBit(EVertexAttribute::Tangent);
+  if (_uv2.size() == n) a |= AttributeBit(EVertexAttribute::UV1);
+  if (_boneWeights.size() == n)
+    a |= AttributeBit(EVertexAttribute::BoneIndices) | AttributeBit(EVertexAttribute::BoneWeights);
+  return a;
+}
+
+VertexBufferLayout Mesh::BufferLayout() const {
+  VertexAttributes a = Layout();
+  VertexBufferLayout layout;
+  auto has = [&](EVertexAttribute x) { return (a & AttributeBit(x)) != 0; };
+  layout.Add(EVertexAttribute::Position, 3, EVertexFormat::Float32);
+  if (has(EVertexAttribute::Normal)) layout.Add(EVertexAttribute::Normal, 3, EVertexFormat::Float32);
+  if (has(EVertexAttribute::Color)) layout.Add(EVertexAttribute::Color, 4, EVertexFormat::UNorm8);
+  if (has(EVertexAttribute::UV0)) layout.Add(EVertexAttribute::UV0, 2, EVertexFormat::Float32);
+  if (has(EVertexAttribute::Tangent)) layout.Add(EVertexAttribute::Tangent, 4, EVertexFormat::Float32);
+  if (has(EVertexAttribute::UV1)) layout.Add(EVertexAttribute::UV1, 2, EVertexFormat::Float32);
+  if (has(EVertexAttribute::BoneIndices)) {
+    layout.Add(EVertexAttribute::BoneIndices, 4, EVertexFormat::Int16);
+    layout.Add(EVertexAttribute::BoneWeights, 4, EVertexFormat::Float32);
+  }
+  return layout;
+}
+
+std::shared_ptr<Mesh> Mesh::Clone() const {
+  auto copy = Create(_name);
+  copy->_vertices = _vertices;
+  copy->_normals = _normals;
+  copy->_colors = _colors;
+  copy->_uv = _uv;
+  copy->_uv2 = _uv2;
+  copy->_tangents = _tangents;
+  copy->_submeshes = _submeshes;
+  copy->_boneWeights = _boneWeights;
+  copy->_boneNames = _boneNames;
+  copy->_bindPoses = _bindPoses;
+  copy->_bounds = _bounds;
+  return copy;
 }
 
 void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
@@ -136,6 +194,8 @@ void Mesh::Clear() {
   _normals.clear();
   _colors.clear();
   _uv.clear();
+  _uv2.clear();
+  _tangents.clear();
   _boneWeights.clear();
   _boneNames.clear();
   _bindPoses.clear();
@@ -156,21 +216,49 @@ Mesh::SubMeshRange Mesh::GetSubMeshRange(int submesh) const {
 std::uint32_t Mesh::Prepare(IGraphicsDevice& device) const {
   if (_gpu.device != device.Serial() || _gpu.id == 0) _gpu = {device.CreateMesh(), device.Serial(), 0};
   if (_gpu.version == _version) return _gpu.id;
-  std::vector<Vertex> vertices(_vertices.size());
-  bool normals = _normals.size() == _vertices.size();
-  bool colors = _colors.size() == _vertices.size();
-  bool uv = _uv.size() == _vertices.size();
-  for (std::size_t i = 0; i < _vertices.size(); ++i) {
-    vertices[i].position = _vertices[i];
-    vertices[i].normal = normals ? _normals[i] : Vector3();
-    vertices[i].color = colors ? _colors[i] : Color32(255, 255, 255, 255);
-    vertices[i].uv = uv ? _uv[i] : Vector2();
+  VertexBufferLayout layout = BufferLayout();
+  std::vector<std::byte> vertices(_vertices.size() * static_cast<std::size_t>(layout.stride));
+  auto put = [&](std::size_t vertex, int offset, const void* data, std::size_t size) {
+    std::memcpy(vertices.data() + vertex * static_cast<std::size_t>(layout.stride) + static_cast<std::size_t>(offset),
+                data, size);
+  };
+  for (int k = 0; k < layout.count; ++k) {
+    const VertexAttributeFormat& f = layout.attributes[k];
+    for (std::size_t i = 0; i < _vertices.size(); ++i) switch (f.attribute) {
+        case EVertexAttribute::Position:
+          put(i, f.offset, &_vertices[i], sizeof(Vector3));
+          break;
+        case EVertexAttribute::Normal:
+          put(i, f.offset, &_normals[i], sizeof(Vector3));
+          break;
+        case EVertexAttribute::Color:
+          put(i, f.offset, &_colors[i], sizeof(Color32));
+          break;
+        case EVertexAttribute::UV0:
+          put(i, f.offset, &_uv[i], sizeof(Vector2));
+          break;
+        case EVertexAttribute::Tangent:
+          put(i, f.offset, &_tangents[i], sizeof(Vector4));
+          break;
+        case EVertexAttribute::UV1:
+          put(i, f.offset, &_uv2[i], sizeof(Vector2));
+          break;
+        case EVertexAttribute::BoneIndices: {
+          std::uint16_t bones[4];
+          for (int b = 0; b < 4; ++b)
+            bones[b] = static_cast<std::uint16_t>(std::clamp(_boneWeights[i].bones[b], 0, 65535));
+          put(i, f.offset, bones, sizeof(bones));
+          break;
+        }
+        case EVertexAttribute::BoneWeights:
+          put(i, f.offset, _boneWeights[i].weights.data(), sizeof(float) * 4);
+          break;
+      }
   }
   std::vector<std::uint32_t> indices;
   for (const SubMesh& s : _submeshes)
     for (int i : s.indices) indices.push_back(static_cast<std::uint32_t>(i));
-  device.UpdateMesh(_gpu.id, vertices, indices);
-  if (_boneWeights.size() == _vertices.size() && !_vertices.empty()) device.UpdateMeshSkin(_gpu.id, _boneWeights);
+  device.UpdateMesh(_gpu.id, layout, vertices, indices);
   _gpu.version = _version;
   return _gpu.id;
 }

@@ -10,19 +10,22 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/core/Vector4.h"
 #include "engine/render/BoneWeight.h"
 #include "engine/render/DrawCommand.h"
 #include "engine/render/GpuHandle.h"
 #include "engine/render/Vertex.h"
+#include "engine/render/VertexLayout.h"
 
 namespace engine {
 
 class IGraphicsDevice;
 
-// Geometry built from code or by the primitive makers: positions with optional normals, colours and
-// texture coordinates per vertex, and one index list per sub-mesh (each drawn with its renderer's
-// material of the same number). Front faces wind clockwise as seen from the front, as the engine's
-// left-handed axes have it. Meshes are shared by the renderers that draw them (std::shared_ptr).
+// Geometry built from code or by the primitive makers: positions with optional normals, tangents,
+// colours, two sets of texture coordinates and bone weights per vertex, and one index list per
+// sub-mesh (each drawn with its renderer's material of the same number). Front faces wind clockwise
+// as seen from the front, as the engine's left-handed axes have it. Meshes are shared by the
+// renderers that draw them (std::shared_ptr).
 class Mesh {
  public:
   explicit Mesh(std::string name = "Mesh");
@@ -35,8 +38,9 @@ class Mesh {
   const std::string& GetName() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
 
-  // Setting the positions recalculates the bounds. Normals, colours and texture coordinates must
-  // come with one entry per vertex or not at all; missing ones draw as zero, white and (0, 0).
+  // Setting the positions recalculates the bounds. The other attributes must come with one entry per
+  // vertex or not at all: the device buffer holds only those the mesh has, and a shader reading a
+  // normal, colour or texture coordinate the mesh lacks gets zero, white and (0, 0).
   void SetVertices(std::vector<Vector3> vertices);
   const std::vector<Vector3>& GetVertices() const { return _vertices; }
   void SetNormals(std::vector<Vector3> normals);
@@ -46,7 +50,20 @@ class Mesh {
   const std::vector<Color32>& GetColors32() const { return _colors; }
   void SetUV(std::vector<Vector2> uv);
   const std::vector<Vector2>& GetUV() const { return _uv; }
+  // The second set of texture coordinates.
+  void SetUV2(std::vector<Vector2> uv);
+  const std::vector<Vector2>& GetUV2() const { return _uv2; }
+  // Tangents: xyz along the texture's u, w the sign of the bitangent (+1 or -1).
+  void SetTangents(std::vector<Vector4> tangents);
+  const std::vector<Vector4>& GetTangents() const { return _tangents; }
   int VertexCount() const { return static_cast<int>(_vertices.size()); }
+  // The attributes the mesh has: positions, and each of the others given with one entry per vertex.
+  VertexAttributes Layout() const;
+  // The device buffer's layout: the attributes the mesh has, interleaved in location order.
+  VertexBufferLayout BufferLayout() const;
+
+  // A new mesh with the same name and geometry, for one object to change.
+  std::shared_ptr<Mesh> Clone() const;
 
   // Triangles (three indices each) or lines (two each) of one sub-mesh. Indices outside the
   // vertices are refused with an error.
@@ -103,6 +120,8 @@ class Mesh {
   std::vector<Vector3> _normals;
   std::vector<Color32> _colors;
   std::vector<Vector2> _uv;
+  std::vector<Vector2> _uv2;
+  std::vector<Vector4> _tangents;
   std::vector<SubMesh> _submeshes;
   std::vector<BoneWeight> _boneWeights;
   std::vector<std::string> _boneNames;

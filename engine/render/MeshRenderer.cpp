@@ -46,7 +46,7 @@ void MeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out)
   const Mesh& mesh = *f->GetSharedMesh();
   const auto& materials = GetSharedMaterials();
   const Matrix4x4& model = GetTransform().LocalToWorldMatrix();
-  Vector3 center = GeometryUtility::TransformBounds(mesh.GetBounds(), model).center;
+  Vector3 center = model.MultiplyPoint3x4(mesh.GetBounds().center);  // the world box's centre
   for (int s = 0; s < mesh.SubMeshCount(); ++s) {
     Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
     if (range.indexCount == 0) continue;

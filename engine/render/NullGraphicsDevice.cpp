@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/render/BoneWeight.h"
+#include "engine/render/Shader.h"
+
 namespace engine {
 
 std::uint32_t NullGraphicsDevice::CreateRenderTarget(int width, int height, int, const TextureSampling&) {
@@ -36,10 +39,53 @@ void NullGraphicsDevice::Clear(bool color, bool, Color clearColor) {
     std::fill_n(t.pixels.begin() + static_cast<std::ptrdiff_t>(y) * t.width + x0, x1 - x0, c);
 }
 
-void NullGraphicsDevice::Draw(const DrawCommand& command) {
+std::optional<NullGraphicsDevice::ProgramKey> NullGraphicsDevice::ProgramOf(const MaterialState& material,
+                                                                            EShaderPass kind, bool skinned) {
+  const ShaderPass* pass = material.shader ? material.shader->FindPass(kind) : nullptr;
+  if (!pass) return std::nullopt;
+  return ProgramKey{pass->program.get(), pass->owner == material.shader ? material.keywords : 0u, skinned};
+}
+
+void NullGraphicsDevice::Use(const ProgramKey& program) {
+  if (_program == program) return;
+  _program = program;
+  ++_stats.programChanges;
+}
+
+void NullGraphicsDevice::CountGeometry(const DrawCommand& command) {
   ++_stats.drawCalls;
-  int count = command.mesh ? command.indexCount : static_cast<int>(command.indices.size());
-  _stats.triangles += command.topology == EMeshTopology::Triangles ? count / 3 : 0;
+  if (command.topology == EMeshTopology::Triangles) _stats.triangles += command.indexCount / 3;
+}
+
+void NullGraphicsDevice::DrawSky() {
+  static const Shader* sky = Shader::Find("Hidden/Sky");
+  const ShaderPass* pass = sky ? sky->FindPass(EShaderPass::Forward) : nullptr;
+  if (!pass) return;
+  Use({pass->program.get(), 0, false});
+  ++_stats.drawCalls;
+}
+
+// What the OpenGL ES device skips (nothing to draw, no material, no pass of the kind) is not
+// counted either.
+void NullGraphicsDevice::Draw(const DrawCommand& command) {
+  if (!command.material || command.indexCount <= 0) return;
+  if (command.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES)) return;
+  if (!command.mesh && command.indices.empty()) return;
+  const auto program = ProgramOf(*command.material, EShaderPass::Forward, !command.bones.empty());
+  if (!program) return;
+  Use(*program);
+  CountGeometry(command);
+}
+
+void NullGraphicsDevice::DrawShadowCaster(const DrawCommand& command) {
+  if (!command.material || !command.material->castsShadows || command.indexCount <= 0 ||
+      command.bones.size() > static_cast<std::size_t>(MAX_SKIN_BONES))
+    return;
+  const auto program = ProgramOf(*command.material, EShaderPass::ShadowCaster, !command.bones.empty());
+  if (!program) return;
+  Use(*program);
+  CountGeometry(command);
+  ++_stats.shadowCasterDraws;
 }
 
 void NullGraphicsDevice::ReadPixels(int x, int y, int width, int height, Color32* out) {

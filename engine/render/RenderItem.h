@@ -45,7 +45,8 @@ struct RenderItem {
   int sortingOrder = 0;
   const SortingGroup* sortingGroup = nullptr;
   int queue = 0;
-  int sequence = 0;  // collection order, the last tie-break
+  int sequence = 0;         // collection order, the last tie-break
+  std::uint64_t state = 0;  // program, material and mesh, for grouping draws by state
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
@@ -17,22 +18,50 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ScreenPosition.h"
+#include "engine/render/ShaderChecks.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/StaticBatching.h"
 #include "engine/render/TransparencySort.h"
 
 namespace engine {
 
 namespace {
 
+// Where a draw goes in the order: a small copy of what it sorts by, so the sort moves little.
+struct SortKey {
+  std::uint64_t state;  // 0 where draws do not group by state
+  float depth;          // nearest first (the distance negated for back to front)
+  int queue;
+  int sequence;  // the draw's index before sorting
+  bool operator<(const SortKey& o) const {
+    if (queue != o.queue) return queue < o.queue;
+    if (state != o.state) return state < o.state;
+    if (depth != o.depth) return depth < o.depth;
+    return sequence < o.sequence;
+  }
+};
+
 // Scratch kept between frames so that a steady frame allocates nothing; one per world, with the
 // world's screen overlay.
 struct Scratch {
   std::vector<RenderItem> items;
+  std::vector<RenderItem> sorted;  // the other half of a sort
+  std::vector<SortKey> keys;
   std::vector<RenderItem> casters;
   std::vector<Camera*> cameras;
   ScreenBatch overlay;
+  EOpaqueOrder opaqueOrder = EOpaqueOrder::ByState;
 };
 Scratch& Work() { return World::Current().Get<Scratch>(); }
+
+// Puts `items` in the order of the scratch's keys (one per item, by index): the keys are sorted,
+// then every item is moved once.
+void Reorder(std::vector<RenderItem>& items, Scratch& work) {
+  std::sort(work.keys.begin(), work.keys.end());
+  work.sorted.clear();
+  for (const SortKey& key : work.keys) work.sorted.push_back(items[static_cast<std::size_t>(key.sequence)]);
+  items.swap(work.sorted);
+}
 
 // Cameras draw by depth, those of equal depth in the order they were enabled.
 bool Before(const Camera& a, const Camera& b) {
@@ -70,8 +99,8 @@ DrawCommand Command(IGraphicsDevice& device, const RenderItem& item) {
     cmd.indexCount = static_cast<int>(item.indices.size());
   }
   cmd.topology = item.topology;
-  cmd.material = &state;
-  cmd.mainTexture = state.mainTexture ? state.mainTexture->Prepare(device) : 0;
+  cmd.material =
+      item.mesh && !ShaderChecks::MeshFits(*item.mesh, state, !item.bones.empty()) ? &MaterialState::Error() : &state;
   cmd.model = item.model;
   cmd.mirrored = Determinant3(item.model) < 0.0f;
   cmd.receiveShadows = item.receiveShadows;
@@ -123,17 +152,82 @@ Matrix4x4 ClipToTexture() {
   return m;
 }
 
-// A total order (the collection sequence breaks ties), so an unstable sort, which allocates
-// nothing, gives the same order every frame.
-void SortItems(std::vector<RenderItem>& items) {
-  std::sort(items.begin(), items.end(), [](const RenderItem& a, const RenderItem& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.depth != b.depth) return a.queue <= OPAQUE_QUEUE_END ? a.depth < b.depth : a.depth > b.depth;
-    return a.sequence < b.sequence;
-  });
+// Where a shader stands among the loaded ones: a small number, the same every run (unlike its
+// address), for grouping draws.
+std::uint64_t ShaderNumber(const Shader* shader) {
+  const auto& all = Shader::All();
+  return static_cast<std::uint64_t>(std::find(all.begin(), all.end(), shader) - all.begin());
+}
+
+// Draws of equal keys share their program, material and mesh: the program in the top 8 bits (the
+// shader, skinned or not, its keywords), then the material and the mesh by their ids (28 bits each;
+// ids past that, and programs past the 8 bits, only group less well).
+std::uint64_t StateKey(const RenderItem& item) {
+  constexpr std::uint64_t ID_MASK = (std::uint64_t{1} << 28) - 1;
+  const MaterialState& state = item.material->State();
+  const std::uint64_t program =
+      (ShaderNumber(state.shader) << 4 | (item.bones.empty() ? 0u : 8u) | (state.keywords & 7u)) & 255u;
+  const std::uint64_t material = item.material->InstanceId() & ID_MASK;
+  const std::uint64_t mesh = item.mesh ? item.mesh->InstanceId() & ID_MASK : 0;
+  return program << 56 | material << 28 | mesh;
+}
+
+// The static batches' draws, and their casters, beside the renderers'.
+void CollectBatches(int mask, const std::array<Plane, 6>& planes, bool casters, RenderStats* stats,
+                    std::vector<RenderItem>& out) {
+  for (const auto& batch : StaticBatching::Batches()) {
+    if ((casters && !batch->GetCastShadows()) || !InMask(mask, batch->GetLayer())) continue;
+    if (!GeometryUtility::TestPlanesAABB(planes, batch->GetBounds())) {
+      if (stats) ++stats->culledRenderers;
+      continue;
+    }
+    if (stats) {
+      ++stats->visibleRenderers;
+      batch->MarkVisible();
+    }
+    batch->CollectDraws(out);
+  }
 }
 
 }  // namespace
+
+void RenderPipeline::SetOpaqueOrder(EOpaqueOrder order) { Work().opaqueOrder = order; }
+EOpaqueOrder RenderPipeline::OpaqueOrder() { return Work().opaqueOrder; }
+
+// A total order (the collection sequence breaks ties), so an unstable sort, which allocates
+// nothing, gives the same order every frame. Opaque draws go by program, material and mesh, so
+// state changes only between groups, and front to back within a group (or all front to back);
+// transparent ones back to front.
+void RenderPipeline::SortItems(std::vector<RenderItem>& items, const RenderView& view, EOpaqueOrder order) {
+  Scratch& work = Work();
+  work.keys.clear();
+  int sequence = 0;
+  for (RenderItem& item : items) {
+    item.sequence = sequence++;
+    item.queue = item.material->GetRenderQueue();
+    item.depth = Vector3::Dot(item.center - view.position, view.forward);
+    item.state = StateKey(item);
+    const bool opaque = item.queue <= OPAQUE_QUEUE_END;
+    const bool byState = opaque && order == EOpaqueOrder::ByState;
+    work.keys.push_back({byState ? item.state : 0, opaque ? item.depth : -item.depth, item.queue, item.sequence});
+  }
+  Reorder(items, work);
+}
+
+// Shadow casters draw with their shader's caster pass (most borrow the one of
+// "Hidden/ShadowCaster"), rigid or skinned, so they are grouped by that and by mesh, in collection
+// order within a group.
+void RenderPipeline::SortCasters(std::vector<RenderItem>& casters) {
+  Scratch& work = Work();
+  work.keys.clear();
+  int sequence = 0;
+  for (RenderItem& item : casters) {
+    item.sequence = sequence++;
+    item.state = (item.bones.empty() ? 0 : std::uint64_t{1} << 63) | (item.mesh ? item.mesh->InstanceId() : 0);
+    work.keys.push_back({item.state, 0.0f, 0, item.sequence});
+  }
+  Reorder(casters, work);
+}
 
 ScreenBatch& RenderPipeline::Overlay() { return Work().overlay; }
 
@@ -190,10 +284,14 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
       auto lightPlanes = GeometryUtility::CalculateFrustumPlanes(lightViewProjection);
       work.casters.clear();
       for (Renderer* r : Renderer::All()) {
-        if (!r->GetCastShadows() || !InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+        if (!r->GetCastShadows() || r->InStaticBatch() || !InMask(mask, r->GetSceneObject().GetLayer()) ||
+            !r->HasGeometry())
+          continue;
         if (!GeometryUtility::TestPlanesAABB(lightPlanes, r->GetBounds())) continue;
         r->CollectDraws(view, work.casters);
       }
+      CollectBatches(mask, lightPlanes, true, nullptr, work.casters);
+      SortCasters(work.casters);
       device.BeginShadowMap(size, lightViewProjection);
       for (const RenderItem& item : work.casters)
         if (item.castShadows && item.material->GetRenderQueue() <= OPAQUE_QUEUE_END)
@@ -211,7 +309,7 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
   // After the shadow pass: a renderer's inline geometry is built once per pass.
   work.items.clear();
   for (Renderer* r : Renderer::All()) {
-    if (!InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
+    if (r->InStaticBatch() || !InMask(mask, r->GetSceneObject().GetLayer()) || !r->HasGeometry()) continue;
     if (!GeometryUtility::TestPlanesAABB(planes, r->GetBounds())) {
       ++stats.culledRenderers;
       continue;
@@ -220,13 +318,8 @@ void RenderPipeline::RenderCamera(IGraphicsDevice& device, Camera& camera) {
     r->MarkVisible();
     r->CollectDraws(view, work.items);
   }
-  int sequence = 0;
-  for (RenderItem& item : work.items) {
-    item.sequence = sequence++;
-    item.queue = item.material->GetRenderQueue();
-    item.depth = Vector3::Dot(item.center - view.position, view.forward);
-  }
-  SortItems(work.items);
+  CollectBatches(mask, planes, false, &stats, work.items);
+  SortItems(work.items, view, work.opaqueOrder);
   TransparencySort::Sort(camera, work.items);
 
   const auto& target = camera.GetTargetTexture();
@@ -267,6 +360,7 @@ void RenderPipeline::RenderFrame(IGraphicsDevice& device) {
   device.BeginFrame();
   Renderer::NextFrame();
   SkinnedMeshRenderer::NextFrame();
+  StaticBatching::Update();
   Scratch& work = Work();
   work.cameras.assign(Camera::AllCameras().begin(), Camera::AllCameras().end());
   // By depth, cameras of equal depth in the order they were enabled (an insertion sort: a handful

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/Vector4.h"
@@ -24,9 +25,6 @@ enum class EBlendFactor {
 // Which faces are culled, as materials store it in "_Cull".
 enum class ECullMode { Off = 0, Front = 1, Back = 2 };
 
-// The program families the back ends compile; each named shader is one of them.
-enum class EShaderKind { Standard, StandardSpecular, TransparentDiffuse, UnlitColor, UnlitTexture, Sprite, Ui };
-
 // Render queues: up to ALPHA_TEST_QUEUE_END is opaque (drawn front to back), above it transparent
 // (drawn back to front).
 inline constexpr int GEOMETRY_QUEUE = 2000;
@@ -34,31 +32,44 @@ inline constexpr int ALPHA_TEST_QUEUE = 2450;
 inline constexpr int OPAQUE_QUEUE_END = 2500;
 inline constexpr int TRANSPARENT_QUEUE = 3000;
 
+class Shader;
 class Texture;
 
-// Everything a back end needs of a material to draw with it, resolved once per material change.
-struct MaterialState {
-  EShaderKind kind = EShaderKind::Standard;
-  std::uint32_t keywords = 0;  // bits: the shader's keywords (see Shader::KeywordBit)
-  int queue = GEOMETRY_QUEUE;
+enum class EMaterialPropertyType { Float, Color, Vector, Texture };
+
+// The render state of one pass, resolved from the shader's description and the material's values.
+struct PassState {
   EBlendFactor srcBlend = EBlendFactor::One;
   EBlendFactor dstBlend = EBlendFactor::Zero;
   bool zWrite = true;
+  bool zTest = true;
   ECullMode cull = ECullMode::Back;
-  Color color = Color::White();
-  Vector4 mainTexST{1, 1, 0, 0};  // scale xy, offset zw
-  const Texture* mainTexture = nullptr;
-  float cutoff = 0.5f;
-  float glossiness = 0.5f;
-  float metallic = 0.0f;
-  Color specColor{0.2f, 0.2f, 0.2f, 1.0f};
-  Color emission = Color::Black();
-  std::uint64_t version = 0;  // changes whenever a value above does
+  bool operator==(const PassState&) const = default;
 };
 
-// Keyword bits of the Standard family, in the order the shaders declare them.
-inline constexpr std::uint32_t KEYWORD_ALPHATEST = 1u << 0;
-inline constexpr std::uint32_t KEYWORD_ALPHABLEND = 1u << 1;
-inline constexpr std::uint32_t KEYWORD_ALPHAPREMULTIPLY = 1u << 2;
+// One property value of a material, in the order of its shader's properties.
+struct MaterialValue {
+  int id;
+  EMaterialPropertyType type;
+  Vector4 value;
+  const Texture* texture = nullptr;  // textures: none samples white
+};
+
+// Everything a back end needs of a material to draw with it, resolved once per material change:
+// the shader (the error shader when the material is in error), the enabled keywords it declares,
+// the queue, each pass's state and the values the device sets by name on the programs.
+struct MaterialState {
+  const Shader* shader = nullptr;
+  std::uint32_t keywords = 0;  // bits: the shader's keywords (see Shader::KeywordBit)
+  int queue = GEOMETRY_QUEUE;
+  PassState forward;
+  bool castsShadows = false;  // the shader has a shadow-caster pass
+  PassState shadowCaster;
+  std::vector<MaterialValue> values;
+  std::uint64_t version = 0;  // changes whenever a value above does
+
+  // The state every draw in error takes: "Hidden/Error", opaque.
+  static const MaterialState& Error();
+};
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayerField.h"
+#include "engine/render/StaticBatching.h"
 
 namespace engine {
 
@@ -17,12 +18,17 @@ struct FrameState {
 };
 }  // namespace
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (_staticBatch) _staticBatch->Leave(*this);
+}
 
 const std::vector<Renderer*>& Renderer::All() { return EnabledRegistry<Renderer>::Get().Items(); }
 
 void Renderer::OnEnable() { EnabledRegistry<Renderer>::Get().Add(this, _registry); }
-void Renderer::OnDisable() { RemoveEnabled<Renderer>(_registry); }
+void Renderer::OnDisable() {
+  if (_staticBatch) _staticBatch->Leave(*this);
+  RemoveEnabled<Renderer>(_registry);
+}
 
 std::uint64_t Renderer::FrameCounter() { return World::Current().Get<FrameState>().counter; }
 void Renderer::NextFrame() { ++World::Current().Get<FrameState>().counter; }

@@ -13,6 +13,8 @@
 namespace engine {
 
 class Material;
+class StaticBatch;
+class StaticBatching;
 class SortingGroup;
 
 // Base of what draws in the scene: materials (one per sub-mesh), shadow flags and the world-space
@@ -62,6 +64,9 @@ class Renderer : public Component {
   // The enabled renderers of the current world, in no particular order.
   static const std::vector<Renderer*>& All();
 
+  // True while a static batch draws it instead (see StaticBatching); cameras skip it then.
+  bool InStaticBatch() const { return _staticBatch != nullptr; }
+
   // Adds this renderer's draws as seen by `view`.
   virtual void CollectDraws(const RenderView& view, std::vector<RenderItem>& out) = 0;
   void MarkVisible() { _visibleFrame = FrameCounter(); }
@@ -82,6 +87,9 @@ class Renderer : public Component {
   int _sortingOrder = 0;
   std::uint64_t _visibleFrame = 0;
   RegistrySlot _registry;
+  friend class StaticBatch;
+  friend class StaticBatching;
+  StaticBatch* _staticBatch = nullptr;
   void SortingFields(FieldVisitor& v);
   // The current world's frame of rendering.
   static std::uint64_t FrameCounter();

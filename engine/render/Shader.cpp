@@ -1,8 +1,12 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
-#include <memory>
+#include <filesystem>
 #include <unordered_map>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Log.h"
+#include "engine/render/ShaderDescription.h"
 
 namespace engine {
 
@@ -19,101 +23,94 @@ PropertyNames& Names() {
   return *names;
 }
 
-using P = Shader::DefaultProperty;
-using T = EMaterialPropertyType;
-
-P Float(const char* name, float v) { return {Shader::PropertyToID(name), T::Float, {v, 0, 0, 0}}; }
-P Col(const char* name, float r, float g, float b, float a = 1.0f) {
-  return {Shader::PropertyToID(name), T::Color, {r, g, b, a}};
-}
-P Tex(const char* name) { return {Shader::PropertyToID(name), T::Texture, {}}; }
-P Vec(const char* name, float x, float y, float z, float w) {
-  return {Shader::PropertyToID(name), T::Vector, {x, y, z, w}};
-}
-
-// Render state every shader declares, so that a material's values drive it.
-std::vector<P> State(float src, float dst, float zWrite, float cull, std::vector<P> rest) {
-  rest.push_back(Float("_SrcBlend", src));
-  rest.push_back(Float("_DstBlend", dst));
-  rest.push_back(Float("_ZWrite", zWrite));
-  rest.push_back(Float("_Cull", cull));
-  return rest;
-}
-
-std::vector<std::unique_ptr<Shader>> MakeShaders() {
-  std::vector<std::unique_ptr<Shader>> s;
-  std::vector<std::string> standardKeywords{"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"};
-  auto standard = [&](bool specular) {
-    std::vector<P> p{Col("_Color", 1, 1, 1),
-                     Tex("_MainTex"),
-                     Vec("_MainTex_ST", 1, 1, 0, 0),
-                     Float("_Cutoff", 0.5f),
-                     Float("_Glossiness", 0.5f),
-                     Col("_EmissionColor", 0, 0, 0),
-                     Float("_Mode", 0)};
-    if (specular)
-      p.push_back(Col("_SpecColor", 0.2f, 0.2f, 0.2f));
-    else
-      p.push_back(Float("_Metallic", 0));
-    return State(1, 0, 1, 2, std::move(p));
-  };
-  s.push_back(std::make_unique<Shader>("Standard", EShaderKind::Standard, GEOMETRY_QUEUE, standard(false),
-                                       standardKeywords,
-                                       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
-  s.push_back(std::make_unique<Shader>("Standard (Specular setup)", EShaderKind::StandardSpecular, GEOMETRY_QUEUE,
-                                       standard(true), standardKeywords,
-                                       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
-  s.push_back(std::make_unique<Shader>(
-      "Transparent/Diffuse", EShaderKind::TransparentDiffuse, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 2, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
-      std::vector<std::string>{},
-      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
-  s.push_back(std::make_unique<Shader>("Unlit/Color", EShaderKind::UnlitColor, GEOMETRY_QUEUE,
-                                       State(1, 0, 1, 2, {Col("_Color", 1, 1, 1)}), std::vector<std::string>{},
-                                       std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
-  s.push_back(std::make_unique<Shader>(
-      "Unlit/Texture", EShaderKind::UnlitTexture, GEOMETRY_QUEUE,
-      State(1, 0, 1, 2,
-            {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0), Float("_Cutoff", 0.5f)}),
-      std::vector<std::string>{"_ALPHATEST_ON"},
-      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Opaque"}}));
-  s.push_back(std::make_unique<Shader>(
-      "Sprites/Default", EShaderKind::Sprite, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
-      std::vector<std::string>{},
-      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
-  // The user interface: the sprite program plus signed-distance-field text chosen per vertex.
-  s.push_back(std::make_unique<Shader>(
-      "UI/Default", EShaderKind::Ui, TRANSPARENT_QUEUE,
-      State(5, 10, 0, 0, {Col("_Color", 1, 1, 1), Tex("_MainTex"), Vec("_MainTex_ST", 1, 1, 0, 0)}),
-      std::vector<std::string>{},
-      std::vector<std::pair<std::string, std::string>>{{"RenderType", "Transparent"}, {"Queue", "Transparent"}}));
-  return s;
-}
-
 struct Library {
-  std::vector<std::unique_ptr<Shader>> owned = MakeShaders();
+  std::vector<std::unique_ptr<Shader>> owned;
   std::vector<const Shader*> all;
-  Library() {
-    for (const auto& s : owned) all.push_back(s.get());
-  }
+  bool loaded = false;
 };
 
+void Add(Library& library, std::unique_ptr<Shader> shader) {
+  library.all.push_back(shader.get());
+  library.owned.push_back(std::move(shader));
+}
+
+// Every description of assets/shaders, in name order; one that does not read is logged and left out.
 Library& Shaders() {
   static auto* library = new Library();
+  if (library->loaded) return *library;
+  library->loaded = true;
+  Add(*library, ShaderDescription::MakeError());
+  std::filesystem::path folder = Assets::Root() / "shaders";
+  if (!std::filesystem::is_directory(folder)) folder = Assets::DefaultRoot() / "shaders";
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  if (ec) Log::Error("the shaders folder {} cannot be read: {}", folder.string(), ec.message());
+  std::sort(files.begin(), files.end());
+  std::vector<std::unique_ptr<Shader>> read;
+  std::vector<std::vector<ShaderDescription::PendingUse>> uses;
+  std::vector<std::filesystem::path> from;
+  for (const auto& file : files) {
+    std::string error;
+    std::string text = ShaderDescription::ReadText(file, error);
+    std::vector<ShaderDescription::PendingUse> pending;
+    std::unique_ptr<Shader> s = error.empty() ? ShaderDescription::Read(text, folder, pending, error) : nullptr;
+    if (s && std::any_of(read.begin(), read.end(), [&](const auto& o) { return o->GetName() == s->GetName(); })) {
+      error = "the name \"" + s->GetName() + "\" is taken";
+      s.reset();
+    }
+    if (!s) {
+      Log::Error("shader file {} is left out: {}", file.string(), error);
+      continue;
+    }
+    read.push_back(std::move(s));
+    uses.push_back(std::move(pending));
+    from.push_back(file);
+  }
+  auto among = [&](std::string_view name) -> const Shader* {
+    for (const auto& s : read)
+      if (s && s->GetName() == name) return s.get();
+    return nullptr;
+  };
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    std::string error;
+    if (!ShaderDescription::ResolveUses(*read[i], uses[i], among, error)) {
+      Log::Error("shader file {} is left out: {}", from[i].string(), error);
+      read[i].reset();
+    }
+  }
+  for (auto& s : read)
+    if (s) Add(*library, std::move(s));
   return *library;
 }
 
 }  // namespace
 
-Shader::Shader(std::string name, EShaderKind kind, int queue, std::vector<DefaultProperty> defaults,
-               std::vector<std::string> keywords, std::vector<std::pair<std::string, std::string>> tags)
-    : _name(std::move(name)),
-      _kind(kind),
-      _queue(queue),
-      _defaults(std::move(defaults)),
-      _keywords(std::move(keywords)),
-      _tags(std::move(tags)) {}
+std::unique_ptr<Shader> Shader::Parse(std::string_view text, const std::filesystem::path& folder, std::string& error) {
+  error.clear();
+  std::vector<ShaderDescription::PendingUse> uses;
+  auto s = ShaderDescription::Read(text, folder, uses, error);
+  if (!s || !ShaderDescription::ResolveUses(*s, uses, &Shader::Find, error)) return nullptr;
+  return s;
+}
+
+const Shader* Shader::Load(const std::filesystem::path& description) {
+  std::string error;
+  std::string text = ShaderDescription::ReadText(description, error);
+  std::unique_ptr<Shader> s = error.empty() ? Parse(text, description.parent_path(), error) : nullptr;
+  if (s && Find(s->GetName())) {
+    error = "the name \"" + s->GetName() + "\" is taken";
+    s.reset();
+  }
+  if (!s) {
+    Log::Error("shader file {} is not read: {}", description.string(), error);
+    return nullptr;
+  }
+  const Shader* added = s.get();
+  Add(Shaders(), std::move(s));
+  return added;
+}
 
 const Shader* Shader::Find(std::string_view name) {
   for (const Shader* s : Shaders().all)
@@ -122,6 +119,8 @@ const Shader* Shader::Find(std::string_view name) {
 }
 
 const std::vector<const Shader*>& Shader::All() { return Shaders().all; }
+
+const Shader* Shader::Error() { return Shaders().all.front(); }
 
 int Shader::PropertyToID(std::string_view name) {
   PropertyNames& n = Names();
@@ -140,13 +139,16 @@ const std::string& Shader::PropertyName(int id) {
   return id >= 0 && id < static_cast<int>(n.names.size()) ? n.names[static_cast<std::size_t>(id)] : NONE;
 }
 
-bool Shader::IsLit() const {
-  return _kind == EShaderKind::Standard || _kind == EShaderKind::StandardSpecular ||
-         _kind == EShaderKind::TransparentDiffuse;
+const ShaderPass* Shader::FindPass(EShaderPass kind) const {
+  for (const ShaderPass& p : _passes)
+    if (p.kind == kind) return &p;
+  return nullptr;
 }
 
-bool Shader::HasProperty(int id) const {
-  return std::any_of(_defaults.begin(), _defaults.end(), [id](const DefaultProperty& p) { return p.id == id; });
+int Shader::PropertyIndex(int id) const {
+  for (std::size_t i = 0; i < _properties.size(); ++i)
+    if (_properties[i].id == id) return static_cast<int>(i);
+  return -1;
 }
 
 int Shader::KeywordBit(std::string_view keyword) const {

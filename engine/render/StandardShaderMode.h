@@ -20,6 +20,8 @@ class StandardShaderMode {
   static constexpr int CUTOUT = 1;
   static constexpr int FADE = 2;
   static constexpr int TRANSPARENT = 3;
+  // The keywords the modes switch.
+  static constexpr const char* KEYWORDS[3] = {"_ALPHATEST_ON", "_ALPHABLEND_ON", "_ALPHAPREMULTIPLY_ON"};
 
   static void Apply(Material& material, int blendMode);
 };

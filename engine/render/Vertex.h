@@ -4,7 +4,9 @@
 
 namespace engine {
 
-// The one vertex layout every mesh is drawn with: 36 bytes, interleaved.
+// The vertex of geometry made per frame (lines, the screen overlay, particles, sprites): 36 bytes,
+// interleaved, at the attribute locations of its members (see VertexLayout.h). Meshes have layouts
+// of their own.
 struct Vertex {
   Vector3 position;
   Vector3 normal;

@@ -28,6 +28,8 @@ void CheckModel(const GltfModel& model) {
     const int vertices = mesh->VertexCount();
     Check(mesh->GetNormals().empty() || static_cast<int>(mesh->GetNormals().size()) == vertices);
     Check(mesh->GetUV().empty() || static_cast<int>(mesh->GetUV().size()) == vertices);
+    Check(mesh->GetUV2().empty() || static_cast<int>(mesh->GetUV2().size()) == vertices);
+    Check(mesh->GetTangents().empty() || static_cast<int>(mesh->GetTangents().size()) == vertices);
     Check(mesh->GetBoneWeights().empty() || static_cast<int>(mesh->GetBoneWeights().size()) == vertices);
     int total = 0;
     for (int s = 0; s < mesh->SubMeshCount(); ++s) {

@@ -57,4 +57,15 @@ for flag in --dump-state --frame-times --record --audio-out --screenshot; do
   rm -f "$file"
 done
 
+# The frame-times file: its header, then seven fields a frame; headless frames count the draws
+# (the null renderer runs the whole front end) and the program changes.
+run --frame-times "$DIR/times.txt"
+[ "$rc" = 0 ] || fail "--frame-times exited $rc: $err"
+[ "$(head -n 1 "$DIR/times.txt")" = "# frame level state cpu_ms wall_ms draws programs" ] ||
+  fail "--frame-times: the header is $(head -n 1 "$DIR/times.txt")"
+bad=$(awk '!/^#/ && (NF != 7 || $6 !~ /^[0-9]+$/ || $7 !~ /^[0-9]+$/)' "$DIR/times.txt" | head -n 3)
+[ -z "$bad" ] || fail "--frame-times: lines without seven fields or counts: $bad"
+drawn=$(awk '!/^#/ && $6 > 0 && $7 > 0' "$DIR/times.txt" | wc -l)
+[ "$drawn" -gt 100 ] || fail "--frame-times: only $drawn of 120 frames count draws and programs"
+
 finish

@@ -239,6 +239,7 @@ TEST_F(SceneFileTest, CopiesAndTemplateCopiesCarryEveryFieldAndRemapReferences) 
   auto* root = SceneObject::Create("Root");
   root->SetLayer(4);
   root->SetTag("Player");
+  root->SetStatic(true);
   auto* child = SceneObject::Create("Child", &root->GetTransform());
   child->SetActive(false);
   child->GetTransform().SetLocalPosition({0, 2, 0});
@@ -261,6 +262,7 @@ TEST_F(SceneFileTest, CopiesAndTemplateCopiesCarryEveryFieldAndRemapReferences) 
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetLayer(), 4);
     EXPECT_EQ(copy->GetTag(), "Player");
+    EXPECT_TRUE(copy->IsStatic());
     auto* cs = copy->GetComponent<Sheet>();
     SceneObject& cchild = copy->GetTransform().GetChild(0)->GetSceneObject();
     auto* cr = cchild.GetComponent<Recorder>();

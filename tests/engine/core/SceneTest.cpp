@@ -102,6 +102,7 @@ TEST_F(CoreTest, SceneFilesLoadAsyncAdditivelyAndKeepAliveObjectsSurviveSingleLo
 TEST_F(CoreTest, SavedSceneLoadsBackTheSame) {
   auto* o = SceneObject::Create("A");
   o->SetTag("Player");
+  o->SetStatic(true);
   o->GetTransform().SetLocalScale({2, 2, 2});
   auto* r = o->AddComponent<Recorder>();
   r->_value = 42;
@@ -111,6 +112,7 @@ TEST_F(CoreTest, SavedSceneLoadsBackTheSame) {
   ASSERT_TRUE(SceneFile::Load(other, doc));
   SceneObject* back = other.GetRootObjects().at(0);
   EXPECT_EQ(back->GetTag(), "Player");
+  EXPECT_TRUE(back->IsStatic());
   EXPECT_EQ(back->GetTransform().GetLocalScale(), Vector3(2, 2, 2));
   auto* br = back->GetComponent<Recorder>();
   EXPECT_EQ(br->_value, 42);

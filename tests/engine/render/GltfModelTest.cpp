@@ -24,12 +24,15 @@ using nlohmann::json;
 namespace {
 
 // A tiny skinned model: a two-bone strip (two quads, one per bone, the middle row shared half and
-// half), a line sub-mesh, colours and UVs; nodes Root -> Upper -> Lower plus the strip's own node.
+// half), a line sub-mesh, colours, both UV sets and tangents; nodes Root -> Upper -> Lower plus the
+// strip's own node.
 GltfModel TinyModel() {
   auto strip = Mesh::Create("Strip");
   strip->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 2, 0.5f}, {1, 2, 0.5f}});
   strip->SetNormals({{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0.6f, -0.8f}, {0, 0.6f, -0.8f}});
   strip->SetUV({{0, 0}, {1, 0}, {0, 0.5f}, {1, 0.5f}, {0, 1}, {1, 1}});
+  strip->SetUV2({{0.5f, 0.25f}, {1, 0}, {0, 0.75f}, {1, 0.5f}, {0, 1}, {0.25f, 1}});
+  strip->SetTangents({{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 0, 1}, {1, 0, 0, 1}, {0.6f, 0, 0.8f, -1}});
   strip->SetColors32(
       {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 128}, {9, 9, 9, 9}, {200, 100, 50, 255}});
   strip->SetSubMeshCount(2);
@@ -106,6 +109,10 @@ TEST(GltfModelTest, AWrittenModelReadsBackWithItsSkinNodesAndSubMeshes) {
   EXPECT_EQ(out.GetColors32(), in.GetColors32());
   ASSERT_EQ(out.GetUV().size(), in.GetUV().size());
   for (std::size_t i = 0; i < in.GetUV().size(); ++i) EXPECT_NEAR(out.GetUV()[i].y, in.GetUV()[i].y, 1e-6f);
+  ASSERT_EQ(out.GetUV2().size(), in.GetUV2().size());
+  for (std::size_t i = 0; i < in.GetUV2().size(); ++i) EXPECT_NEAR(out.GetUV2()[i].y, in.GetUV2()[i].y, 1e-6f);
+  EXPECT_EQ(out.GetTangents(), in.GetTangents()) << "x and the bitangent's sign mirrored twice";
+  EXPECT_EQ(out.Layout(), in.Layout());
   ASSERT_EQ(out.SubMeshCount(), 2);
   EXPECT_EQ(out.GetTriangles(0), in.GetTriangles(0)) << "the winding is kept";
   EXPECT_EQ(out.GetTopology(1), EMeshTopology::Lines);
@@ -186,7 +193,7 @@ TEST(GltfModelTest, BrokenFilesAreRefusedWithTheReason) {
       {"an index past the vertices",
        EditJson(good,
                 [](json& d) {
-                  for (int a = 0; a < 6; ++a) d["accessors"][a]["count"] = 3;  // the six vertex attributes
+                  for (int a = 0; a < 8; ++a) d["accessors"][a]["count"] = 3;  // the eight vertex attributes
                 }),
        "outside its 3 vertices"},
       {"indices of floats",

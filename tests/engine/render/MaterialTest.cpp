@@ -42,10 +42,10 @@ TEST(StandardShaderMode, EachModeSetsTheTableValues) {
         EXPECT_EQ(m->GetRenderQueue(), r.queue);
         // What the renderer then does with them.
         const MaterialState& s = m->State();
-        EXPECT_EQ(static_cast<int>(s.srcBlend), r.srcBlend);
-        EXPECT_EQ(static_cast<int>(s.dstBlend), r.dstBlend);
-        EXPECT_EQ(s.zWrite, r.zWrite == 1);
-        EXPECT_EQ((s.keywords & KEYWORD_ALPHABLEND) != 0, r.alphaBlend);
+        EXPECT_EQ(static_cast<int>(s.forward.srcBlend), r.srcBlend);
+        EXPECT_EQ(static_cast<int>(s.forward.dstBlend), r.dstBlend);
+        EXPECT_EQ(s.forward.zWrite, r.zWrite == 1);
+        EXPECT_EQ((s.keywords & (1u << m->GetShader()->KeywordBit("_ALPHABLEND_ON"))) != 0, r.alphaBlend);
       }
   }
 }
@@ -83,7 +83,7 @@ TEST(Material, StartsWithTheShadersDefaultsAndCopiesAreIndependent) {
   m->SetShader(Shader::Find("Standard (Specular setup)"));
   EXPECT_EQ(m->GetColor(), Color::Red());
   EXPECT_TRUE(m->HasProperty("_SpecColor"));
-  EXPECT_EQ(m->State().kind, EShaderKind::StandardSpecular);
+  EXPECT_EQ(m->State().shader, Shader::Find("Standard (Specular setup)"));
 
   // Property ids are stable and named.
   EXPECT_EQ(Shader::PropertyToID("_Color"), Shader::PropertyToID("_Color"));
@@ -100,7 +100,7 @@ TEST(Material, TheBuiltInShadersExistWithTheirQueues) {
     const Shader* s = Shader::Find(n.name);
     ASSERT_NE(s, nullptr) << n.name;
     EXPECT_EQ(s->RenderQueue(), n.queue) << n.name;
-    EXPECT_EQ(Material::Create(s)->State().zWrite, n.queue < 3000) << n.name;
+    EXPECT_EQ(Material::Create(s)->State().forward.zWrite, n.queue < 3000) << n.name;
   }
   EXPECT_EQ(Shader::Find("Legacy/Nothing"), nullptr);
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/ImageConversion.h"
 #include "engine/render/NullGraphicsDevice.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ScreenCapture.h"
 
@@ -113,8 +114,10 @@ TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) 
   auto dir = TempDir("null");
   auto* o = SceneObject::Create("Camera");
   o->AddComponent<Camera>();
-  PlayerLoop::StepFrames(3, 0.016f);  // nothing is drawn in a headless frame
-  EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 0);
+  // A headless frame runs the whole front end: the camera clears to the sky and draws it.
+  PlayerLoop::StepFrames(3, 0.016f);
+  EXPECT_EQ(Graphics::LastFrameStats().cameras, 1);
+  EXPECT_EQ(Graphics::LastFrameStats().drawCalls, 1);
 
   ScreenCapture::CaptureScreenshot((dir / "headless.png").string());
   PlayerLoop::Step(0.016f);
@@ -122,7 +125,7 @@ TEST(NullGraphics, HeadlessCapturesAreFramesOfTheBackgroundAndTheLoopStillRuns) 
   ASSERT_TRUE(image.has_value());
   EXPECT_EQ(image->width, 540);
   EXPECT_EQ(image->height, 960);
-  EXPECT_EQ(image->pixels[0], Color32(0, 0, 0, 255));
+  EXPECT_EQ(image->pixels[0], Color32::From(RenderSettings::Current().skyColor));
 
   // A render texture read on the null device gives the colour its camera cleared to.
   o->GetComponent<Camera>()->SetClearFlags(ECameraClearFlags::SolidColor);

@@ -1,0 +1,96 @@
+// Lambert plus a Blinn-Phong highlight scaled by _Glossiness, hemisphere ambient, the directional
+// light's shadow map and fog. SPECULAR_SETUP takes the highlight colour from _SpecColor instead of
+// _Metallic; DIFFUSE_ONLY leaves the highlight out and keeps the albedo's alpha.
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorldPosition;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV;
+in float vViewDepth;
+in vec4 vShadowPosition;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Glossiness;
+uniform float _Metallic;
+uniform vec4 _SpecColor;
+uniform vec4 _EmissionColor;
+uniform float _Cutoff;
+uniform sampler2DShadow hn_ShadowMap;
+uniform vec3 hn_LightDirection;
+uniform vec3 hn_LightColor;
+uniform vec3 hn_AmbientSky;
+uniform vec3 hn_AmbientGround;
+uniform vec3 hn_CameraPosition;
+uniform vec4 hn_FogColor;
+uniform vec4 hn_FogParams;    // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
+uniform vec4 hn_ShadowParams; // on, strength, texel size, soft
+uniform float hn_ReceiveShadows;
+uniform float hn_ShadowBias;
+out vec4 fragColor;
+
+float Shadow() {
+  if (hn_ShadowParams.x < 0.5 || hn_ReceiveShadows < 0.5) return 1.0;
+  vec3 p = vShadowPosition.xyz / vShadowPosition.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z -= hn_ShadowBias;
+  float lit;
+  if (hn_ShadowParams.w > 0.5) {
+    lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+      for (int y = -1; y <= 1; ++y) lit += texture(hn_ShadowMap, vec3(p.xy + vec2(float(x), float(y)) * hn_ShadowParams.z, p.z));
+    lit /= 9.0;
+  } else {
+    lit = texture(hn_ShadowMap, p);
+  }
+  return mix(1.0, lit, hn_ShadowParams.y);
+}
+
+vec3 Fog(vec3 c) {
+  int mode = int(hn_FogParams.x + 0.5);
+  if (mode == 0) return c;
+  float d = abs(vViewDepth);
+  float f;
+  if (mode == 1) f = clamp((hn_FogParams.w - d) / max(hn_FogParams.w - hn_FogParams.z, 1e-4), 0.0, 1.0);
+  else if (mode == 2) f = exp(-hn_FogParams.y * d);
+  else { float e = hn_FogParams.y * d; f = exp(-e * e); }
+  return mix(hn_FogColor.rgb, c, f);
+}
+
+void main() {
+  vec4 albedo = texture(_MainTex, vUV) * _Color * vColor;
+#ifdef _ALPHATEST_ON
+  if (albedo.a < _Cutoff) discard;
+#endif
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, hn_LightDirection), 0.0);
+  vec3 direct = hn_LightColor * ndl * (ndl > 0.0 ? Shadow() : 1.0);
+  vec3 ambient = mix(hn_AmbientGround, hn_AmbientSky, n.y * 0.5 + 0.5);
+#ifdef DIFFUSE_ONLY
+  vec3 color = albedo.rgb * (ambient + direct);
+#else
+#ifdef SPECULAR_SETUP
+  vec3 specColor = _SpecColor.rgb;
+  vec3 diffuse = albedo.rgb * (1.0 - max(max(_SpecColor.r, _SpecColor.g), _SpecColor.b));
+#else
+  vec3 specColor = mix(vec3(0.04), albedo.rgb, _Metallic);
+  vec3 diffuse = albedo.rgb * (1.0 - _Metallic);
+#endif
+#ifdef _ALPHAPREMULTIPLY_ON
+  diffuse *= albedo.a;
+#endif
+  vec3 v = normalize(hn_CameraPosition - vWorldPosition);
+  vec3 h = normalize(hn_LightDirection + v);
+  float shininess = exp2(_Glossiness * 10.0 + 1.0);
+  float highlight = pow(max(dot(n, h), 0.0), shininess) * (shininess + 8.0) * 0.0398 * _Glossiness;
+  vec3 color = diffuse * (ambient + direct) + specColor * highlight * direct + specColor * ambient * 0.25 * _Glossiness;
+#endif
+  color += _EmissionColor.rgb;  // left at zero by shaders without the property
+  color = Fog(color);
+#if defined(_ALPHABLEND_ON) || defined(_ALPHAPREMULTIPLY_ON) || defined(DIFFUSE_ONLY)
+  fragColor = vec4(color, albedo.a);
+#else
+  fragColor = vec4(color, 1.0);
+#endif
+}
