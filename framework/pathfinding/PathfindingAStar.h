@@ -1,5 +1,4 @@
 #pragma once
-#include <limits>
 #include <vector>
 
 #include "framework/pathfinding/GridAStar.h"
@@ -87,7 +86,7 @@ class PathfindingAStar {
   // True when a path was found: `result` then holds it from the destination tile back to the source
   // tile, both included. On false `result` is left as it was; bad end points are logged as errors, and
   // so is a cell without a tile (looked for in the whole grid when it is new to the object, otherwise
-  // where the search goes).
+  // where the search goes; the tiles scored before then keep what the search wrote).
   bool Search(const Matrix<ITile*>& matrix, int srcRow, int srcColumn, int destRow, int destColumn,
               std::vector<ITile*>& result);
 
