@@ -1,11 +1,10 @@
-#include "framework/pathfinding/GridOpenList.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <tuple>
 
 #include "engine/core/Random.h"
+#include "framework/pathfinding/GridOpenList.h"
 
 using framework::GridOpenList;
 
