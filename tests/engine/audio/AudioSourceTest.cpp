@@ -232,9 +232,7 @@ TEST_F(AudioSourceTest, TwoWorldsMixApartAndNeverHearEachOther) {
 
 namespace {
 
-std::string PathName(const testing::TestParamInfo<EStreamPath>& info) {
-  return info.param == EStreamPath::Mapped ? "Mapped" : "Queued";
-}
+std::string ParamName(const testing::TestParamInfo<EStreamPath>& info) { return PathName(info.param); }
 
 // The loopback mixer streaming one way or the other.
 class AudioStreamTest : public AudioSourceTest, public ::testing::WithParamInterface<EStreamPath> {
@@ -248,7 +246,7 @@ class AudioStreamTest : public AudioSourceTest, public ::testing::WithParamInter
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AudioStreamTest, ::testing::Values(EStreamPath::Mapped, EStreamPath::Queued),
-                         PathName);
+                         ParamName);
 
 // Streamed clips of `seconds` written to WAV files in `dir`: mono at 300 Hz, stereo at 450 Hz.
 std::vector<std::shared_ptr<AudioClip>> StreamedClips(const TempDir& dir, double seconds) {
@@ -393,7 +391,7 @@ TEST_P(AudioStreamTest, AStreamMovesOnToItsNextClipAsItsOwnAndMoreStreamsThanThe
 
 class AudioStreamWorldTest : public ::testing::TestWithParam<EStreamPath> {};
 INSTANTIATE_TEST_SUITE_P(BothPaths, AudioStreamWorldTest, ::testing::Values(EStreamPath::Mapped, EStreamPath::Queued),
-                         PathName);
+                         ParamName);
 
 TEST_P(AudioStreamWorldTest, AWorldDroppedWithMusicPlayingEndsItsAudioThreadFirst) {
   TempDir dir;

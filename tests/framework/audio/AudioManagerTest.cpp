@@ -305,9 +305,7 @@ std::int64_t LongestSilence(const std::vector<float>& stereo, std::int64_t from,
 class AudioManagerStreamTest : public AudioManagerTest, public ::testing::WithParamInterface<engine::EStreamPath> {};
 INSTANTIATE_TEST_SUITE_P(BothPaths, AudioManagerStreamTest,
                          ::testing::Values(engine::EStreamPath::Mapped, engine::EStreamPath::Queued),
-                         [](const auto& param) {
-                           return param.param == engine::EStreamPath::Mapped ? "Mapped" : "Queued";
-                         });
+                         [](const auto& param) { return std::string(engine::PathName(param.param)); });
 
 TEST_P(AudioManagerStreamTest, StreamedMusicGoesOnIntoTheNextClipWithoutAGapOrAStep) {
   // Whole cycles in each file: each ends where the next begins, so any step at a join is the mixer's.
