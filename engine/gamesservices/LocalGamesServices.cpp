@@ -1,6 +1,7 @@
 #include "engine/gamesservices/LocalGamesServices.h"
 
 #include <cstdlib>
+#include <exception>
 #include <future>
 #include <utility>
 
@@ -162,13 +163,18 @@ void LocalGamesServices::Update() {
   if (_settings.lockstep) _worker.WaitIdle();
   if (!_replies.front().done->load(std::memory_order_acquire)) return;
   // The answers whose work has ended, up to the first still at work. Those asked for by these
-  // callbacks wait for the next frame; a callback may drop this client, so none touches it after.
+  // callbacks wait for the next frame. A callback may drop this client: then the rest go uncalled
+  // (the store goes with the client, its worker joined).
   std::vector<Reply> due;
   while (!_replies.empty() && _replies.front().done->load(std::memory_order_acquire)) {
     due.push_back(std::move(_replies.front()));
     _replies.pop_front();
   }
-  for (Reply& reply : due) reply.deliver();
+  const std::weak_ptr<Store> alive = _store;
+  for (Reply& reply : due) {
+    if (alive.expired()) break;
+    reply.deliver();
+  }
 }
 
 ENetworkReachability LocalGamesServices::InternetReachability() const {
@@ -180,7 +186,11 @@ ENetworkReachability LocalGamesServices::InternetReachability() const {
     std::future<void> readDone = read.get_future();
     _worker.Submit(
         [store = _store, &read] {
-          store->RefreshSwitch();
+          try {
+            store->RefreshSwitch();
+          } catch (const std::exception& e) {
+            Log::Error("games services: the network switch cannot be read: {}", e.what());
+          }
           read.set_value();
         },
         [&read] { read.set_value(); });

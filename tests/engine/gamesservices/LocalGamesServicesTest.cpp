@@ -403,6 +403,18 @@ TEST(LocalGamesServicesTest, AWorldDroppedWithRequestsInFlightCallsNoneWritesThe
   }
   world.reset();  // the requests still in flight
   EXPECT_EQ(called, 0);
+
+  // A client dropped by one of its own answers hands out none after it.
+  world.emplace();
+  {
+    auto& client = dynamic_cast<LocalGamesServices&>(GamesServices::Client());
+    client.LoadScores("b", [](auto) { GamesServices::SetClient(nullptr); });
+    client.ReportScore(1, "b", [&](bool) { ++called; });
+    client.WaitIdle();
+  }
+  PlayerLoop::Step(0.016f);
+  EXPECT_EQ(called, 0);
+  world.reset();
   EXPECT_EQ(commitGone, std::this_thread::get_id()) << "the callbacks go on the main thread";
   EXPECT_EQ(loadGone, std::this_thread::get_id());
   EXPECT_EQ(OpenFilesUnder(file), 0) << "the database is closed";
