@@ -36,9 +36,20 @@ float Shadow() {
   p.z -= hn_ShadowBias;
   float lit;
   if (hn_ShadowParams.w > 0.5) {
-    lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-      for (int y = -1; y <= 1; ++y) lit += texture(hn_ShadowMap, vec3(p.xy + vec2(float(x), float(y)) * hn_ShadowParams.z, p.z));
+    // The 3 x 3 filtered taps one texel apart weigh the 4 x 4 texels around p by (1 - f, 1, 1, f)
+    // along each axis (f the position between texels). Two filtered taps per axis give the same
+    // weights: one between the first pair at 1 / (2 - f), one between the last at f / (1 + f), each
+    // scaled by its pair's sum. Four taps instead of nine, the same filter.
+    float texel = hn_ShadowParams.z;
+    vec2 t = p.xy / texel - 0.5;
+    vec2 i = floor(t);
+    vec2 f = t - i;
+    vec2 w0 = 2.0 - f;
+    vec2 w1 = 1.0 + f;
+    vec2 p0 = (i - 0.5 + 1.0 / w0) * texel;
+    vec2 p1 = (i + 1.5 + f / w1) * texel;
+    lit = w0.x * w0.y * texture(hn_ShadowMap, vec3(p0.x, p0.y, p.z)) + w1.x * w0.y * texture(hn_ShadowMap, vec3(p1.x, p0.y, p.z)) +
+          w0.x * w1.y * texture(hn_ShadowMap, vec3(p0.x, p1.y, p.z)) + w1.x * w1.y * texture(hn_ShadowMap, vec3(p1.x, p1.y, p.z));
     lit /= 9.0;
   } else {
     lit = texture(hn_ShadowMap, p);
