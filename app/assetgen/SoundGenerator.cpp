@@ -419,7 +419,14 @@ Buffer Gunshot() {
   const std::size_t echo = static_cast<std::size_t>(0.19 * SR);
   for (std::size_t i = echo; i < y.size(); ++i) y[i] += 0.3 * echoLow.Run(body[i - echo]);
   for (double& v : y) v = std::tanh(1.6 * v);
-  Normalize(y, 0.8);  // the encoder's overshoot on the transient stays below full scale
+  // Under the other loud sounds it meets (applause, music), with the encoder's overshoot on the
+  // transient, the mix stays below full scale.
+  Normalize(y, 0.6);
+  // The blast rises over a millisecond and a half rather than in one sample: a raised-cosine attack,
+  // after the shaping so that nothing sharpens it again.
+  const int attack = Samples(0.0015);
+  for (int i = 0; i < attack && i < static_cast<int>(y.size()); ++i)
+    y[static_cast<std::size_t>(i)] *= 0.5 - 0.5 * std::cos(PI * i / attack);
   return y;
 }
 

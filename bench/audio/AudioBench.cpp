@@ -1,4 +1,4 @@
-// Audio: a sound on a warm pool, and the mixer's cost per second of sound.
+// Audio: a sound on a warm pool, the mixer's cost per second of sound, and a minute of the game's music.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -34,11 +34,12 @@ std::shared_ptr<engine::AudioClip> Tone(const char* name, double seconds, double
 // A world with the loopback mixer (nothing kept in memory) and the preference store in memory.
 struct Installation {
   engine::World world;
-  Installation() {
+  explicit Installation(engine::EStreamPath path = engine::EStreamPath::Mapped) {
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     framework::RegisterFrameworkTypes();
     engine::AudioSettings s;
     s.mode = engine::EAudioMode::Loopback;
+    s.streamPath = path;
     engine::Audio::Start(s);
     engine::SceneManager::CreateScene("Bench");
   }
@@ -94,5 +95,39 @@ void BM_MixSources(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);  // seconds of sound per second
 }
 BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The game's music playlist (the two music files, streamed as the game plays them) for 3,600 frames
+// of 1/60 s, one iteration a minute of play, through the player loop and the loopback mixer. The
+// allocations are the counter's, per frame; the CPU time is the frame thread's (the loopback mixer
+// renders on it too; divide by 3,600 for a frame), the wall time includes the loopback mixer's waits
+// for the audio thread. Arg 1 loads the same clips whole into memory, so that nothing is decoded
+// while they play: the difference between the two is what streaming costs the frame thread. Arg 2
+// streams them through queued buffers instead of the mapped rings.
+void BM_MusicPlaylistFrames(benchmark::State& state) {
+  constexpr int FRAMES = 3600;
+  Installation install(state.range(0) == 2 ? engine::EStreamPath::Queued : engine::EStreamPath::Mapped);
+  const auto type =
+      state.range(0) == 1 ? engine::EAudioClipLoadType::Decompress : engine::EAudioClipLoadType::Streaming;
+  std::vector<std::shared_ptr<engine::AudioClip>> music{engine::AudioClip::Load("audio/music_sunset.ogg", type),
+                                                        engine::AudioClip::Load("audio/music_gallop.ogg", type)};
+  auto* manager = framework::AudioManager::Instance();
+  manager->PlayMusics(music, false);
+  engine::PlayerLoop::StepFrames(2, 1.0f / 60.0f);
+  long long allocations = 0;
+  int changes = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < FRAMES; ++frame) {
+      const int index = manager->MusicIndex();
+      const long long before = AllocationCounter::Count();
+      engine::PlayerLoop::StepFrames(1, 1.0f / 60.0f);
+      allocations += AllocationCounter::Count() - before;
+      changes += manager->MusicIndex() != index ? 1 : 0;
+    }
+  }
+  const auto frames = static_cast<double>(state.iterations()) * FRAMES;
+  state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
+  state.counters["clip_changes"] = static_cast<double>(changes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MusicPlaylistFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

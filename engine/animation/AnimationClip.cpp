@@ -97,64 +97,131 @@ struct KeyAccess {
   }
 };
 
-inline Vector3 Mix(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
-inline float Mix(float a, float b, float t) { return a + (b - a) * t; }
-inline Quaternion Mix(Quaternion a, Quaternion b, float t) {
-  b = Aligned(b, a);
-  return Quaternion::Normalize(
-      {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
+using Segment = AnimationClip::Segment;
+
+inline void ToLanes(float v, float* o) {
+  o[0] = v;
+  o[1] = o[2] = o[3] = 0.0f;
+}
+inline void ToLanes(Vector3 v, float* o) {
+  o[0] = v.x;
+  o[1] = v.y;
+  o[2] = v.z;
+  o[3] = 0.0f;
+}
+inline void ToLanes(Quaternion q, float* o) {
+  o[0] = q.x;
+  o[1] = q.y;
+  o[2] = q.z;
+  o[3] = q.w;
 }
 
-// Hermite step through p1..p2 with tangents from the neighbours (times need not be even).
-template <typename V>
-V Hermite(V p0, V p1, V p2, V p3, float t0, float t1, float t2, float t3, float u) {
-  float d = t2 - t1;
-  float d02 = t2 - t0 > 1e-6f ? t2 - t0 : 1e-6f;
-  float d13 = t3 - t1 > 1e-6f ? t3 - t1 : 1e-6f;
-  V m1 = (p2 - p0) * (d / d02);
-  V m2 = (p3 - p1) * (d / d13);
-  float u2 = u * u, u3 = u2 * u;
-  return p1 * (2 * u3 - 3 * u2 + 1) + m1 * (u3 - 2 * u2 + u) + p2 * (-2 * u3 + 3 * u2) + m2 * (u3 - u2);
-}
-
-struct Q4 {
-  float x, y, z, w;
-  Q4 operator-(Q4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
-  Q4 operator+(Q4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
-  Q4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
-};
-
+// The tangent at a key from its neighbours' values and times: (after - before) * (span / gap).
 template <typename T>
-T SampleKeys(const Keyframes<T>& keys, float t, EInterpolation interpolation, bool loop, float length) {
+void Tangent(T before, T after, float span, float gap, float* o) {
+  float a[4], b[4];
+  ToLanes(before, a);
+  ToLanes(after, b);
+  const float k = span / (gap > 1e-6f ? gap : 1e-6f);
+  for (int l = 0; l < 4; ++l) o[l] = (b[l] - a[l]) * k;
+}
+
+// The segment from key i to key i + 1 (i from -1, before the first key, to n - 1, after the last).
+// Smooth segments are Hermite steps through their two keys with tangents from the neighbours (times
+// need not be even); a rotation's keys are turned into the hemisphere of the one before.
+template <typename T>
+Segment SegmentOf(const Keyframes<T>& keys, int i, EInterpolation interpolation, bool loop, float length) {
+  Segment s{};
   const int n = static_cast<int>(keys.times.size());
-  if (n == 0) return T{};
-  if (n == 1) return keys.values[0];
-  KeyAccess<T> a(keys, loop, length);
-  // The segment [i, i + 1] holding t.
-  int i = static_cast<int>(std::upper_bound(keys.times.begin(), keys.times.end(), t) - keys.times.begin()) - 1;
+  auto hold = [&](const T& v) {
+    s.kind = Segment::Hold;
+    ToLanes(v, s.p1);
+    return s;
+  };
+  if (n == 0) return hold(T{});
+  if (n == 1) return hold(keys.values[0]);
   if (!loop) {
-    if (i < 0) return keys.values.front();
-    if (i >= n - 1) return keys.values.back();
+    if (i < 0) return hold(keys.values.front());
+    if (i >= n - 1) return hold(keys.values.back());
   }
+  KeyAccess<T> a(keys, loop, length);
   float t0, t1, t2, t3;
   T p0, p1, p2, p3;
   a.At(i, t1, p1);
   a.At(i + 1, t2, p2);
-  float d = t2 - t1;
-  float u = d > 1e-6f ? std::clamp((t - t1) / d, 0.0f, 1.0f) : 1.0f;
-  if (interpolation == EInterpolation::Linear) return Mix(p1, p2, u);
+  if constexpr (std::is_same_v<T, Quaternion>) p2 = Aligned(p2, p1);
+  s.start = t1;
+  s.span = t2 - t1;
+  ToLanes(p1, s.p1);
+  ToLanes(p2, s.p2);
+  if (interpolation == EInterpolation::Linear) {
+    s.kind = Segment::Linear;
+    return s;
+  }
+  s.kind = Segment::Smooth;
   a.At(i - 1, t0, p0);
   a.At(i + 2, t3, p3);
   if constexpr (std::is_same_v<T, Quaternion>) {
     p0 = Aligned(p0, p1);
-    p2 = Aligned(p2, p1);
     p3 = Aligned(p3, p2);
-    Q4 r = Hermite(Q4{p0.x, p0.y, p0.z, p0.w}, Q4{p1.x, p1.y, p1.z, p1.w}, Q4{p2.x, p2.y, p2.z, p2.w},
-                   Q4{p3.x, p3.y, p3.z, p3.w}, t0, t1, t2, t3, u);
-    return Quaternion::Normalize({r.x, r.y, r.z, r.w});
-  } else {
-    return Hermite(p0, p1, p2, p3, t0, t1, t2, t3, u);
   }
+  Tangent(p0, p2, s.span, t2 - t0, s.m1);
+  Tangent(p1, p3, s.span, t3 - t1, s.m2);
+  return s;
+}
+
+// A segment's value at time t, in lanes (a rotation's not normalised yet).
+inline void Evaluate(const Segment& s, float t, float* o) {
+  if (s.kind == Segment::Hold) {
+    for (int l = 0; l < 4; ++l) o[l] = s.p1[l];
+    return;
+  }
+  const float u = s.span > 1e-6f ? std::clamp((t - s.start) / s.span, 0.0f, 1.0f) : 1.0f;
+  if (s.kind == Segment::Linear) {
+    for (int l = 0; l < 4; ++l) o[l] = s.p1[l] + (s.p2[l] - s.p1[l]) * u;
+    return;
+  }
+  const float u2 = u * u, u3 = u2 * u;
+  const float h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+  for (int l = 0; l < 4; ++l) o[l] = s.p1[l] * h00 + s.m1[l] * h10 + s.p2[l] * h01 + s.m2[l] * h11;
+}
+
+inline Vector3 AsVector(const float* v) { return {v[0], v[1], v[2]}; }
+// A held rotation is a key as it was read; a blend of keys is normalised.
+inline Quaternion AsRotation(const Segment& s, const float* v) {
+  const Quaternion q(v[0], v[1], v[2], v[3]);
+  return s.kind == Segment::Hold ? q : Quaternion::Normalize(q);
+}
+
+template <typename T>
+T FromLanes(const Segment& s, const float* v) {
+  if constexpr (std::is_same_v<T, Quaternion>)
+    return AsRotation(s, v);
+  else if constexpr (std::is_same_v<T, Vector3>)
+    return AsVector(v);
+  else
+    return v[0];
+}
+
+// The index of the first key after t: the segment t lies in (0 before the first key, n after the
+// last).
+inline std::uint32_t SegmentIndex(const float* times, std::uint32_t n, float t) {
+  return static_cast<std::uint32_t>(std::upper_bound(times, times + n, t) - times);
+}
+
+// Whether t lies in segment j of keys `times`.
+inline bool InSegment(const float* times, std::uint32_t n, std::uint32_t j, float t) {
+  return j <= n && (j == 0 || times[j - 1] <= t) && (j == n || t < times[j]);
+}
+
+template <typename T>
+T SampleKeys(const Keyframes<T>& keys, float t, EInterpolation interpolation, bool loop, float length) {
+  const auto n = static_cast<std::uint32_t>(keys.times.size());
+  const int i = static_cast<int>(SegmentIndex(keys.times.data(), n, t)) - 1;
+  const Segment s = SegmentOf(keys, i, interpolation, loop, length);
+  float v[4];
+  Evaluate(s, t, v);
+  return FromLanes<T>(s, v);
 }
 
 }  // namespace
@@ -163,6 +230,7 @@ AnimationClip::AnimationClip(std::string name, float length, EWrapMode wrap)
     : _name(std::move(name)), _length(length > 1e-3f ? length : 1e-3f), _wrap(wrap) {}
 
 TransformCurve& AnimationClip::AddCurve(CurveTarget target) {
+  _finished = false;
   _curves.push_back({});
   _curves.back().target = std::move(target);
   return _curves.back();
@@ -202,7 +270,70 @@ float AnimationClip::Sample(const Keyframes<float>& keys, float t, EInterpolatio
   return SampleKeys(keys, t, interpolation, loop, length);
 }
 
-void AnimationClip::SamplePose(float t, bool loop, const int* slots, BonePose* pose) const {
+void AnimationClip::Finish() {
+  _channels.clear();
+  _times.clear();
+  _segments.clear();
+  for (std::size_t i = 0; i < _curves.size(); ++i) {
+    const TransformCurve& c = _curves[i];
+    auto add = [&](const auto& keys, EChannel channel) {
+      if (keys.Empty()) return;
+      Channel ch{static_cast<std::uint32_t>(i),
+                 channel,
+                 static_cast<std::uint32_t>(_times.size()),
+                 static_cast<std::uint32_t>(keys.times.size()),
+                 {}};
+      _times.insert(_times.end(), keys.times.begin(), keys.times.end());
+      const int n = static_cast<int>(ch.keys);
+      for (int table = 0; table < 2; ++table) {
+        ch.segments[table] = static_cast<std::uint32_t>(_segments.size());
+        for (int j = 0; j <= n; ++j) _segments.push_back(SegmentOf(keys, j - 1, c.interpolation, table == 0, _length));
+      }
+      _channels.push_back(ch);
+    };
+    add(c.rotation, EChannel::Rotation);
+    add(c.position, EChannel::Position);
+    add(c.scale, EChannel::Scale);
+  }
+  _finished = true;
+}
+
+void AnimationClip::SamplePose(float t, bool loop, const int* slots, BonePose* pose, std::uint32_t* cursors) const {
+  if (!_finished) {
+    SampleCurves(t, loop, slots, pose);
+    return;
+  }
+  const std::size_t table = loop ? 0 : 1;
+  const float* times = _times.data();
+  const Segment* segments = _segments.data();
+  for (std::size_t c = 0, n = _channels.size(); c < n; ++c) {
+    const Channel& ch = _channels[c];
+    const int slot = slots[ch.curve];
+    if (slot < 0) continue;
+    // Mostly still the segment of the last frame, else the next one.
+    const float* keys = times + ch.times;
+    std::uint32_t j = cursors ? cursors[c] : 0;
+    if (!InSegment(keys, ch.keys, j, t) && !InSegment(keys, ch.keys, ++j, t)) j = SegmentIndex(keys, ch.keys, t);
+    if (cursors) cursors[c] = j;
+    const Segment& s = segments[ch.segments[table] + j];
+    float v[4];
+    Evaluate(s, t, v);
+    BonePose& p = pose[slot];
+    switch (ch.channel) {
+      case EChannel::Rotation:
+        p.rotation = AsRotation(s, v);
+        break;
+      case EChannel::Position:
+        p.position = AsVector(v);
+        break;
+      case EChannel::Scale:
+        p.scale = AsVector(v);
+        break;
+    }
+  }
+}
+
+void AnimationClip::SampleCurves(float t, bool loop, const int* slots, BonePose* pose) const {
   for (std::size_t i = 0, n = _curves.size(); i < n; ++i) {
     int slot = slots[i];
     if (slot < 0) continue;
@@ -302,6 +433,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const json& doc, std::str
         clip->AddEvent(t, e["name"].get<std::string>());
       }
     }
+    clip->Finish();
     return clip;
   } catch (const ReadError& e) {
     if (error) *error = e.what;

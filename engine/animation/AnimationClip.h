@@ -103,7 +103,14 @@ class AnimationClip {
 
   // Samples every curve at clip time `t` into `pose`: curve i writes pose[slots[i]] (a slot of -1
   // is skipped). Allocates nothing.
-  void SamplePose(float t, bool loop, const int* slots, BonePose* pose) const;
+  void SamplePose(float t, bool loop, const int* slots, BonePose* pose) const {
+    SamplePose(t, loop, slots, pose, nullptr);
+  }
+  // The same, keeping in `cursors` (ChannelCount() of them; any values at first) the segment each
+  // channel was found in, so that a play moving on a little each frame finds its keys at once.
+  void SamplePose(float t, bool loop, const int* slots, BonePose* pose, std::uint32_t* cursors) const;
+  // The channels SamplePose walks: a curve's position, rotation and scale, each that has keys.
+  std::size_t ChannelCount() const { return _channels.size(); }
   float SampleFloat(std::size_t curve, float t, bool loop) const;
 
   // Calls `fire(event)` for every event passed when the clip time goes from `from` to `to` (times
@@ -117,19 +124,53 @@ class AnimationClip {
                            float length);
   static float Sample(const Keyframes<float>& keys, float t, EInterpolation interpolation, bool loop, float length);
 
-  // Built in code (tests, tools).
+  // Built in code (tests, tools). Once its last key is in, Finish() lays the curves out for
+  // sampling; until then (and after another AddCurve) SamplePose reads the curves key by key.
   AnimationClip(std::string name, float length, EWrapMode wrap);
   TransformCurve& AddCurve(CurveTarget target);
   FloatCurve& AddFloat(std::string name);
   void AddEvent(float time, std::string name);
+  void Finish();
+
+  // One stretch between two keys of a channel, ready to evaluate: its keys' values (a rotation's
+  // already turned to the same hemisphere), their tangents for a smooth curve, where it starts and
+  // how long it lasts. Vectors use lanes x, y, z of the four.
+  struct Segment {
+    enum EKind : std::uint32_t { Hold, Linear, Smooth };
+    alignas(16) float p1[4];
+    float m1[4];
+    float p2[4];
+    float m2[4];
+    float start;
+    float span;
+    EKind kind;
+  };
 
  private:
+  enum class EChannel : std::uint32_t { Position, Rotation, Scale };
+  // A channel's n keys are _times[times .. times + n); the segment before key j (j = 0 .. n, the
+  // ones past either end included) is _segments[segments[loop ? 0 : 1] + j].
+  struct Channel {
+    std::uint32_t curve;
+    EChannel channel;
+    std::uint32_t times;
+    std::uint32_t keys;
+    std::uint32_t segments[2];
+  };
+  void SampleCurves(float t, bool loop, const int* slots, BonePose* pose) const;
+
   std::string _name;
   float _length = 1.0f;
   EWrapMode _wrap = EWrapMode::Loop;
   std::vector<TransformCurve> _curves;
   std::vector<FloatCurve> _floats;
   std::vector<AnimationEvent> _events;  // by time
+  // The sampling layout Finish() made: every channel's key times in one list, its segments, looped
+  // and clamped, in another.
+  std::vector<Channel> _channels;
+  std::vector<float> _times;
+  std::vector<Segment> _segments;
+  bool _finished = false;
 };
 
 // A name's id, as parameters, states and events are looked up by: FNV-1a, 32 bits.

@@ -87,17 +87,21 @@ Transform* FindDescendant(Transform& root, std::string_view name) {
   return nullptr;
 }
 
-Quaternion Aligned(Quaternion q, Quaternion reference) {
+inline Quaternion Aligned(Quaternion q, Quaternion reference) {
   return Quaternion::Dot(q, reference) < 0.0f ? Quaternion(-q.x, -q.y, -q.z, -q.w) : q;
 }
 
-void Blend(BonePose& into, const BonePose& to, float w) {
-  into.position = into.position + (to.position - into.position) * w;
-  into.scale = into.scale + (to.scale - into.scale) * w;
-  Quaternion b = Aligned(to.rotation, into.rotation);
-  Quaternion a = into.rotation;
-  into.rotation = Quaternion::Normalize(
-      {a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w, a.w + (b.w - a.w) * w});
+// Blends the channels of a slot some clip moves; the others hold the rig's pose on both sides, and
+// are never written.
+inline void Blend(BonePose& into, const BonePose& to, float w, const AnimatorSlot& slot) {
+  if (slot.position) into.position = into.position + (to.position - into.position) * w;
+  if (slot.scale) into.scale = into.scale + (to.scale - into.scale) * w;
+  if (slot.rotation) {
+    Quaternion b = Aligned(to.rotation, into.rotation);
+    Quaternion a = into.rotation;
+    into.rotation = Quaternion::Normalize(
+        {a.x + (b.x - a.x) * w, a.y + (b.y - a.y) * w, a.z + (b.z - a.z) * w, a.w + (b.w - a.w) * w});
+  }
 }
 
 constexpr std::array<std::array<EHumanBodyBones, 3>, 4> LIMBS = {{
@@ -203,6 +207,9 @@ bool Animator::Bind() {
     const AnimatorControllerParameter& p = c.Parameters()[i];
     _params[i] = {p.defaultFloat, p.defaultInt, p.type == ETrigger ? false : p.defaultBool};
   }
+  std::size_t channels = 0;
+  for (const auto& clip : c.Clips())
+    if (clip) channels = std::max(channels, clip->ChannelCount());
   _layers.assign(c.Layers().size(), {});
   _stateBase.assign(c.Layers().size(), 0);
   _behaviourRanges.clear();
@@ -214,6 +221,8 @@ bool Animator::Bind() {
     L.current = {layer.entry, 0.0f, 0.0f, true};
     L.output = _defaults;
     L.frozen = _defaults;
+    L.currentCursors.assign(channels, 0);
+    L.nextCursors.assign(channels, 0);
     _stateBase[l] = static_cast<int>(_behaviourRanges.size());
     for (const AnimatorState& s : layer.states) {
       int first = static_cast<int>(_behaviours.size());
@@ -460,6 +469,7 @@ void Animator::StartTransition(int layer, int state, float duration, float offse
     L.sourceFrozen = true;
     if (!L.currentExited) ExitState(layer, L.current);
     L.current = L.next;
+    L.currentCursors.swap(L.nextCursors);
     L.currentExited = false;
     L.inTransition = false;
   }
@@ -482,6 +492,7 @@ void Animator::FinishTransition(int layer) {
   LayerRuntime& L = _layers[static_cast<std::size_t>(layer)];
   if (!L.currentExited) ExitState(layer, L.current);
   L.current = L.next;
+  L.currentCursors.swap(L.nextCursors);
   L.next = {};
   L.inTransition = false;
   L.sourceFrozen = false;
@@ -530,13 +541,14 @@ void Animator::UpdateLayer(int layer, float dt) {
 void Animator::SampleLayer(int layer) {
   LayerRuntime& L = _layers[static_cast<std::size_t>(layer)];
   const AnimatorControllerLayer& def = _bound->Layers()[static_cast<std::size_t>(layer)];
-  auto sample = [&](const Playing& p, std::vector<BonePose>& into, float floatWeight) {
+  auto sample = [&](const Playing& p, std::vector<BonePose>& into, std::vector<std::uint32_t>& cursors,
+                    float floatWeight) {
     std::copy(_defaults.begin(), _defaults.end(), into.begin());
     const AnimatorState& s = def.states[static_cast<std::size_t>(p.state)];
     if (s.clip < 0) return;
     const AnimationClip& clip = *_bound->Clips()[static_cast<std::size_t>(s.clip)];
     const float t = clip.ClipTime(p.time, s.loop);
-    clip.SamplePose(t, s.loop, _bound->CurveSlots(s.clip).data(), into.data());
+    clip.SamplePose(t, s.loop, _bound->CurveSlots(s.clip).data(), into.data(), cursors.data());
     // Float curves drive the float parameters of their names.
     for (std::size_t i = 0; i < clip.Floats().size(); ++i) {
       int param = _bound->FindParameter(clip.Floats()[i].nameHash);
@@ -546,16 +558,17 @@ void Animator::SampleLayer(int layer) {
     }
   };
   if (!L.inTransition) {
-    sample(L.current, L.output, 1.0f);
+    sample(L.current, L.output, L.currentCursors, 1.0f);
     return;
   }
   const float w = L.transitionDuration > 0.0f ? Mathf::Clamp01(L.transitionElapsed / L.transitionDuration) : 1.0f;
   if (L.sourceFrozen)
     std::copy(L.frozen.begin(), L.frozen.end(), L.output.begin());
   else
-    sample(L.current, L.output, 1.0f);
-  sample(L.next, _scratch, w);
-  for (std::size_t i = 0, n = L.output.size(); i < n; ++i) Blend(L.output[i], _scratch[i], w);
+    sample(L.current, L.output, L.currentCursors, 1.0f);
+  sample(L.next, _scratch, L.nextCursors, w);
+  const AnimatorSlot* slots = _bound->Slots().data();
+  for (std::size_t i = 0, n = L.output.size(); i < n; ++i) Blend(L.output[i], _scratch[i], w, slots[i]);
 }
 
 void Animator::WritePose() {
@@ -618,8 +631,10 @@ void Animator::Evaluate(float deltaTime) {
     if (l == 0) {
       std::copy(L.output.begin(), L.output.end(), _pose.begin());
     } else if (L.weight > 0.0f) {
-      for (int slot : _bound->Layers()[static_cast<std::size_t>(l)].slots)
-        Blend(_pose[static_cast<std::size_t>(slot)], L.output[static_cast<std::size_t>(slot)], L.weight);
+      for (int slot : _bound->Layers()[static_cast<std::size_t>(l)].slots) {
+        const auto i = static_cast<std::size_t>(slot);
+        Blend(_pose[i], L.output[i], L.weight, _bound->Slots()[i]);
+      }
     }
   }
   WritePose();

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -224,6 +225,9 @@ class Animator final : public Component {
     float pendingOffset = 0.0f;
     std::vector<BonePose> frozen;  // the held pose of a fade
     std::vector<BonePose> output;  // this layer's pose of the last evaluation
+    // Where the current and the next state's clips found their keys last (AnimationClip::SamplePose).
+    std::vector<std::uint32_t> currentCursors;
+    std::vector<std::uint32_t> nextCursors;
   };
   struct IKGoal {
     Vector3 position;

@@ -17,6 +17,9 @@ struct AudioSettings {
   // Loopback only: keep what is rendered in memory (tests), or write it to this WAV file.
   bool capture = false;
   std::filesystem::path recordTo;
+  // How the mixer streams music: the mapped ring where it has one (tests ask for the queued buffers
+  // to run over both).
+  EStreamPath streamPath = EStreamPath::Mapped;
 };
 
 // The audio front of the current world: its back end, its sources and listeners, the global pause
@@ -26,7 +29,8 @@ struct AudioSettings {
 //
 //   LateUpdate (order 1000)  positioned sources and the listener follow their objects, then the back
 //                            end's frame: streams refilled, ended voices freed, ramped stops finished;
-//                            the loopback device renders the frame's unscaled duration of sound.
+//                            the loopback device renders the frame's unscaled duration of sound;
+//                            sources whose voice moved on to their next clip take it as theirs.
 //
 // Going to the background (Application::OnPause) pauses every source; coming back resumes those
 // that were playing.

@@ -16,6 +16,13 @@ enum class EAudioMode {
   Loopback,  // OpenAL Soft mixing into memory: tests and recordings
 };
 
+// How an OpenAL device streams music to its mixer. Mapped: one looping ring buffer per stream,
+// written in place while it plays (OpenAL Soft's mapped buffers, float samples). Queued: a few
+// buffers per stream, unqueued once played and queued again refilled; the path of a mixer without
+// mapped or float buffers. A device asked for the mapped path takes the queued one where its mixer
+// cannot map.
+enum class EStreamPath { Mapped, Queued };
+
 // A playing clip on a back end. Zero is none; a stopped voice's handle reads as ended at once.
 using VoiceHandle = std::uint32_t;
 
@@ -59,6 +66,20 @@ class AudioDevice {
   // The playing position in seconds within the clip.
   virtual double Time(VoiceHandle voice) const = 0;
   virtual void SetTime(VoiceHandle voice, double seconds) = 0;
+  // The clip that follows the voice's clip without a gap once it ends (nullptr: none); the voice then
+  // plays it as its own, and ClipChanges counts up. False when this back end cannot follow with it
+  // (on the mixers: clips in memory, a different rate, or the clip's end already decoded); nothing
+  // follows then and the voice ends with its clip.
+  virtual bool SetNext(VoiceHandle voice, const std::shared_ptr<AudioClip>& clip) {
+    (void)voice;
+    (void)clip;
+    return false;
+  }
+  // How many times the voice moved on to its next clip.
+  virtual std::uint32_t ClipChanges(VoiceHandle voice) const {
+    (void)voice;
+    return 0;
+  }
 
   virtual void SetListener(Vector3 position, Vector3 forward, Vector3 up) = 0;
   // The gain of everything (the global volume).

@@ -49,6 +49,8 @@ void AudioSource::Play() {
   if (_voice) device.Stop(_voice);
   _voice = 0;
   _paused = false;
+  _next.reset();
+  _changes = 0;
   if (!_clip || !IsActiveAndEnabled()) return;
   Audio::Register(*this);
   VoiceSettings s;
@@ -59,6 +61,24 @@ void AudioSource::Play() {
   s.spatial = _spatial && _clip->Channels() == 1;
   if (s.spatial) s.position = GetTransform().GetPosition();
   _voice = device.Play(_clip.Shared(), s);
+}
+
+bool AudioSource::SetNextClip(std::shared_ptr<AudioClip> clip) {
+  if (!_voice || !Audio::Device().SetNext(_voice, clip)) {
+    if (_voice && _next) Audio::Device().SetNext(_voice, nullptr);
+    _next.reset();
+    return false;
+  }
+  _next = std::move(clip);
+  return true;
+}
+
+void AudioSource::FollowVoice(AudioDevice& device) {
+  const std::uint32_t changes = device.ClipChanges(_voice);
+  if (changes == _changes) return;
+  _changes = changes;
+  if (_next) _clip = AssetRef<AudioClip>(std::string(), std::move(_next));
+  _next.reset();
 }
 
 void AudioSource::Pause() {
@@ -76,6 +96,7 @@ void AudioSource::UnPause() {
 void AudioSource::Stop() {
   if (_voice) Audio::Device().Stop(_voice);
   _voice = 0;
+  _next.reset();
   _paused = false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
@@ -36,6 +37,13 @@ class AudioSource : public Component {
 
   // Starts the clip from its beginning (from a paused or playing state too).
   void Play();
+  // The clip that follows the playing one without a gap when it ends (nullptr: none): the source then
+  // plays it as its clip, and ClipChanges counts up. False when the back end cannot (clips in memory
+  // on the mixers, or rates that differ): then nothing follows and the source ends with its clip.
+  bool SetNextClip(std::shared_ptr<AudioClip> clip);
+  const std::shared_ptr<AudioClip>& GetNextClip() const { return _next; }
+  // How many times, since Play, the source moved on to its next clip.
+  std::uint32_t ClipChanges() const { return _changes; }
   // Holds the sound where it is; UnPause goes on from there.
   void Pause();
   void UnPause();
@@ -59,6 +67,8 @@ class AudioSource : public Component {
   float Gain() const { return _mute ? 0.0f : _volume; }
   // Applies the global pause to the voice.
   void ApplyHold(bool holding);
+  // Takes the next clip as its own once the voice moved on to it (the frame's audio step).
+  void FollowVoice(AudioDevice& device);
 
   AssetRef<AudioClip> _clip;
   float _volume = 1.0f;
@@ -69,6 +79,8 @@ class AudioSource : public Component {
   bool _spatial = false;
 
   VoiceHandle _voice = 0;
+  std::shared_ptr<AudioClip> _next;
+  std::uint32_t _changes = 0;
   bool _paused = false;
   int _registryIndex = -1;
 };

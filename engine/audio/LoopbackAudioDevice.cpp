@@ -31,7 +31,7 @@ const LoopbackFunctions& Functions() {
 
 }  // namespace
 
-std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, std::string& error) {
+std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, std::string& error, EStreamPath path) {
   const LoopbackFunctions& f = Functions();
   if (!f.open || !f.supported || !f.render) {
     error = "the mixer has no loopback device";
@@ -47,7 +47,9 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     alcCloseDevice(device);
     return nullptr;
   }
-  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold.
+  // Plain stereo panning, no head-related filtering: what is rendered is what the clips hold. The
+  // mixer's limiter stays off here (it would make the mixing six times as dear): the clips' levels
+  // keep the mix below full scale, as a test shows on this device.
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT,
@@ -63,11 +65,11 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     alcCloseDevice(device);
     return nullptr;
   }
-  return std::unique_ptr<LoopbackAudioDevice>(new LoopbackAudioDevice(device, context, frequency));
+  return std::unique_ptr<LoopbackAudioDevice>(new LoopbackAudioDevice(device, context, frequency, path));
 }
 
-LoopbackAudioDevice::LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency)
-    : OpenAlAudioDevice(device, context, true, "loopback mixer") {
+LoopbackAudioDevice::LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency, EStreamPath path)
+    : OpenAlAudioDevice(device, context, true, "loopback mixer", path) {
   _frequency = frequency;
   _slice.resize(static_cast<std::size_t>(SLICE_FRAMES) * CHANNELS);
 }

@@ -36,6 +36,8 @@ VoiceHandle NullAudioDevice::Play(const std::shared_ptr<AudioClip>& clip, const 
     v.loop = settings.loop;
     v.pitch = settings.pitch;
     v.length = clip->Length();
+    v.nextLength = 0.0;
+    v.changes = 0;
     v.time = std::fmod(std::max(0.0, settings.offsetSeconds), v.length);
     return MakeHandle(i, v.generation);
   }
@@ -72,6 +74,18 @@ void NullAudioDevice::SetTime(VoiceHandle voice, double seconds) {
   if (Voice* v = Find(voice)) v->time = std::clamp(seconds, 0.0, v->length);
 }
 
+bool NullAudioDevice::SetNext(VoiceHandle voice, const std::shared_ptr<AudioClip>& clip) {
+  Voice* v = Find(voice);
+  if (!v || (clip && !clip->IsValid())) return false;
+  v->nextLength = clip ? clip->Length() : 0.0;
+  return true;
+}
+
+std::uint32_t NullAudioDevice::ClipChanges(VoiceHandle voice) const {
+  const Voice* v = Find(voice);
+  return v ? v->changes : 0;
+}
+
 void NullAudioDevice::Update(float unscaledDeltaSeconds) {
   for (std::size_t i = 0; i < _voices.size(); ++i) {
     Voice& v = _voices[i];
@@ -80,6 +94,11 @@ void NullAudioDevice::Update(float unscaledDeltaSeconds) {
     if (v.time < v.length) continue;
     if (v.loop) {
       v.time = std::fmod(v.time, v.length);
+    } else if (v.nextLength > 0.0) {
+      v.time = std::min(v.time - v.length, v.nextLength);
+      v.length = v.nextLength;
+      v.nextLength = 0.0;
+      ++v.changes;
     } else {
       Stop(MakeHandle(i, v.generation));
     }

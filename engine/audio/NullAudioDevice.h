@@ -27,6 +27,8 @@ class NullAudioDevice final : public AudioDevice {
   bool IsAlive(VoiceHandle voice) const override;
   double Time(VoiceHandle voice) const override;
   void SetTime(VoiceHandle voice, double seconds) override;
+  bool SetNext(VoiceHandle voice, const std::shared_ptr<AudioClip>& clip) override;
+  std::uint32_t ClipChanges(VoiceHandle voice) const override;
   void SetListener(Vector3, Vector3, Vector3) override {}
   void SetMasterGain(float) override {}
   void Update(float unscaledDeltaSeconds) override;
@@ -41,6 +43,8 @@ class NullAudioDevice final : public AudioDevice {
     float pitch = 1.0f;
     double time = 0.0;
     double length = 0.0;
+    double nextLength = 0.0;  // the clip that follows, when there is one
+    std::uint32_t changes = 0;
   };
   Voice* Find(VoiceHandle handle);
   const Voice* Find(VoiceHandle handle) const;

@@ -105,12 +105,6 @@ Quaternion Quaternion::Inverse(Quaternion q) {
   return {-q.x / n, -q.y / n, -q.z / n, q.w / n};
 }
 
-Quaternion Quaternion::Normalize(Quaternion q) {
-  float m = std::sqrt(Dot(q, q));
-  if (m < 1e-12f) return Identity();
-  return {q.x / m, q.y / m, q.z / m, q.w / m};
-}
-
 float Quaternion::Angle(Quaternion a, Quaternion b) {
   float d = std::fabs(Dot(a.Normalized(), b.Normalized()));
   if (d > 1.0f - 1e-6f) return 0.0f;

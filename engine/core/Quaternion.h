@@ -1,4 +1,6 @@
 #pragma once
+#include <cmath>
+
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -22,7 +24,12 @@ struct Quaternion {
   static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3::Up());
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
   static Quaternion Inverse(Quaternion q);
-  static Quaternion Normalize(Quaternion q);
+  // Inline: the animator and the transforms normalise several times a bone a frame.
+  static Quaternion Normalize(Quaternion q) {
+    const float m = std::sqrt(Dot(q, q));
+    if (m < 1e-12f) return Identity();
+    return {q.x / m, q.y / m, q.z / m, q.w / m};
+  }
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
   // Angle in degrees between two orientations.
   static float Angle(Quaternion a, Quaternion b);

@@ -11,29 +11,10 @@ namespace engine {
 
 Transform::Transform() { _receivesCalls = false; }
 
-void Transform::MarkDirty() {
-  _localDirty = true;
-  ++_version;
-  ++_epoch;
-}
-
 std::uint64_t Transform::ChangeVersion() const {
   std::uint64_t v = _version;
   for (Transform* p = GetParent(); p; p = p->GetParent()) v += p->_version;
   return v;
-}
-
-void Transform::SetLocalPosition(Vector3 p) {
-  _localPosition = p;
-  MarkDirty();
-}
-void Transform::SetLocalRotation(Quaternion q) {
-  _localRotation = q.Normalized();
-  MarkDirty();
-}
-void Transform::SetLocalScale(Vector3 s) {
-  _localScale = s;
-  MarkDirty();
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {

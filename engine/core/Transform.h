@@ -16,12 +16,22 @@ class Transform : public Component {
 
   Transform();
 
+  // The local setters are inline: the animator sets every bone of every character each frame.
   Vector3 GetLocalPosition() const { return _localPosition; }
-  void SetLocalPosition(Vector3 p);
+  void SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    MarkDirty();
+  }
   Quaternion GetLocalRotation() const { return _localRotation; }
-  void SetLocalRotation(Quaternion q);
+  void SetLocalRotation(Quaternion q) {
+    _localRotation = q.Normalized();
+    MarkDirty();
+  }
   Vector3 GetLocalScale() const { return _localScale; }
-  void SetLocalScale(Vector3 s);
+  void SetLocalScale(Vector3 s) {
+    _localScale = s;
+    MarkDirty();
+  }
   Vector3 GetLocalEulerAngles() const { return _localRotation.EulerAngles(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
@@ -78,7 +88,11 @@ class Transform : public Component {
   // The pose relative to the parent as a matrix; a derived transform may place itself otherwise.
   virtual Matrix4x4 LocalMatrix() const { return Matrix4x4::TRS(_localPosition, _localRotation, _localScale); }
   // The local pose changed: the world matrices of this transform and its subtree are out of date.
-  void MarkDirty();
+  void MarkDirty() {
+    _localDirty = true;
+    ++_version;
+    ++_epoch;
+  }
 
  private:
   // Brings the world matrix up to date, parents first.

@@ -89,7 +89,18 @@ void AudioManager::StartMusic(const ClipPtr& clip) {
     // A faded stop left the target at 0: a new play comes back to the music's volume.
     fader->SetTargetVolume(_musicVolume);
     fader->Play(clip, _musicVolume, false);
+    _queuedIndex = -1;
+    _seenChanges = 0;
+    if (engine::AudioSource* source = fader->GetAudioSource()) QueueNextMusic(*source);
   }
+}
+
+void AudioManager::QueueNextMusic(engine::AudioSource& source) {
+  if (_musics.empty()) return;
+  const int next = (_musicIndex + 1) % static_cast<int>(_musics.size());
+  const ClipPtr& clip = _musics[static_cast<std::size_t>(next)];
+  if (next == _queuedIndex && source.GetNextClip() == clip) return;
+  _queuedIndex = source.SetNextClip(clip) ? next : -1;
 }
 
 void AudioManager::PlayMusic(std::string_view clipName, bool queue) {
@@ -122,7 +133,18 @@ void AudioManager::UpdateMusic() {
   AudioSourceFader* fader = _musicSource.Get();
   if (_musics.empty() || !_isPlayingMusic || !fader) return;
   engine::AudioSource* source = fader->GetAudioSource();
-  if (source && source->IsPlaying()) return;
+  if (source && source->ClipChanges() != _seenChanges) {
+    // The source went on into the queued clip by itself.
+    _seenChanges = source->ClipChanges();
+    if (_queuedIndex >= 0 && _queuedIndex < static_cast<int>(_musics.size())) _musicIndex = _queuedIndex;
+    _queuedIndex = -1;
+    _currentMusic = source->GetClip();
+    fader->Follow(_currentMusic);
+  }
+  if (source && source->IsPlaying()) {
+    QueueNextMusic(*source);  // the playlist may have grown
+    return;
+  }
   _musicIndex = (_musicIndex + 1) % static_cast<int>(_musics.size());
   StartMusic(_musics[static_cast<std::size_t>(_musicIndex)]);
 }

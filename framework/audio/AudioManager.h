@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ namespace framework {
 //
 // The music fader's target volume starts at `_defaultMusicVolume` and follows ChangeMusicVolume;
 // every music play starts at that volume, also after a faded StopMusic (which fades the target to 0).
+//
+// The playlist's next clip is queued behind the playing one on the music source, so that where the
+// back end can (streamed clips of one rate) it follows without a gap, and the playlist moves on in the
+// frame after the source went into it; elsewhere the next clip starts in the frame after one ended.
 class AudioManager : public MonoSingleton<AudioManager> {
   HN_TYPE(AudioManager, MonoSingleton<AudioManager>)
 
@@ -90,6 +95,8 @@ class AudioManager : public MonoSingleton<AudioManager> {
   AudioSourceFader* GetAvailable(Pool& pool, const char* name, bool loop);
   AudioSourceFader* MakeSource(const char* name, bool loop, bool mute);
   void StartMusic(const ClipPtr& clip);
+  // Queues the playlist's next clip behind the playing one, so that it follows without a gap.
+  void QueueNextMusic(engine::AudioSource& source);
   static void Stop(Pool& pool, const engine::AudioClip* clip, bool fade);
   static const ClipPtr* Find(const std::vector<ClipPtr>& library, std::string_view name);
   void HandleMusicChanged(bool isOn);
@@ -104,7 +111,9 @@ class AudioManager : public MonoSingleton<AudioManager> {
   Pool _ambientSources;
   std::vector<ClipPtr> _musics;
   int _musicIndex = 0;
-  float _musicVolume = 1.0f;  // the music's volume: _defaultMusicVolume, then ChangeMusicVolume's
+  int _queuedIndex = -1;           // the playlist's clip queued behind the playing one, or -1
+  std::uint32_t _seenChanges = 0;  // the music source's clip changes the playlist has followed
+  float _musicVolume = 1.0f;       // the music's volume: _defaultMusicVolume, then ChangeMusicVolume's
   engine::EventSubscription _musicChanged;
   engine::EventSubscription _soundChanged;
 };

@@ -29,6 +29,14 @@ void AudioSourceFader::Play(const std::shared_ptr<engine::AudioClip>& clip, floa
   _wantToStop = false;
 }
 
+void AudioSourceFader::Follow(const std::shared_ptr<engine::AudioClip>& clip) {
+  engine::AudioSource* source = _audioSource.Get();
+  if (!source) return;
+  source->SetVolume(_targetVolume);
+  if (clip && GetSceneObject().GetName() != clip->Name()) GetSceneObject().SetName(clip->Name());
+  _wantToStop = false;
+}
+
 void AudioSourceFader::Stop(bool fade) {
   engine::AudioSource* source = _audioSource.Get();
   if (!fade) {

@@ -18,6 +18,9 @@ class AudioSourceFader : public engine::Component {
   void Play(const std::shared_ptr<engine::AudioClip>& clip) { Play(clip, _targetVolume, false); }
   // Plays the clip from its start; with `fade` it rises from silence toward `volume`.
   void Play(const std::shared_ptr<engine::AudioClip>& clip, float volume, bool fade);
+  // The source went on by itself into `clip`, queued behind the one it played: as Play at the target
+  // volume, without starting the source again.
+  void Follow(const std::shared_ptr<engine::AudioClip>& clip);
   // Stops at once, or fades out and then stops (the source counts as playing until then).
   void Stop(bool fade);
 

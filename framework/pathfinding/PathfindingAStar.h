@@ -1,10 +1,9 @@
 #pragma once
-#include <limits>
 #include <vector>
 
+#include "framework/pathfinding/GridAStar.h"
 #include "framework/pathfinding/GridWalk.h"
 #include "framework/pathfinding/Matrix.h"
-#include "framework/pathfinding/OpenList.h"
 
 namespace framework {
 
@@ -12,12 +11,20 @@ namespace framework {
 // eight. The search writes its bookkeeping into the tiles and ends the first time the destination
 // is seen next to the tile being expanded, so with CrossMove the path is not always the cheapest.
 // One search at a time per object and per grid; the object can be reused for any number of searches.
+//
+// After a search every tile of the grid holds its indices and, unless the search reached it, no
+// parent and F, G, H unreached. The search keeps its own bookkeeping and copies it into a tile when it
+// scores it. On a grid new to the object (another matrix, size or storage than its last search's) it
+// numbers and clears every tile first; on the grid of its last search it clears, once done, only the
+// tiles that search wrote and this one did not. So a grid searched by several objects in turn, or
+// tiles swapped into the matrix between two searches, may keep older bookkeeping in tiles the latest
+// search did not reach; the paths never depend on it.
 class PathfindingAStar {
  public:
   // The F, G and H of a tile not reached yet.
-  static constexpr float UNREACHED = std::numeric_limits<float>::max();
-  static constexpr float STRAIGHT_COST = 1.0f;
-  static constexpr float DIAGONAL_COST = 1.414f;
+  static constexpr float UNREACHED = GridAStar::UNREACHED;
+  static constexpr float STRAIGHT_COST = GridAStar::STRAIGHT_COST;
+  static constexpr float DIAGONAL_COST = GridAStar::DIAGONAL_COST;
 
   // A cell of the caller's grid. Row, Column, Parent, F, G and H are written by the search;
   // IsObstacle is the caller's.
@@ -60,13 +67,14 @@ class PathfindingAStar {
     void SetH(float h) override { _h = h; }
 
    private:
+    // Laid out without padding between members: 40 bytes with the table pointer, not 48.
+    ITile* _parent = nullptr;
     int _row = 0;
     int _column = 0;
-    bool _obstacle = false;
-    ITile* _parent = nullptr;
     float _f = 0.0f;
     float _g = 0.0f;
     float _h = 0.0f;
+    bool _obstacle = false;
   };
 
   bool CrossMove = false;
@@ -76,25 +84,30 @@ class PathfindingAStar {
   // The coordinate form with the Row and Column of the two tiles.
   bool Search(const Matrix<ITile*>& matrix, const ITile& src, const ITile& dest, std::vector<ITile*>& result);
   // True when a path was found: `result` then holds it from the destination tile back to the source
-  // tile, both included. On false `result` is left as it was; bad end points are logged as errors.
+  // tile, both included. On false `result` is left as it was; bad end points are logged as errors, and
+  // so is a cell without a tile (looked for in the whole grid when it is new to the object, otherwise
+  // where the search goes; the tiles scored before then keep what the search wrote).
   bool Search(const Matrix<ITile*>& matrix, int srcRow, int srcColumn, int destRow, int destColumn,
               std::vector<ITile*>& result);
 
  private:
-  // Key of the open list: lowest F first, then the tile nearer the destination.
-  struct Key {
-    float f;
-    float h;
-    bool operator<(const Key& o) const { return f < o.f || (f == o.f && h < o.h); }
-  };
-
   bool IsObstacle(int row, int column) const;
-  // True when (row, column) is the destination.
-  bool TryNeighbour(ITile& from, int row, int column, bool diagonal);
+  // Whether `matrix` is the grid of the last search that wrote its tiles.
+  bool IsKnownGrid(const Matrix<ITile*>& matrix) const;
+  // Numbers every tile and clears its bookkeeping.
+  static void ResetAll(const Matrix<ITile*>& matrix);
+  // Clears the bookkeeping the last search wrote in tiles this one did not write.
+  void ClearOthers(const Matrix<ITile*>& matrix, bool found);
 
   const Matrix<ITile*>* _matrix = nullptr;
   GridWalk _walk;
-  OpenList<Key> _openList;
+  GridAStar _search;
+  // The grid whose tiles the last search wrote, and the cells it wrote.
+  const Matrix<ITile*>* _knownGrid = nullptr;
+  const ITile* const* _knownCells = nullptr;
+  int _knownRows = 0;
+  int _knownColumns = 0;
+  std::vector<int> _written;
 };
 
 }  // namespace framework

@@ -8,71 +8,57 @@ bool PathfindingAStarClassic::Search(const Matrix<int>& matrix, int srcRow, int 
   _walk.SetEnds(matrix.GetRows(), matrix.GetColumns(), srcRow, srcColumn, destRow, destColumn);
   if (!_walk.CheckEnds([this](int row, int column) { return IsObstacle(row, column); })) return false;
 
-  _tiles.Resize(matrix.GetRows(), matrix.GetColumns());
-  for (int r = 0; r < matrix.GetRows(); ++r) {
-    for (int c = 0; c < matrix.GetColumns(); ++c) {
-      Tile& tile = _tiles(r, c);
-      tile.Row = r;
-      tile.Column = c;
-    }
-  }
-
-  Tile& source = _tiles(srcRow, srcColumn);
-  source.ParentRow = srcRow;
-  source.ParentColumn = srcColumn;
-  source.F = 0.0f;
-  source.G = 0.0f;
-  source.H = 0.0f;
-  _walk.Begin(_openList, Key{0.0f, 0.0f});
-
-  bool found = false;
-  int r = 0;
-  int c = 0;
-  while (!found && _walk.Next(_openList, r, c)) {
-    const Tile& tile = _tiles(r, c);
-    found = GridWalk::ForNeighbours(r, c, CrossMove, [this, &tile](int row, int column, bool diagonal) {
-      return TryNeighbour(tile, row, column, diagonal);
-    });
-  }
+  // The search never asks about the two ends, so the exemption of ConsiderSourceDestTileIsNotObstacle
+  // has nothing to add here; the records are the search's own.
+  struct Grid {
+    const int* values;
+    int obstacle;
+    bool IsObstacle(int cell) const { return values[cell] == obstacle; }
+    void Scored(int, int, float, float, float) const {}
+    void Prefetch(int cell) const { __builtin_prefetch(values + cell); }
+  } grid{matrix.Cells().data(), ObstacleValue};
+  const int columns = matrix.GetColumns();
+  bool found = _search.Run(matrix.GetRows(), columns, srcRow * columns + srcColumn, destRow * columns + destColumn,
+                           CrossMove, grid);
   if (!found) return false;
 
   result.clear();
-  const Tile* at = &_tiles(destRow, destColumn);
-  while (at->ParentRow != at->Row || at->ParentColumn != at->Column) {
-    result.emplace_back(at->Row, at->Column);
-    at = &_tiles(at->ParentRow, at->ParentColumn);
+  for (int cell = _search.GetDest(); cell != _search.GetSrc();
+       cell = cell == _search.GetDest() ? _search.GetDestParent() : _search.GetParent(cell)) {
+    result.emplace_back(cell / columns, cell % columns);
   }
   result.emplace_back(srcRow, srcColumn);
   return true;
 }
 
+PathfindingAStarClassic::Tile PathfindingAStarClassic::GetTile(int row, int column) const {
+  Tile tile{row, column, -1, -1, UNREACHED, UNREACHED, UNREACHED};
+  const int columns = _search.GetColumns();
+  if (!_search.HasRun() || row < 0 || row >= _search.GetRows() || column < 0 || column >= columns) return tile;
+  const int cell = row * columns + column;
+  int parent = -1;
+  if (cell == _search.GetSrc()) {
+    parent = cell;
+  } else if (cell == _search.GetDest()) {
+    parent = _search.GetDestParent();
+  } else if (_search.IsReached(cell)) {
+    parent = _search.GetParent(cell);
+  }
+  if (parent >= 0) {
+    tile.ParentRow = parent / columns;
+    tile.ParentColumn = parent % columns;
+  }
+  if (cell != _search.GetDest() && _search.IsReached(cell)) {
+    tile.F = _search.GetF(cell);
+    tile.G = _search.GetG(cell);
+    tile.H = _search.GetH(cell);
+  }
+  return tile;
+}
+
 bool PathfindingAStarClassic::IsObstacle(int row, int column) const {
   if (ConsiderSourceDestTileIsNotObstacle && _walk.IsEnd(row, column)) return false;
   return (*_matrix)(row, column) == ObstacleValue;
-}
-
-bool PathfindingAStarClassic::TryNeighbour(const Tile& from, int row, int column, bool diagonal) {
-  if (!_walk.Contains(row, column)) return false;
-  Tile& tile = _tiles(row, column);
-  if (_walk.IsDestination(row, column)) {
-    tile.ParentRow = from.Row;
-    tile.ParentColumn = from.Column;
-    return true;
-  }
-  if (_walk.IsExpanded(row, column) || IsObstacle(row, column)) return false;
-
-  float g = from.G + (diagonal ? DIAGONAL_COST : STRAIGHT_COST);
-  float h = _walk.Estimate(row, column, CrossMove);
-  float f = g + h;
-  if (tile.F == UNREACHED || f < tile.F) {
-    _walk.Push(_openList, Key{f, h}, row, column);
-    tile.ParentRow = from.Row;
-    tile.ParentColumn = from.Column;
-    tile.F = f;
-    tile.G = g;
-    tile.H = h;
-  }
-  return false;
 }
 
 }  // namespace framework

@@ -1,22 +1,22 @@
 #pragma once
-#include <limits>
 #include <vector>
 
 #include "engine/core/Vector2Int.h"
+#include "framework/pathfinding/GridAStar.h"
 #include "framework/pathfinding/GridWalk.h"
 #include "framework/pathfinding/Matrix.h"
-#include "framework/pathfinding/OpenList.h"
 
 namespace framework {
 
 // The A* search of PathfindingAStar on a grid of integers, where cells equal to ObstacleValue are
-// obstacles. The grid is never written: the bookkeeping lives in the search object.
+// obstacles. The grid is never written: the bookkeeping lives in the search object, which keeps it
+// between searches and touches only the cells a search reaches.
 // One search at a time per object; the object can be reused for any number of searches.
 class PathfindingAStarClassic {
  public:
-  static constexpr float UNREACHED = std::numeric_limits<float>::max();
-  static constexpr float STRAIGHT_COST = 1.0f;
-  static constexpr float DIAGONAL_COST = 1.414f;
+  static constexpr float UNREACHED = GridAStar::UNREACHED;
+  static constexpr float STRAIGHT_COST = GridAStar::STRAIGHT_COST;
+  static constexpr float DIAGONAL_COST = GridAStar::DIAGONAL_COST;
 
   // The bookkeeping of one cell. A cell not reached has parent (-1, -1); the source is its own parent.
   struct Tile {
@@ -38,24 +38,17 @@ class PathfindingAStarClassic {
   bool Search(const Matrix<int>& matrix, int srcRow, int srcColumn, int destRow, int destColumn,
               std::vector<engine::Vector2Int>& result);
 
-  // The bookkeeping of the last search.
-  const Matrix<Tile>& GetTiles() const { return _tiles; }
+  // The bookkeeping of (row, column) after the last search that ran: a cell it did not reach, or one
+  // outside its grid, reads as not reached (parent (-1, -1), F, G and H unreached), and so does every
+  // cell before the first search. The destination has its parent once found, and no F, G or H.
+  Tile GetTile(int row, int column) const;
 
  private:
-  // Key of the open list, the F a cell had when it was listed: lowest F first, then nearer the destination.
-  struct Key {
-    float f;
-    float h;
-    bool operator<(const Key& o) const { return f < o.f || (f == o.f && h < o.h); }
-  };
-
   bool IsObstacle(int row, int column) const;
-  bool TryNeighbour(const Tile& from, int row, int column, bool diagonal);
 
   const Matrix<int>* _matrix = nullptr;
   GridWalk _walk;
-  Matrix<Tile> _tiles;
-  OpenList<Key> _openList;
+  GridAStar _search;
 };
 
 }  // namespace framework

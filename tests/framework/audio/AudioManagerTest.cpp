@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioFile.h"
 #include "engine/audio/OpenAlAudioDevice.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
@@ -20,6 +21,7 @@
 #include "framework/audio/AudioUserData.h"
 #include "framework/registry/FrameworkTypes.h"
 #include "framework/userdata/UserDataManager.h"
+#include "tests/engine/audio/AudioTestSupport.h"
 
 using namespace framework;
 using engine::PlayerLoop;
@@ -48,7 +50,8 @@ class AudioManagerTest : public ::testing::Test {
     engine::Prefs::SetStore(nullptr);
   }
 
-  void Install(engine::PrefsEntries entries, std::vector<std::shared_ptr<engine::AudioClip>> music = {}) {
+  void Install(engine::PrefsEntries entries, std::vector<std::shared_ptr<engine::AudioClip>> music = {},
+               engine::EStreamPath path = engine::EStreamPath::Mapped) {
     if (_world) engine::Audio::Shutdown();
     _world.reset();
     _world = std::make_unique<engine::World>();
@@ -59,6 +62,7 @@ class AudioManagerTest : public ::testing::Test {
     engine::AudioSettings s;
     s.mode = engine::EAudioMode::Loopback;
     s.capture = true;
+    s.streamPath = path;
     ASSERT_TRUE(engine::Audio::Start(s));
     engine::SceneManager::CreateScene("Main");
     auto* object = engine::SceneObject::Create("AudioManager");
@@ -285,4 +289,76 @@ TEST_F(AudioManagerTest, MusicPlayedAfterAFadedStopComesBackAtTheMusicsVolume) {
   manager->PlayMusic("song", false);
   Step(3);
   EXPECT_NEAR(Level(), level, 0.02 * level);
+}
+
+// The longest run of exact zeros in the left channel of [from, to).
+std::int64_t LongestSilence(const std::vector<float>& stereo, std::int64_t from, std::int64_t to) {
+  std::int64_t longest = 0, run = 0;
+  for (std::int64_t i = from; i < to; ++i) {
+    run = stereo[static_cast<std::size_t>(2 * i)] == 0.0f ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// Music streamed one way or the other.
+class AudioManagerStreamTest : public AudioManagerTest, public ::testing::WithParamInterface<engine::EStreamPath> {};
+INSTANTIATE_TEST_SUITE_P(BothPaths, AudioManagerStreamTest,
+                         ::testing::Values(engine::EStreamPath::Mapped, engine::EStreamPath::Queued),
+                         [](const auto& param) { return std::string(engine::PathName(param.param)); });
+
+TEST_P(AudioManagerStreamTest, StreamedMusicGoesOnIntoTheNextClipWithoutAGapOrAStep) {
+  // Whole cycles in each file: each ends where the next begins, so any step at a join is the mixer's.
+  // Neither lasts a whole number of frames, so the joins fall inside a frame's sound.
+  audiotest::TempDir dir;
+  std::vector<std::shared_ptr<engine::AudioClip>> music;
+  for (auto [name, hz] : {std::pair{"A", 300.0}, std::pair{"B", 450.0}}) {
+    std::vector<float> s(static_cast<std::size_t>(RATE / hz) * static_cast<std::size_t>(2 * hz + 1));
+    for (std::size_t i = 0; i < s.size(); ++i)
+      s[i] = static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * hz * static_cast<double>(i) / RATE));
+    std::string error;
+    const auto file = dir.Path() / (std::string(name) + ".wav");
+    ASSERT_TRUE(engine::AudioFileWriter::WriteAll(file, engine::EAudioFileFormat::WavFloat, 1, RATE, s, error))
+        << error;
+    music.push_back(engine::AudioClip::Load(file, engine::EAudioClipLoadType::Streaming));
+  }
+  Install({}, music, GetParam());
+  if (dynamic_cast<engine::OpenAlAudioDevice&>(engine::Audio::Device()).StreamPath() != GetParam())
+    GTEST_SKIP() << "this mixer has no mapped buffers";
+  std::vector<std::string> order{"A"};
+  std::vector<int> changedAt;
+  for (int frame = 1; frame <= 400; ++frame) {
+    Step();
+    if (manager->CurrentMusic()->Name() != order.back()) {
+      order.push_back(manager->CurrentMusic()->Name());
+      changedAt.push_back(frame);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "A", "B"}));
+  ASSERT_EQ(changedAt.size(), 3u);
+  // Each change comes in the frame after the one whose sound went into the next clip.
+  std::int64_t join = 0;
+  for (std::size_t i = 0; i < changedAt.size(); ++i) {
+    join += music[i % 2]->Samples();
+    EXPECT_NEAR(changedAt[i], static_cast<double>(join) / BLOCK + 1.5, 1.0);
+  }
+  EXPECT_EQ(Music()->GetClip()->Name(), "B");
+  const double played = static_cast<double>(2 * music[0]->Samples() + music[1]->Samples()) / RATE;
+  EXPECT_NEAR(Music()->GetTime(), 400 * FRAME - played, 0.02);
+  // Past the start of the mix: no silence longer than a zero crossing, no step above the sine's own.
+  const float natural = 0.5f * 2.0f * 3.1416f * 450.0f / RATE;
+  const std::int64_t from = 2000, to = Now();
+  EXPECT_LE(LongestSilence(Out(), from, to), 1);
+  EXPECT_LT(audiotest::LargestStep(Out(), from, to), natural * 1.05f);
+  const double level = audiotest::Rms(Out(), from, from + 1470);
+  ASSERT_GT(level, 0.1);
+  for (std::int64_t w = from; w + 1470 < to; w += 1470)
+    EXPECT_NEAR(audiotest::Rms(Out(), w, w + 1470), level, 0.01 * level) << "at frame " << w;
+
+  // A clip queued onto the playlist while it plays is the one that follows.
+  manager->PlayMusic(music[1], false);
+  manager->PlayMusics({music[0]}, true);
+  Step(130);
+  EXPECT_EQ(manager->CurrentMusic(), music[0]);
+  EXPECT_LE(LongestSilence(Out(), Now() - 60 * BLOCK, Now()), 1);
 }

@@ -210,8 +210,8 @@ TEST(PathfindingAStar, ClassicRoundsACornerAndEndsOnTheSource) {
   EXPECT_EQ(cells.back(), Vector2Int(0, 0));
   EXPECT_EQ(cells.size(), 9u);
   ExpectWalkable(cells, board.values, false);
-  EXPECT_EQ(classic.GetTiles()(0, 0).ParentRow, 0);
-  EXPECT_EQ(classic.GetTiles()(0, 0).ParentColumn, 0);
+  EXPECT_EQ(classic.GetTile(0, 0).ParentRow, 0);
+  EXPECT_EQ(classic.GetTile(0, 0).ParentColumn, 0);
 
   // Another obstacle value turns the grid around: now only the old wall is open.
   classic.ObstacleValue = 1;
