@@ -44,29 +44,9 @@ void MeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out)
   MeshFilter* f = Filter();
   if (!f || !f->GetSharedMesh()) return;
   const Mesh& mesh = *f->GetSharedMesh();
-  const auto& materials = GetSharedMaterials();
   const Matrix4x4& model = GetTransform().LocalToWorldMatrix();
   Vector3 center = model.MultiplyPoint3x4(mesh.GetBounds().center);  // the world box's centre
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-    Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
-    if (range.indexCount == 0) continue;
-    const Material* material = nullptr;
-    if (!materials.empty())
-      material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
-    if (!material) material = DefaultMaterial().get();
-    RenderItem item;
-    item.renderer = this;
-    item.mesh = &mesh;
-    item.indexStart = range.indexStart;
-    item.indexCount = range.indexCount;
-    item.topology = range.topology;
-    item.material = material;
-    item.model = model;
-    item.center = center;
-    item.castShadows = GetCastShadows();
-    item.receiveShadows = GetReceiveShadows();
-    out.push_back(item);
-  }
+  CollectMeshDraws(mesh, model, center, {}, DefaultMaterial().get(), out);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/SortingLayer.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SortingLayerField.h"
 #include "engine/render/StaticBatching.h"
@@ -124,6 +125,33 @@ void Renderer::Fields(FieldVisitor& v) {
 void Renderer::SortingFields(FieldVisitor& v) {
   VisitSortingLayer(v, _sortingLayerID);
   v("_sortingOrder", _sortingOrder);
+}
+
+void Renderer::CollectMeshDraws(const Mesh& mesh, const Matrix4x4& model, Vector3 center,
+                                std::span<const Matrix4x4> bones, const Material* fallback,
+                                std::vector<RenderItem>& out) const {
+  const auto& materials = GetSharedMaterials();
+  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
+    Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
+    if (range.indexCount == 0) continue;
+    const Material* material = nullptr;
+    if (!materials.empty())
+      material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
+    if (!material) material = fallback;
+    RenderItem item;
+    item.renderer = this;
+    item.mesh = &mesh;
+    item.indexStart = range.indexStart;
+    item.indexCount = range.indexCount;
+    item.topology = range.topology;
+    item.material = material;
+    item.model = model;
+    item.bones = bones;
+    item.center = center;
+    item.castShadows = GetCastShadows();
+    item.receiveShadows = GetReceiveShadows();
+    out.push_back(item);
+  }
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,11 @@ class Renderer : public Component {
   Renderer() = default;
   void OnEnable() override;
   void OnDisable() override;
+  // Adds a draw of each sub-mesh of `mesh` that has indices, with the material of its number (the
+  // last material serves the sub-meshes past it; `fallback` when there is none): placed by `model`,
+  // or by `bones` when they are given (the skin matrices, model then being the identity).
+  void CollectMeshDraws(const Mesh& mesh, const Matrix4x4& model, Vector3 center, std::span<const Matrix4x4> bones,
+                        const Material* fallback, std::vector<RenderItem>& out) const;
 
  private:
   std::vector<std::shared_ptr<Material>> _materials;

@@ -182,28 +182,8 @@ Bounds SkinnedMeshRenderer::GetBounds() const {
 
 void SkinnedMeshRenderer::CollectDraws(const RenderView&, std::vector<RenderItem>& out) {
   if (!Ready() || !UpdateSkin()) return;
-  const Mesh& mesh = *_mesh;
-  const auto& materials = GetSharedMaterials();
-  for (int s = 0; s < mesh.SubMeshCount(); ++s) {
-    Mesh::SubMeshRange range = mesh.GetSubMeshRange(s);
-    if (range.indexCount == 0) continue;
-    const Material* material = nullptr;
-    if (!materials.empty())
-      material = materials[static_cast<std::size_t>(std::min<int>(s, static_cast<int>(materials.size()) - 1))].get();
-    if (!material) material = MeshRenderer::DefaultMaterial().get();
-    RenderItem item;
-    item.renderer = this;
-    item.mesh = &mesh;
-    item.indexStart = range.indexStart;
-    item.indexCount = range.indexCount;
-    item.topology = range.topology;
-    item.material = material;
-    item.bones = _skin;
-    item.center = _worldBounds.center;
-    item.castShadows = GetCastShadows();
-    item.receiveShadows = GetReceiveShadows();
-    out.push_back(item);
-  }
+  CollectMeshDraws(*_mesh, Matrix4x4::Identity(), _worldBounds.center, _skin, MeshRenderer::DefaultMaterial().get(),
+                   out);
 }
 
 void SkinnedMeshRenderer::Fields(FieldVisitor& v) {
