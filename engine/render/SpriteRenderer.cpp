@@ -12,6 +12,7 @@
 #include "engine/render/GeometryUtility.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteTiling.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -29,9 +30,6 @@ struct DefaultSpriteMaterials {
 float UnitsPerPixel(const Sprite& sprite) {
   return 1.0f / (sprite.pixelsPerUnit > 0.0f ? sprite.pixelsPerUnit : 100.0f);
 }
-
-// At most this many tiles: a tiny sprite over a huge size is drawn coarser, not forever.
-constexpr float MAX_TILES = 4096;
 }  // namespace
 
 SpriteRenderer::SpriteRenderer() {
@@ -112,23 +110,9 @@ void SpriteRenderer::AddTiled(const Rect& rect, const Sprite& sprite, Color32 co
   Vector4 iuv = sprite.InnerUv();
   float tileW = (sprite.rect.width - sprite.border.x - sprite.border.z) * UnitsPerPixel(sprite);
   float tileH = (sprite.rect.height - sprite.border.y - sprite.border.w) * UnitsPerPixel(sprite);
-  if (tileW <= 0 || tileH <= 0) return;
-  float count = std::ceil(inner.width / tileW) * std::ceil(inner.height / tileH);
-  if (count > MAX_TILES) {
-    float grow = std::sqrt(count / MAX_TILES);
-    tileW *= grow;
-    tileH *= grow;
-  }
-  // Whole tiles from the bottom-left; the last row and column are cut to the rectangle.
-  for (float y = inner.y; y < inner.y + inner.height - 1e-5f; y += tileH) {
-    float y1 = std::min(y + tileH, inner.y + inner.height);
-    float fv = (y1 - y) / tileH;
-    for (float x = inner.x; x < inner.x + inner.width - 1e-5f; x += tileW) {
-      float x1 = std::min(x + tileW, inner.x + inner.width);
-      float fu = (x1 - x) / tileW;
-      AddQuad({x, y}, {x1, y1}, {iuv.x, iuv.y}, {iuv.x + (iuv.z - iuv.x) * fu, iuv.y + (iuv.w - iuv.y) * fv}, color);
-    }
-  }
+  SpriteTiling::ForEachTile(
+      inner, tileW, tileH, iuv, 1e-5f,
+      [&](Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) { AddQuad(min, max, uvMin, uvMax, color); });
 }
 
 void SpriteRenderer::Build(const Built& key) {

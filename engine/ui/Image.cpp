@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteTiling.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/RectTransform.h"
 
@@ -215,25 +216,9 @@ void Image::AddTiled(UiMesh& mesh, const Rect& rect, const Sprite* sprite, Color
   float k = 100.0f / (sprite->pixelsPerUnit * _pixelsPerUnitMultiplier);
   float tileW = (sprite->rect.width - sprite->border.x - sprite->border.z) * k;
   float tileH = (sprite->rect.height - sprite->border.y - sprite->border.w) * k;
-  if (tileW <= 0 || tileH <= 0) return;
-  // At most a few thousand tiles: a tiny sprite over a huge rectangle is drawn coarser, not forever.
-  constexpr float MAX_TILES = 4096;
-  float count = std::ceil(inner.width / tileW) * std::ceil(inner.height / tileH);
-  if (count > MAX_TILES) {
-    float grow = std::sqrt(count / MAX_TILES);
-    tileW *= grow;
-    tileH *= grow;
-  }
-  for (float y = inner.y; y < inner.y + inner.height - 1e-4f; y += tileH) {
-    float y1 = std::min(y + tileH, inner.y + inner.height);
-    float fv = (y1 - y) / tileH;
-    for (float x = inner.x; x < inner.x + inner.width - 1e-4f; x += tileW) {
-      float x1 = std::min(x + tileW, inner.x + inner.width);
-      float fu = (x1 - x) / tileW;
-      mesh.AddQuad({x, y}, {x1, y1}, {iuv.x, iuv.y}, {iuv.x + (iuv.z - iuv.x) * fu, iuv.y + (iuv.w - iuv.y) * fv},
-                   color);
-    }
-  }
+  SpriteTiling::ForEachTile(
+      inner, tileW, tileH, iuv, 1e-4f,
+      [&](Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) { mesh.AddQuad(min, max, uvMin, uvMax, color); });
 }
 
 void Image::AddFilled(UiMesh& mesh, const Rect& rect, const Sprite* sprite, Color32 color) const {
