@@ -44,8 +44,8 @@ const Way WAYS[] = {
     {"new", [] { g_kept = ::operator new(16); }, [] { ::operator delete(g_kept); }},
     {"new[]", [] { g_kept = ::operator new[](16); }, [] { ::operator delete[](g_kept); }},
     {"nothrow new", [] { g_kept = ::operator new(16, std::nothrow); }, [] { ::operator delete(g_kept); }},
-    {"aligned new", [] { g_kept = ::operator new(16, std::align_val_t{64}); },
-     [] { ::operator delete(g_kept, std::align_val_t{64}); }},
+    {"aligned new", [] { g_kept = ::operator new (16, std::align_val_t{64}); },
+     [] { ::operator delete (g_kept, std::align_val_t{64}); }},
     {"aligned nothrow new[]", [] { g_kept = ::operator new[](16, std::align_val_t{128}, std::nothrow); },
      [] { ::operator delete[](g_kept, std::align_val_t{128}); }},
 };
