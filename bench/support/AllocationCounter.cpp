@@ -30,10 +30,6 @@
 #define HN_COUNTER_SANITIZED 1
 #endif
 
-#ifdef HN_COUNTER_SANITIZED
-#include <sanitizer/allocator_interface.h>
-#endif
-
 namespace {
 
 std::atomic<long long> g_allocations{0};
@@ -228,13 +224,9 @@ void AllocationCounter::PrintSites(std::FILE* out, int top) {
 
 #ifdef HN_COUNTER_SANITIZED
 
-// The sanitizer's allocator serves malloc and operator new alike and calls this hook for each.
-namespace {
-void OnSanitizerAllocation(const volatile void*, std::size_t) { CountOne(); }
-__attribute__((constructor)) void InstallSanitizerHook() {
-  __sanitizer_install_malloc_and_free_hooks(OnSanitizerAllocation, nullptr);
-}
-}  // namespace
+// The sanitizer's allocator serves malloc and operator new alike and calls this hook, which its
+// runtime declares weak, for each.
+extern "C" void __sanitizer_malloc_hook(const volatile void*, std::size_t) { CountOne(); }
 
 #else
 

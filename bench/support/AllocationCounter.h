@@ -7,7 +7,7 @@
 // every global operator new, forwarding each to the C library's own allocator, so it counts what
 // any library of the program asks for, on any thread. It must be linked into the executable as an
 // object (the hn_alloc_counter library), once per program. In a sanitizer build the sanitizer owns
-// the allocator; the counter then counts through its allocation hook, from the counter's set-up on.
+// the allocator; the counter then counts through its allocation hook.
 class AllocationCounter {
  public:
   // Every allocation so far, on any thread.
