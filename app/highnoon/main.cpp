@@ -324,6 +324,15 @@ int main(int argc, char** argv) {
   // The automatic player plays with the ads double (filled at once, no consent form), so that a
   // frame number always shows the same moment; the player gets the local ad network.
   const bool standIn = game && app::Autoplay::Options().Active();
+  // Stepped frames (below) take the games services' answers in lockstep with them.
+  const bool stepped = ((options.headless || options.offscreen) &&
+                        (!options.input.empty() || !options.audioOut.empty() || app::Autoplay::Options().autoplay)) ||
+                       app::Autoplay::FixedSteps(options.headless);
+  if (stepped) {
+    engine::GamesServicesSettings services = engine::GamesServices::Settings();
+    services.lockstep = true;
+    engine::GamesServices::SetSettings(services);
+  }
   if (standIn) app::DesktopAds::Install();
   if (viewerStart >= 0) {
     engine::SceneManager::CreateScene("Viewer");
@@ -358,9 +367,7 @@ int main(int argc, char** argv) {
   // Headless runs and screenshots go as fast as the loop goes; the window keeps the scene's rate,
   // and so does a scripted screenshot, so that its taps land at their times.
   if (options.headless || (!screenshot.empty() && options.input.empty())) engine::PlayerLoop::SetTargetFrameRate(-1);
-  if (((options.headless || options.offscreen) &&
-       (!options.input.empty() || !options.audioOut.empty() || app::Autoplay::Options().autoplay)) ||
-      app::Autoplay::FixedSteps(options.headless)) {
+  if (stepped) {
     // A script's times are on the loop's clock: headless, frames are a 60th of a second each, so
     // that a scripted run is the same run every time however fast the machine is.
     for (int i = 0; !engine::PlayerLoop::QuitRequested() && (options.frames <= 0 || i < options.frames); ++i)

@@ -23,38 +23,59 @@ uniform vec3 hn_AmbientSky;
 uniform vec3 hn_AmbientGround;
 uniform vec3 hn_CameraPosition;
 uniform vec4 hn_FogColor;
-uniform vec4 hn_FogParams;    // mode (0 off, 1 linear, 2 exp, 3 exp2), density, start, end
-uniform vec4 hn_ShadowParams; // on, strength, texel size, soft
+uniform vec4 hn_FogParams;    // mode (the program's variant decides), density, start, end
+uniform vec4 hn_ShadowParams; // on, strength, texel size, soft (the program's variant decides)
 uniform float hn_ReceiveShadows;
 uniform float hn_ShadowBias;
 out vec4 fragColor;
 
+// The frame's shadows and fog choose the program (HN_SHADOWS, HN_SOFT_SHADOWS, HN_FOG_LINEAR,
+// HN_FOG_EXP, HN_FOG_EXP2): the software rasteriser would run every side of a branch per pixel.
 float Shadow() {
-  if (hn_ShadowParams.x < 0.5 || hn_ReceiveShadows < 0.5) return 1.0;
+#ifdef HN_SHADOWS
   vec3 p = vShadowPosition.xyz / vShadowPosition.w;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  if (hn_ReceiveShadows < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= hn_ShadowBias;
-  float lit;
-  if (hn_ShadowParams.w > 0.5) {
-    lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-      for (int y = -1; y <= 1; ++y) lit += texture(hn_ShadowMap, vec3(p.xy + vec2(float(x), float(y)) * hn_ShadowParams.z, p.z));
-    lit /= 9.0;
-  } else {
-    lit = texture(hn_ShadowMap, p);
-  }
+#ifdef HN_SOFT_SHADOWS
+  // The 3 x 3 filtered taps one texel apart weigh the 4 x 4 texels around p by (1 - f, 1, 1, f)
+  // along each axis (f the position between texels). Two filtered taps per axis give the same
+  // weights: one between the first pair at 1 / (2 - f), one between the last at f / (1 + f), each
+  // scaled by its pair's sum. Four taps instead of nine, the same filter.
+  float texel = hn_ShadowParams.z;
+  vec2 t = p.xy / texel - 0.5;
+  vec2 i = floor(t);
+  vec2 f = t - i;
+  vec2 w0 = 2.0 - f;
+  vec2 w1 = 1.0 + f;
+  vec2 p0 = (i - 0.5 + 1.0 / w0) * texel;
+  vec2 p1 = (i + 1.5 + f / w1) * texel;
+  float lit = w0.x * w0.y * texture(hn_ShadowMap, vec3(p0.x, p0.y, p.z)) + w1.x * w0.y * texture(hn_ShadowMap, vec3(p1.x, p0.y, p.z)) +
+              w0.x * w1.y * texture(hn_ShadowMap, vec3(p0.x, p1.y, p.z)) + w1.x * w1.y * texture(hn_ShadowMap, vec3(p1.x, p1.y, p.z));
+  lit /= 9.0;
+#else
+  float lit = texture(hn_ShadowMap, p);
+#endif
   return mix(1.0, lit, hn_ShadowParams.y);
+#else
+  return 1.0;
+#endif
 }
 
 vec3 Fog(vec3 c) {
-  int mode = int(hn_FogParams.x + 0.5);
-  if (mode == 0) return c;
+#if defined(HN_FOG_LINEAR) || defined(HN_FOG_EXP) || defined(HN_FOG_EXP2)
   float d = abs(vViewDepth);
-  float f;
-  if (mode == 1) f = clamp((hn_FogParams.w - d) / max(hn_FogParams.w - hn_FogParams.z, 1e-4), 0.0, 1.0);
-  else if (mode == 2) f = exp(-hn_FogParams.y * d);
-  else { float e = hn_FogParams.y * d; f = exp(-e * e); }
+#if defined(HN_FOG_LINEAR)
+  float f = clamp((hn_FogParams.w - d) / max(hn_FogParams.w - hn_FogParams.z, 1e-4), 0.0, 1.0);
+#elif defined(HN_FOG_EXP)
+  float f = exp(-hn_FogParams.y * d);
+#else
+  float e = hn_FogParams.y * d;
+  float f = exp(-e * e);
+#endif
   return mix(hn_FogColor.rgb, c, f);
+#else
+  return c;
+#endif
 }
 
 void main() {

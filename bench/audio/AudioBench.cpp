@@ -34,11 +34,12 @@ std::shared_ptr<engine::AudioClip> Tone(const char* name, double seconds, double
 // A world with the loopback mixer (nothing kept in memory) and the preference store in memory.
 struct Installation {
   engine::World world;
-  Installation() {
+  explicit Installation(engine::EStreamPath path = engine::EStreamPath::Mapped) {
     engine::Prefs::SetStore(std::make_unique<engine::MemoryPrefsStore>());
     framework::RegisterFrameworkTypes();
     engine::AudioSettings s;
     s.mode = engine::EAudioMode::Loopback;
+    s.streamPath = path;
     engine::Audio::Start(s);
     engine::SceneManager::CreateScene("Bench");
   }
@@ -100,12 +101,13 @@ BENCHMARK(BM_MixSources)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 // allocations are the counter's, per frame; the CPU time is the frame thread's (the loopback mixer
 // renders on it too; divide by 3,600 for a frame), the wall time includes the loopback mixer's waits
 // for the audio thread. Arg 1 loads the same clips whole into memory, so that nothing is decoded
-// while they play: the difference between the two is what streaming costs the frame thread.
+// while they play: the difference between the two is what streaming costs the frame thread. Arg 2
+// streams them through queued buffers instead of the mapped rings.
 void BM_MusicPlaylistFrames(benchmark::State& state) {
   constexpr int FRAMES = 3600;
-  Installation install;
+  Installation install(state.range(0) == 2 ? engine::EStreamPath::Queued : engine::EStreamPath::Mapped);
   const auto type =
-      state.range(0) == 0 ? engine::EAudioClipLoadType::Streaming : engine::EAudioClipLoadType::Decompress;
+      state.range(0) == 1 ? engine::EAudioClipLoadType::Decompress : engine::EAudioClipLoadType::Streaming;
   std::vector<std::shared_ptr<engine::AudioClip>> music{engine::AudioClip::Load("audio/music_sunset.ogg", type),
                                                         engine::AudioClip::Load("audio/music_gallop.ogg", type)};
   auto* manager = framework::AudioManager::Instance();
@@ -126,6 +128,6 @@ void BM_MusicPlaylistFrames(benchmark::State& state) {
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / frames;
   state.counters["clip_changes"] = static_cast<double>(changes) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MusicPlaylistFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MusicPlaylistFrames)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // Every operator new of the program is counted and reported per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/prefs/MemoryPrefsStore.h"
@@ -123,7 +126,7 @@ void BM_PeopleFrame(benchmark::State& state) {
   Frames(state, [] { PlayerLoop::Step(FRAME); });
   state.counters["pairs"] = pairs;
 }
-BENCHMARK(BM_PeopleFrame)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeopleFrame)->Arg(1)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // Steady play at the game's peak: the generator armed with its cap of 10 attackers; every half
 // second the oldest attacker is shot, and a quarter of a second later the oldest bystander (so
@@ -150,6 +153,63 @@ void BM_PeopleSteadyPlay(benchmark::State& state) {
   Frames(state, play);
 }
 BENCHMARK(BM_PeopleSteadyPlay)->Unit(benchmark::kMicrosecond);
+
+// A crowded arena held at N pairs: the generator armed with a cap of N attackers, a pair coming
+// every 2/N to 4/N s, the pools warm for it; every second the oldest attacker is shot, half a
+// second later the oldest bystander. After 20 s of play each of 1,800 frames is timed alone (the
+// same simulated half minute whatever N is, so that 100 and 300 pairs compare); the median and the
+// 99th percentile come as counters, with the people on the mesh.
+void BM_PeopleCrowd(benchmark::State& state) {
+  Arena arena;
+  if (!arena.Ready()) {
+    state.SkipWithError("no arena or no templates");
+    return;
+  }
+  const int pairs = static_cast<int>(state.range(0));
+  arena.generator->_maxConcurrentBadPeople = pairs;
+  arena.generator->SetCount(1 << 30);
+  arena.generator->SetMinInterval(2.0f / static_cast<float>(pairs));
+  arena.generator->SetMaxInterval(4.0f / static_cast<float>(pairs));
+  arena.generator->Init();
+  const int looks = static_cast<int>(std::max(arena.generator->_goodPeopleTemplates.size(), std::size_t{1}));
+  arena.WarmPools(std::max(16, 3 * pairs / looks + 8));
+  int frame = 0;
+  auto play = [&] {
+    ++frame;
+    if (frame % 60 == 0 && !arena.generator->GetBadPeoples().empty()) arena.generator->GetBadPeoples().front()->Dead();
+    if (frame % 60 == 30 && !arena.generator->GetGoodPeoples().empty())
+      arena.generator->GetGoodPeoples().front()->Dead();
+    PlayerLoop::Step(FRAME);
+  };
+  for (int i = 0; i < 60 * 20; ++i) play();
+  std::vector<double> frames;
+  frames.reserve(static_cast<std::size_t>(state.max_iterations));
+  long long allocations = 0;
+  for (auto _ : state) {
+    const long long before = AllocationCounter::Count();
+    const auto start = std::chrono::steady_clock::now();
+    play();
+    const auto end = std::chrono::steady_clock::now();
+    allocations += AllocationCounter::Count() - before;
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    frames.push_back(seconds * 1e6);
+  }
+  int onMesh = 0;
+  for (const auto& bad : arena.generator->GetBadPeoples())
+    if (auto* agent = bad ? bad->GetSceneObject().GetComponent<NavMeshAgent>() : nullptr)
+      onMesh += agent->IsOnNavMesh();
+  for (const auto& good : arena.generator->GetGoodPeoples())
+    if (auto* agent = good ? good->GetSceneObject().GetComponent<NavMeshAgent>() : nullptr)
+      onMesh += agent->IsOnNavMesh();
+  std::sort(frames.begin(), frames.end());
+  state.counters["p50_us"] = frames[frames.size() / 2];
+  state.counters["p99_us"] = frames[frames.size() * 99 / 100];
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["attackers"] = static_cast<double>(arena.generator->GetBadPeoples().size());
+  state.counters["on_mesh"] = onMesh;
+}
+BENCHMARK(BM_PeopleCrowd)->Arg(100)->Arg(300)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
 void BM_GetNearestLiveTarget(benchmark::State& state) {
   Arena arena;

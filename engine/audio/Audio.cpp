@@ -66,7 +66,7 @@ bool Audio::Start(const AudioSettings& settings) {
     case EAudioMode::Null:
       break;
     case EAudioMode::Device:
-      if (auto device = OpenAlAudioDevice::OpenDefault(error)) {
+      if (auto device = OpenAlAudioDevice::OpenDefault(error, settings.streamPath)) {
         s.device = std::move(device);
       } else {
         static bool told = false;
@@ -75,7 +75,7 @@ bool Audio::Start(const AudioSettings& settings) {
       }
       break;
     case EAudioMode::Loopback:
-      if (auto device = LoopbackAudioDevice::Open(settings.frequency, error)) {
+      if (auto device = LoopbackAudioDevice::Open(settings.frequency, error, settings.streamPath)) {
         device->SetCapture(settings.capture);
         if (!settings.recordTo.empty() && !device->StartRecording(settings.recordTo, error)) {
           Log::Error("audio: {}", error);

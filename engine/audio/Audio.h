@@ -17,6 +17,9 @@ struct AudioSettings {
   // Loopback only: keep what is rendered in memory (tests), or write it to this WAV file.
   bool capture = false;
   std::filesystem::path recordTo;
+  // How the mixer streams music: the mapped ring where it has one (tests ask for the queued buffers
+  // to run over both).
+  EStreamPath streamPath = EStreamPath::Mapped;
 };
 
 // The audio front of the current world: its back end, its sources and listeners, the global pause

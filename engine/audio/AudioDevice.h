@@ -16,6 +16,13 @@ enum class EAudioMode {
   Loopback,  // OpenAL Soft mixing into memory: tests and recordings
 };
 
+// How an OpenAL device streams music to its mixer. Mapped: one looping ring buffer per stream,
+// written in place while it plays (OpenAL Soft's mapped buffers, float samples). Queued: a few
+// buffers per stream, unqueued once played and queued again refilled; the path of a mixer without
+// mapped or float buffers. A device asked for the mapped path takes the queued one where its mixer
+// cannot map.
+enum class EStreamPath { Mapped, Queued };
+
 // A playing clip on a back end. Zero is none; a stopped voice's handle reads as ended at once.
 using VoiceHandle = std::uint32_t;
 

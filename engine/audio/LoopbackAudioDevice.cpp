@@ -31,7 +31,7 @@ const LoopbackFunctions& Functions() {
 
 }  // namespace
 
-std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, std::string& error) {
+std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, std::string& error, EStreamPath path) {
   const LoopbackFunctions& f = Functions();
   if (!f.open || !f.supported || !f.render) {
     error = "the mixer has no loopback device";
@@ -65,11 +65,11 @@ std::unique_ptr<LoopbackAudioDevice> LoopbackAudioDevice::Open(int frequency, st
     alcCloseDevice(device);
     return nullptr;
   }
-  return std::unique_ptr<LoopbackAudioDevice>(new LoopbackAudioDevice(device, context, frequency));
+  return std::unique_ptr<LoopbackAudioDevice>(new LoopbackAudioDevice(device, context, frequency, path));
 }
 
-LoopbackAudioDevice::LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency)
-    : OpenAlAudioDevice(device, context, true, "loopback mixer") {
+LoopbackAudioDevice::LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency, EStreamPath path)
+    : OpenAlAudioDevice(device, context, true, "loopback mixer", path) {
   _frequency = frequency;
   _slice.resize(static_cast<std::size_t>(SLICE_FRAMES) * CHANNELS);
 }

@@ -26,7 +26,7 @@ void ToAl(Vector3 v, ALfloat* out) {
 
 }  // namespace
 
-std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& error) {
+std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& error, EStreamPath path) {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     error = "no audio output device opens";
@@ -43,10 +43,11 @@ std::unique_ptr<OpenAlAudioDevice> OpenAlAudioDevice::OpenDefault(std::string& e
   }
   const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
   return std::unique_ptr<OpenAlAudioDevice>(
-      new OpenAlAudioDevice(device, context, false, name ? name : "audio output"));
+      new OpenAlAudioDevice(device, context, false, name ? name : "audio output", path));
 }
 
-OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool loopback, std::string name)
+OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool loopback, std::string name,
+                                     EStreamPath path)
     : _device(device), _context(context), _loopback(loopback), _name(std::move(name)) {
   MakeCurrent();
   ALCint frequency = 0;
@@ -60,6 +61,15 @@ OpenAlAudioDevice::OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, boo
     _mapBuffer = reinterpret_cast<MapBuffer>(alGetProcAddress("alMapBufferSOFT"));
     _unmapBuffer = reinterpret_cast<UnmapBuffer>(alGetProcAddress("alUnmapBufferSOFT"));
   }
+  // Without them (another version of the mixer, the browser's), streams go through queued buffers.
+  const bool mappable = _hasFloat && _bufferStorage && _mapBuffer && _unmapBuffer;
+  _streamPath = path == EStreamPath::Mapped && mappable ? EStreamPath::Mapped : EStreamPath::Queued;
+  if (_streamPath == EStreamPath::Mapped)
+    Log::Info("audio: music streams to \"{}\" through mapped ring buffers", _name);
+  else if (path == EStreamPath::Queued)
+    Log::Info("audio: music streams to \"{}\" through queued buffers, as asked", _name);
+  else
+    Log::Info("audio: music streams to \"{}\" through queued buffers (it has no mapped float buffers)", _name);
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   _voices.resize(MAX_VOICES);
 }
@@ -77,6 +87,7 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
   for (std::size_t i = 0; i < _rings.size(); ++i) {
     if (_ringData[i]) _unmapBuffer(_rings[i]);
     if (_rings[i]) alDeleteBuffers(1, &_rings[i]);
+    if (_queues[i].buffers[0]) alDeleteBuffers(QUEUE_BUFFERS, _queues[i].buffers.data());
   }
   for (auto& [id, buffer] : _clipBuffers) alDeleteBuffers(1, &buffer);
   alcMakeContextCurrent(nullptr);
@@ -220,13 +231,14 @@ VoiceHandle OpenAlAudioDevice::Play(const std::shared_ptr<AudioClip>& clip, cons
 }
 
 bool OpenAlAudioDevice::StartStream(Voice& v, double offset) {
-  if (!_hasFloat || !_bufferStorage || !_mapBuffer || !_unmapBuffer) {
-    Log::Error("audio: the mixer cannot stream \"{}\" (no float or mapped buffers)", v.clip->Name());
-    return false;
-  }
   if (!_streamer) {
     _streamer = std::make_unique<AudioStreamer>();
-    _silence.assign(static_cast<std::size_t>(STREAM_RING_FRAMES) * 2, 0.0f);
+    if (_streamPath == EStreamPath::Mapped) {
+      _silence.assign(static_cast<std::size_t>(STREAM_RING_FRAMES) * 2, 0.0f);
+    } else {
+      _queueData.assign(static_cast<std::size_t>(QUEUE_BUFFER_FRAMES) * 2, 0.0f);
+      if (!_hasFloat) _queueShorts.assign(_queueData.size(), 0);
+    }
   }
   const auto start = static_cast<std::int64_t>(offset * v.clip->Frequency());
   const int stream = _streamer->Open(*v.clip, v.loop, start);
@@ -234,9 +246,27 @@ bool OpenAlAudioDevice::StartStream(Voice& v, double offset) {
     Log::Warning("audio: {} streams play already; \"{}\" is not played", AudioStreamer::MAX_STREAMS, v.clip->Name());
     return false;
   }
+  v.stream = stream;
+  if (!(_streamPath == EStreamPath::Mapped ? MapRing(v) : PrepareQueue(v))) {
+    Log::Error("audio: the stream of \"{}\" cannot be handed to the mixer", v.clip->Name());
+    alSourcei(v.source, AL_BUFFER, 0);
+    _streamer->Close(stream);
+    v.stream = -1;
+    return false;
+  }
+  v.next.reset();
+  v.changes = 0;
+  v.primed = v.failed = v.finished = false;
+  v.written = v.played = v.lastOffset = v.taken = v.silence = 0;
+  v.base = -start;
+  v.end = -1;
+  return true;
+}
+
+bool OpenAlAudioDevice::MapRing(Voice& v) {
   // The ring starts silent and stays mapped while it plays; it is specified again only while no source
   // holds it (the same size again reuses its memory).
-  const auto slot = static_cast<std::size_t>(stream);
+  const auto slot = static_cast<std::size_t>(v.stream);
   ALuint& ring = _rings[slot];
   if (!ring) alGenBuffers(1, &ring);
   if (_ringData[slot]) _unmapBuffer(ring);
@@ -248,34 +278,69 @@ bool OpenAlAudioDevice::StartStream(Voice& v, double offset) {
   _ringData[slot] = static_cast<float*>(_mapBuffer(ring, 0, bytes, MAP_WRITE_BIT | MAP_PERSISTENT_BIT));
   alSourcei(v.source, AL_BUFFER, static_cast<ALint>(ring));
   alSourcei(v.source, AL_LOOPING, AL_TRUE);  // the ring loops; the stream's own loop is the audio thread's
-  if (alGetError() != AL_NO_ERROR || !_ringData[slot]) {
-    Log::Error("audio: the stream of \"{}\" cannot be handed to the mixer", v.clip->Name());
-    alSourcei(v.source, AL_BUFFER, 0);
-    _streamer->Close(stream);
-    return false;
+  return alGetError() == AL_NO_ERROR && _ringData[slot];
+}
+
+bool OpenAlAudioDevice::PrepareQueue(Voice& v) {
+  Queue& q = _queues[static_cast<std::size_t>(v.stream)];
+  if (!q.buffers[0]) {
+    alGenBuffers(QUEUE_BUFFERS, q.buffers.data());
+    if (alGetError() != AL_NO_ERROR) {
+      q.buffers.fill(0);
+      return false;
+    }
   }
-  v.stream = stream;
-  v.next.reset();
-  v.changes = 0;
-  v.primed = v.failed = v.finished = false;
-  v.written = v.played = v.lastOffset = v.taken = v.silence = 0;
-  v.base = -start;
-  v.end = -1;
-  return true;
+  ClearQueue(v);
+  return alGetError() == AL_NO_ERROR;
+}
+
+void OpenAlAudioDevice::ClearQueue(Voice& v) {
+  // A source that stopped reads every buffer as played; a rewound one reads none.
+  alSourceRewind(v.source);
+  alSourcei(v.source, AL_BUFFER, 0);
+  Queue& q = _queues[static_cast<std::size_t>(v.stream)];
+  q.idle = q.buffers;
+  q.idleCount = QUEUE_BUFFERS;
 }
 
 std::int64_t OpenAlAudioDevice::StreamPosition(const Voice& v) const {
   if (!v.primed) return 0;
   ALint offset = 0;
   alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+  if (_streamPath == EStreamPath::Queued) {
+    // The offset counts from the first buffer still queued; a source that stopped has played them all.
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    return (state == AL_STOPPED ? v.written : v.played + offset) - v.silence;
+  }
   const std::int64_t moved =
       offset >= v.lastOffset ? offset - v.lastOffset : STREAM_RING_FRAMES - v.lastOffset + offset;
   return v.played + moved - v.silence;
 }
 
+bool OpenAlAudioDevice::Follow(Voice& v, const AudioStreamer::Status& status) {
+  if (status.failed) {
+    v.failed = true;
+    return false;
+  }
+  if (status.switchAt >= 0 && StreamPosition(v) >= status.switchAt) {
+    v.base = status.switchAt;
+    if (v.next) v.clip = std::move(v.next);
+    v.next.reset();
+    ++v.changes;
+    _streamer->Switched(v.stream);
+  }
+  v.end = status.end;
+  return true;
+}
+
 // Follows the mixer through the ring, moves the voice on to its next clip where the mixer passed
 // into it, and copies what the audio thread decoded into the ring behind the mixer's position.
 void OpenAlAudioDevice::ServiceStream(Voice& v) {
+  if (_streamPath == EStreamPath::Queued) {
+    ServiceQueue(v);
+    return;
+  }
   const int stream = v.stream;
   float* ring = _ringData[static_cast<std::size_t>(stream)];
   if (v.primed) {
@@ -290,20 +355,7 @@ void OpenAlAudioDevice::ServiceStream(Voice& v) {
     const std::int64_t want = v.primed ? lead : std::max<std::int64_t>(lead, STREAM_PRIME_FRAMES);
     if (v.written - v.played < want) _streamer->WaitFor(stream, want - (v.written - v.played));
   }
-  AudioStreamer::Status status = _streamer->GetStatus(stream);
-  if (status.failed) {
-    v.failed = true;
-    return;
-  }
-  const std::int64_t position = v.played - v.silence;
-  if (status.switchAt >= 0 && position >= status.switchAt) {
-    v.base = status.switchAt;
-    if (v.next) v.clip = std::move(v.next);
-    v.next.reset();
-    ++v.changes;
-    _streamer->Switched(stream);
-  }
-  v.end = status.end;
+  if (!Follow(v, _streamer->GetStatus(stream))) return;
 
   const int channels = _streamer->Channels(stream);
   const auto frameBytes = static_cast<std::size_t>(channels) * sizeof(float);
@@ -339,6 +391,109 @@ void OpenAlAudioDevice::ServiceStream(Voice& v) {
   }
 }
 
+// Unqueues the buffers the mixer played, moves the voice on to its next clip where the mixer passed
+// into it, and queues the idle buffers again, each full of decoded frames: only the stream's last
+// one, or one the audio thread could not fill in time on an output device, is made up with silence.
+void OpenAlAudioDevice::ServiceQueue(Voice& v) {
+  const int stream = v.stream;
+  Queue& q = _queues[static_cast<std::size_t>(stream)];
+  ALint state = 0;
+  alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+  if (v.primed) {
+    ALint processed = 0;
+    alGetSourcei(v.source, AL_BUFFERS_PROCESSED, &processed);
+    for (; processed > 0 && q.idleCount < QUEUE_BUFFERS; --processed) {
+      ALuint buffer = 0;
+      alSourceUnqueueBuffers(v.source, 1, &buffer);
+      q.idle[static_cast<std::size_t>(q.idleCount++)] = buffer;
+      v.played += QUEUE_BUFFER_FRAMES;
+    }
+    // A source that ran dry reads every buffer queued as played, even those queued after; rewound, it
+    // reads none.
+    if (state == AL_STOPPED) alSourceRewind(v.source);
+  }
+  if (!Follow(v, _streamer->GetStatus(stream))) return;
+  // Where the mixer is in the buffers still queued.
+  ALint offset = 0;
+  if (v.primed && state != AL_STOPPED) alGetSourcei(v.source, AL_SAMPLE_OFFSET, &offset);
+  const std::int64_t mixed = v.played + offset;
+  const std::int64_t lead = StreamLead();
+  const std::int64_t want = v.primed ? lead : std::max<std::int64_t>(lead, STREAM_PRIME_FRAMES);
+  while (q.idleCount > 0 && !v.finished) {
+    const std::int64_t ahead = v.written - mixed;
+    if (lead > 0 && ahead < want) _streamer->WaitFor(stream, QUEUE_BUFFER_FRAMES);
+    const AudioStreamer::Status status = _streamer->GetStatus(stream);
+    if (status.failed) {
+      v.failed = true;
+      return;
+    }
+    v.end = status.end;
+    bool last = false;
+    if (status.available < QUEUE_BUFFER_FRAMES) {
+      // All that is left of the stream, or an output device's mixer about to run dry.
+      last = v.end >= 0 && v.taken + status.available >= v.end && _streamer->Finish(stream);
+      if (last && status.available == 0) {
+        v.finished = true;
+        break;
+      }
+      if (!last && !(v.primed && lead == 0 && ahead < QUEUE_LOW_FRAMES)) break;
+    }
+    std::int64_t silence = 0;
+    if (!QueueBuffer(v, silence)) {
+      Log::Error("audio: the stream of \"{}\" cannot be queued on the mixer", v.clip->Name());
+      v.failed = true;
+      return;
+    }
+    if (!last) v.silence += silence;  // past the end it is no part of the stream
+    v.finished = last;
+  }
+  if (!v.primed && (v.written >= STREAM_PRIME_FRAMES || v.finished)) {
+    v.primed = true;
+    if (!v.paused && !v.pausing) alSourcePlay(v.source);
+  } else if (v.primed && state == AL_STOPPED && !v.paused && !v.pausing && v.written > v.played) {
+    // The mixer ran dry (the frame thread was held up): it goes on with what is queued now.
+    alSourcePlay(v.source);
+  }
+}
+
+bool OpenAlAudioDevice::QueueBuffer(Voice& v, std::int64_t& silence) {
+  Queue& q = _queues[static_cast<std::size_t>(v.stream)];
+  const int channels = _streamer->Channels(v.stream);
+  const auto width = static_cast<std::size_t>(channels);
+  std::int64_t filled = 0;
+  while (filled < QUEUE_BUFFER_FRAMES) {
+    const std::span<const float> ready = _streamer->Peek(v.stream);
+    if (ready.empty()) break;
+    const std::int64_t n =
+        std::min<std::int64_t>(static_cast<std::int64_t>(ready.size() / width), QUEUE_BUFFER_FRAMES - filled);
+    std::memcpy(_queueData.data() + static_cast<std::size_t>(filled) * width, ready.data(),
+                static_cast<std::size_t>(n) * width * sizeof(float));
+    _streamer->Consume(v.stream, n);
+    filled += n;
+  }
+  const std::size_t samples = static_cast<std::size_t>(QUEUE_BUFFER_FRAMES) * width;
+  std::fill(_queueData.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(filled) * width),
+            _queueData.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+  v.taken += filled;
+  silence = QUEUE_BUFFER_FRAMES - filled;
+  // Every buffer has the same size, so the mixer keeps its memory from one fill to the next.
+  const ALuint buffer = q.idle[static_cast<std::size_t>(--q.idleCount)];
+  if (_hasFloat) {
+    alBufferData(buffer, FloatFormat(channels), _queueData.data(), static_cast<ALsizei>(samples * sizeof(float)),
+                 v.clip->Frequency());
+  } else {
+    for (std::size_t i = 0; i < samples; ++i)
+      _queueShorts[i] = static_cast<std::int16_t>(std::clamp(_queueData[i], -1.0f, 1.0f) * 32767.0f);
+    alBufferData(buffer, ShortFormat(channels), _queueShorts.data(),
+                 static_cast<ALsizei>(samples * sizeof(std::int16_t)), v.clip->Frequency());
+  }
+  alSourceQueueBuffers(v.source, 1, &buffer);
+  v.written += QUEUE_BUFFER_FRAMES;
+  if (alGetError() == AL_NO_ERROR) return true;
+  q.idle[static_cast<std::size_t>(q.idleCount++)] = buffer;
+  return false;
+}
+
 bool OpenAlAudioDevice::Ended(const Voice& v) const {
   if (v.stream >= 0) return v.failed || (v.primed && v.finished && StreamPosition(v) >= v.end);
   if (v.paused || v.pausing) return false;
@@ -350,6 +505,7 @@ bool OpenAlAudioDevice::Ended(const Voice& v) const {
 void OpenAlAudioDevice::Free(Voice& v) {
   alSourceStop(v.source);
   if (v.stream >= 0) {
+    if (_streamPath == EStreamPath::Queued) ClearQueue(v);
     alSourcei(v.source, AL_BUFFER, 0);
     alSourcei(v.source, AL_LOOPING, AL_FALSE);
     _streamer->Close(v.stream);
@@ -465,8 +621,11 @@ void OpenAlAudioDevice::SetTime(VoiceHandle handle, double seconds) {
     alSourcef(v->source, AL_SEC_OFFSET, static_cast<ALfloat>(seconds));
     return;
   }
-  // The stream starts again from there: the ring is filled anew before the source goes on.
-  alSourceRewind(v->source);
+  // The stream starts again from there: the ring or the queue is filled anew before the source goes on.
+  if (_streamPath == EStreamPath::Queued)
+    ClearQueue(*v);
+  else
+    alSourceRewind(v->source);
   const auto start = static_cast<std::int64_t>(seconds * v->clip->Frequency());
   _streamer->Seek(v->stream, *v->clip, v->next.get(), start);
   v->primed = v->finished = false;

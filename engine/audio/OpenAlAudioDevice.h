@@ -19,10 +19,14 @@ using ALbitfieldSOFT = unsigned int;
 
 // Mixing by OpenAL Soft: one device with its own context. Short clips become one buffer each, made
 // the first time they play on this device. Streamed clips are decoded on the device's audio thread
-// (AudioStreamer); each streamed voice plays one looping ring buffer, into which the frame thread
-// copies the decoded frames behind the mixer's position, so the frame thread neither decodes nor
-// allocates. A streamed voice can be given the clip that follows it (SetNext): its frames follow
-// the current clip's last ones in the ring, without a gap.
+// (AudioStreamer); the frame thread only hands the decoded frames to the mixer, one of two ways
+// (EStreamPath). Mapped: each streamed voice plays one looping ring buffer, into which the frame
+// thread copies the decoded frames behind the mixer's position. Queued: each streamed voice plays a
+// queue of QUEUE_BUFFERS buffers of QUEUE_BUFFER_FRAMES; the frame thread unqueues those played and
+// queues them again refilled. Either way the frame thread does not decode, and allocates nothing of
+// its own (on the queued path the mixer allocates an entry of its queue per queued buffer). A
+// streamed voice can be given the clip that follows it (SetNext): its frames follow the current
+// clip's last ones in the ring or the queue, without a gap.
 //
 // No clicks: OpenAL Soft cuts a stopped or paused source to zero at once, but ramps a gain change
 // within 64 frames. So a stop or a pause first sets the gain to zero and only stops or pauses the
@@ -38,16 +42,23 @@ class OpenAlAudioDevice : public AudioDevice {
   static constexpr int STREAM_MARGIN_FRAMES = 1024;
   // What a streamed voice has decoded before it starts.
   static constexpr int STREAM_PRIME_FRAMES = 8192;
+  // The queued path: a stream's buffers (as much ahead as the ring holds), and how little may be left
+  // queued on an output device before silence is queued rather than the mixer running dry.
+  static constexpr int QUEUE_BUFFERS = 8;
+  static constexpr int QUEUE_BUFFER_FRAMES = 4096;
+  static constexpr int QUEUE_LOW_FRAMES = 4096;
   static constexpr int RAMP_FRAMES = 128;
   static constexpr double RAMP_DEVICE_SECONDS = 0.06;
 
   // The default output device; none, with the reason in `error`, when it does not open.
-  static std::unique_ptr<OpenAlAudioDevice> OpenDefault(std::string& error);
+  static std::unique_ptr<OpenAlAudioDevice> OpenDefault(std::string& error, EStreamPath path = EStreamPath::Mapped);
   ~OpenAlAudioDevice() override;
 
   EAudioMode Mode() const override { return _loopback ? EAudioMode::Loopback : EAudioMode::Device; }
   std::string Describe() const override { return _name; }
   int Frequency() const override { return _frequency; }
+  // How this device streams: the path asked for, or the queued one where the mixer cannot map.
+  EStreamPath StreamPath() const { return _streamPath; }
 
   VoiceHandle Play(const std::shared_ptr<AudioClip>& clip, const VoiceSettings& settings) override;
   void Stop(VoiceHandle voice) override;
@@ -67,7 +78,7 @@ class OpenAlAudioDevice : public AudioDevice {
   int ActiveVoices() const override;
 
  protected:
-  OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool loopback, std::string name);
+  OpenAlAudioDevice(ALCdevice* device, ALCcontext* context, bool loopback, std::string name, EStreamPath path);
   // Refills streams, finishes ramped stops and pauses, frees ended voices.
   void Service();
   void MakeCurrent() const;
@@ -104,8 +115,8 @@ class OpenAlAudioDevice : public AudioDevice {
     bool primed = false;              // the source plays the ring
     bool failed = false;
     bool finished = false;        // it ends at `end`
-    std::int64_t written = 0;     // frames copied into the ring
-    std::int64_t played = 0;      // frames the mixer went past
+    std::int64_t written = 0;     // frames copied into the ring (queued)
+    std::int64_t played = 0;      // frames the mixer went past (of the buffers unqueued)
     std::int64_t lastOffset = 0;  // its position in the ring at the last service
     std::int64_t taken = 0;       // frames of the stream written (the rest of `written` is silence)
     std::int64_t silence = 0;     // silence written when the audio thread fell behind
@@ -119,7 +130,17 @@ class OpenAlAudioDevice : public AudioDevice {
   VoiceHandle HandleOf(const Voice& v) const;
   ALuint BufferFor(const AudioClip& clip);
   bool StartStream(Voice& v, double offset);
+  bool MapRing(Voice& v);
+  bool PrepareQueue(Voice& v);
+  // Empties the voice's queue and rewinds its source (so that a held start reads nothing played).
+  void ClearQueue(Voice& v);
+  // Takes the audio thread's news: a failure, the switch to the next clip, the end. False on failure.
+  bool Follow(Voice& v, const AudioStreamer::Status& status);
   void ServiceStream(Voice& v);
+  void ServiceQueue(Voice& v);
+  // Fills one idle buffer of the voice's queue with up to QUEUE_BUFFER_FRAMES decoded frames, the rest
+  // silence, and queues it.
+  bool QueueBuffer(Voice& v, std::int64_t& silence);
   // The stream frame the mixer is at.
   std::int64_t StreamPosition(const Voice& v) const;
   void Free(Voice& v);
@@ -141,6 +162,16 @@ class OpenAlAudioDevice : public AudioDevice {
   MapBuffer _mapBuffer = nullptr;
   UnmapBuffer _unmapBuffer = nullptr;
   std::array<float*, AudioStreamer::MAX_STREAMS> _ringData{};  // the rings, mapped
+  EStreamPath _streamPath = EStreamPath::Queued;
+  // The queued path: each stream slot's buffers, those not queued now, and one buffer's samples.
+  struct Queue {
+    std::array<ALuint, QUEUE_BUFFERS> buffers{};
+    std::array<ALuint, QUEUE_BUFFERS> idle{};
+    int idleCount = 0;
+  };
+  std::array<Queue, AudioStreamer::MAX_STREAMS> _queues{};
+  std::vector<float> _queueData;
+  std::vector<std::int16_t> _queueShorts;  // for a mixer without float buffers
 };
 
 // OpenAL Soft's loopback device: the same mixer rendering stereo float samples into memory when we
@@ -151,7 +182,8 @@ class LoopbackAudioDevice final : public OpenAlAudioDevice {
   static constexpr int CHANNELS = 2;
   static constexpr int SLICE_FRAMES = 256;
 
-  static std::unique_ptr<LoopbackAudioDevice> Open(int frequency, std::string& error);
+  static std::unique_ptr<LoopbackAudioDevice> Open(int frequency, std::string& error,
+                                                   EStreamPath path = EStreamPath::Mapped);
 
   // Renders `frames` frames into `out` (2 × frames floats; may be nullptr), servicing the voices
   // every SLICE_FRAMES frames, and hands them to the capture and the recording.
@@ -181,7 +213,7 @@ class LoopbackAudioDevice final : public OpenAlAudioDevice {
   std::int64_t StreamLead() const override { return SLICE_FRAMES * 9; }
 
  private:
-  LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency);
+  LoopbackAudioDevice(ALCdevice* device, ALCcontext* context, int frequency, EStreamPath path);
   void RenderSlice(float* out, int frames);
 
   bool _autoRender = true;

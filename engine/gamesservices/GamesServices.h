@@ -17,6 +17,10 @@ struct GamesServicesSettings {
   std::filesystem::path databasePath;
   // The network is reported unreachable whatever the database says (highnoon --offline).
   bool offline = false;
+  // Frames are stepped rather than paced by the clock (scripted, recorded and automatic runs): each
+  // frame waits for the database work asked before it, so that every answer comes at the next frame
+  // and a run is the same run however fast the machine is.
+  bool lockstep = false;
 };
 
 // The platform's games services: one access point for the program, one back end per engine world.

@@ -52,15 +52,17 @@ void NavMeshCrowd::CrowdFree::operator()(dtNavMeshQuery* p) const { dtFreeNavMes
 
 NavMeshCrowd::NavMeshCrowd(NavMeshWorld& world) : _world(world) {
   _pathBuffer.resize(MAX_PATH);
-  Create();
+  Create(INITIAL_AGENTS);
 }
 
 NavMeshCrowd::~NavMeshCrowd() = default;
 
-void NavMeshCrowd::Create() {
-  _slotOfAgent.assign(MAX_AGENTS, -1);
+void NavMeshCrowd::Create(int capacity) {
+  _capacity = capacity;
+  _toldFull = false;
+  _slotOfAgent.assign(static_cast<std::size_t>(capacity), -1);
   _crowd.reset(dtAllocCrowd());
-  if (!_crowd || !_crowd->init(MAX_AGENTS, MAX_AGENT_RADIUS, &_world.Mesh()))
+  if (!_crowd || !_crowd->init(capacity, MAX_AGENT_RADIUS, &_world.Mesh()))
     Log::Error("navigation: the crowd cannot be set up");
   _planner.reset(dtAllocNavMeshQuery());
   if (!_planner || dtStatusFailed(_planner->init(&_world.Mesh(), PLANNER_NODES)))
@@ -77,7 +79,57 @@ void NavMeshCrowd::Reset() {
   _searching = false;
   _predictionTime = 2.0f;
   _iterationsPerFrame = 100;
-  Create();
+  Create(INITIAL_AGENTS);
+}
+
+// DetourCrowd's table has a fixed size: a larger crowd is made and every agent moved into it at the
+// same index, with its position, velocities, corridor and move request, so that the next step goes
+// on as it would have in the old one. What the crowd works out afresh each step (neighbours,
+// corners, the boundary's segments) is left to it. The old crowd's path queue goes with it: a
+// request waiting there is asked again. An agent halfway along an off-mesh link (whose animation
+// the crowd keeps to itself) lands at its position and asks for its target again.
+bool NavMeshCrowd::Grow() {
+  const int capacity = std::min(_capacity * 2, MAX_AGENTS);
+  if (capacity <= _capacity) return false;
+  std::unique_ptr<dtCrowd, CrowdFree> old = std::move(_crowd);
+  const int oldCapacity = _capacity;
+  std::vector<int> slots = std::move(_slotOfAgent);
+  Create(capacity);
+  std::vector<int> holes;
+  for (int i = 0; i < oldCapacity; ++i) {
+    const dtCrowdAgent* from = old->getAgent(i);
+    dtCrowdAgentParams params = from->params;
+    const int index = _crowd->addAgent(from->npos, &params);  // the first free index: i
+    if (!from->active) {
+      holes.push_back(index);
+      continue;
+    }
+    dtCrowdAgent* to = _crowd->getEditableAgent(index);
+    to->partial = from->partial;
+    to->topologyOptTime = from->topologyOptTime;
+    to->desiredSpeed = from->desiredSpeed;
+    dtVcopy(to->npos, from->npos);
+    dtVcopy(to->dvel, from->dvel);
+    dtVcopy(to->nvel, from->nvel);
+    dtVcopy(to->vel, from->vel);
+    to->corridor.reset(from->corridor.getFirstPoly(), from->corridor.getPos());
+    to->corridor.setCorridor(from->corridor.getTarget(), from->corridor.getPath(), from->corridor.getPathCount());
+    to->targetState = from->targetState;
+    to->targetRef = from->targetRef;
+    dtVcopy(to->targetPos, from->targetPos);
+    to->targetReplan = from->targetReplan;
+    to->targetReplanTime = from->targetReplanTime;
+    to->state = from->state == DT_CROWDAGENT_STATE_OFFMESH ? to->state : from->state;
+    const bool queued = Pending(from->targetState) || from->state == DT_CROWDAGENT_STATE_OFFMESH;
+    if (queued && from->targetRef) {
+      _crowd->requestMoveTarget(index, from->targetRef, from->targetPos);
+      to->targetReplan = from->targetReplan;
+    }
+    _slotOfAgent[static_cast<std::size_t>(index)] = slots[static_cast<std::size_t>(i)];
+  }
+  for (int hole : holes) _crowd->removeAgent(hole);
+  Log::Info("navigation: the crowd grows to {} agents", capacity);
+  return true;
 }
 
 void NavMeshCrowd::ApplyAvoidance() {
@@ -167,8 +219,12 @@ bool NavMeshCrowd::Place(Slot& slot, Vector3 position) {
   if (!nearest) return false;
   dtCrowdAgentParams params = DetourParams(slot);
   int index = _crowd->addAgent(Xyz(nearest->position), &params);
+  if (index < 0 && Grow()) index = _crowd->addAgent(Xyz(nearest->position), &params);
   if (index < 0) {
-    Log::Error("navigation: the crowd is full ({} agents); {} stays off the mesh", MAX_AGENTS, slot.owner->GetName());
+    if (!_toldFull)
+      Log::Error("navigation: the crowd is full ({} agents); {} and any more stay off the mesh", MAX_AGENTS,
+                 slot.owner->GetName());
+    _toldFull = true;
     return false;
   }
   slot.crowd = index;

@@ -52,7 +52,10 @@ struct NavMeshAgentParams {
 // ground was removed taken out of the crowd.
 class NavMeshCrowd {
  public:
-  static constexpr int MAX_AGENTS = 256;
+  // The crowd starts with room for INITIAL_AGENTS and doubles its room when an agent finds none,
+  // up to MAX_AGENTS (DetourCrowd's neighbour grid counts its entries in 16 bits: 4 per agent).
+  static constexpr int INITIAL_AGENTS = 256;
+  static constexpr int MAX_AGENTS = 4096;
   static constexpr float MAX_AGENT_RADIUS = 2.0f;
   static constexpr int MAX_PATH = 256;
   // A destination this close counts as reached even with a stopping distance of 0.
@@ -87,6 +90,8 @@ class NavMeshCrowd {
   void Update(float deltaTime);
   // Agents in DetourCrowd's own table.
   int ActiveAgentCount() const;
+  // Room in DetourCrowd's table: INITIAL_AGENTS, doubled as agents need it.
+  int Capacity() const { return _capacity; }
 
   float GetPredictionTime() const { return _predictionTime; }
   void SetPredictionTime(float seconds);
@@ -139,7 +144,8 @@ class NavMeshCrowd {
   void Fail(Slot& slot);
   void Pull(Slot& slot, float deltaTime);
   void ApplyAvoidance();
-  void Create();
+  void Create(int capacity);
+  bool Grow();
 
   NavMeshWorld& _world;
   std::unique_ptr<dtCrowd, CrowdFree> _crowd;
@@ -157,6 +163,8 @@ class NavMeshCrowd {
   float _predictionTime = 2.0f;
   int _iterationsPerFrame = 100;
   std::vector<dtPolyRef> _pathBuffer;
+  int _capacity = 0;
+  bool _toldFull = false;  // the hard limit is said once per crowd
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The OpenGL ES device's programs: shader passes compiled per keyword set, the uniforms the engine
 // supplies and the material values set by name.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -154,13 +155,18 @@ std::unique_ptr<GlesGraphicsDevice::Program> GlesGraphicsDevice::Compile(const S
 
 GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(const ShaderPass& pass, std::uint32_t keywords,
                                                             bool skinned) {
-  ProgramKey key{pass.program.get(), keywords, skinned};
+  const std::uint32_t variant = pass.program->frameVariants ? FrameVariant() : 0;
+  ProgramKey key{pass.program.get(), keywords, skinned, variant};
   auto it = _programs.find(key);
   if (it != _programs.end()) return *it->second;
   std::string defines;
   const auto& names = pass.owner->Keywords();
   for (std::size_t bit = 0; bit < names.size(); ++bit)
     if (keywords & (1u << bit)) defines += "#define " + names[bit] + "\n";
+  if (variant & 1u) defines += "#define HN_SHADOWS\n";
+  if (variant & 2u) defines += "#define HN_SOFT_SHADOWS\n";
+  static constexpr const char* FOG[] = {"", "#define HN_FOG_LINEAR\n", "#define HN_FOG_EXP\n", "#define HN_FOG_EXP2\n"};
+  defines += FOG[std::min(variant >> 2, 3u)];
   Program* p = nullptr;
   if (std::unique_ptr<Program> compiled = Compile(pass, defines, skinned)) {
     p = compiled.get();
@@ -170,6 +176,16 @@ GlesGraphicsDevice::Program& GlesGraphicsDevice::ProgramFor(const ShaderPass& pa
   }
   _programs[key] = p;
   return *p;
+}
+
+// The software rasteriser runs both sides of every branch for every pixel, so a branch on the
+// frame's uniforms costs the taps and the fog of every mode at once; a program per set-up costs
+// only its own. The set-up is the same for every draw of a camera, so no program changes are added.
+std::uint32_t GlesGraphicsDevice::FrameVariant() const {
+  std::uint32_t variant = 0;
+  if (_frame.shadows) variant |= _frame.softShadows ? 3u : 1u;
+  variant |= static_cast<std::uint32_t>(_frame.fogMode) << 2;
+  return variant;
 }
 
 GlesGraphicsDevice::Program& GlesGraphicsDevice::SkinnedErrorProgram() {

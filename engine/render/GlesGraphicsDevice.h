@@ -84,19 +84,24 @@ class GlesGraphicsDevice final : public IGraphicsDevice {
     const void* source;
     std::uint32_t keywords;
     bool skinned;
+    std::uint32_t frameVariant;  // FrameVariant() for a source with frame variants, else 0
     bool operator==(const ProgramKey&) const = default;
   };
   struct ProgramKeyHash {
     std::size_t operator()(const ProgramKey& k) const {
       return std::hash<const void*>()(k.source) ^
-             ((static_cast<std::size_t>(k.keywords) * 2 + (k.skinned ? 1 : 0)) * 0x9E3779B97F4A7C15ull);
+             ((static_cast<std::size_t>(k.keywords) * 32 + k.frameVariant * 2 + (k.skinned ? 1 : 0)) *
+              0x9E3779B97F4A7C15ull);
     }
   };
 
   GlesGraphicsDevice() = default;
   // The program of a pass for a set of the owner's keywords, skinned or not; the error program
   // (skinned or not) when it does not compile (said once, when it is first asked for).
+  // A program whose source has frame variants is also chosen by the frame's shadows and fog.
   Program& ProgramFor(const ShaderPass& pass, std::uint32_t keywords, bool skinned);
+  // The frame's shadows and fog as bits: shadows 1, soft 2, the fog mode times 4.
+  std::uint32_t FrameVariant() const;
   std::unique_ptr<Program> Compile(const ShaderPass& pass, const std::string& defines, bool skinned);
   Program& SkinnedErrorProgram();
   void SetBonePalette(const Program& program, std::span<const Matrix4x4> bones);

@@ -29,6 +29,9 @@ struct ShaderProgramSource {
   std::string vertex;
   std::string fragment;
   std::string defines;  // "#define" lines the description gives, put after the version line
+  // The fragment stage reads the frame's set-up (HN_SHADOWS, HN_SOFT_SHADOWS, HN_FOG_*): a GPU
+  // device builds one program per set-up in use instead of branching on uniforms per pixel.
+  bool frameVariants = false;
 };
 
 struct ShaderPass {

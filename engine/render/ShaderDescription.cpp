@@ -237,6 +237,8 @@ bool ShaderDescription::ReadPass(Shader& s, const json& p, const std::filesystem
   program->fragment = ReadText(folder / fragmentFile, error);
   if (!error.empty()) return false;
   program->defines = defines;
+  program->frameVariants = program->fragment.find("HN_SHADOWS") != std::string::npos ||
+                           program->fragment.find("HN_FOG_") != std::string::npos;
   pass.program = std::move(program);
   if (p.contains("blend")) {
     const json& b = p["blend"];

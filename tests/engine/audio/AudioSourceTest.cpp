@@ -24,10 +24,11 @@ namespace {
 
 class AudioSourceTest : public ::testing::Test {
  protected:
-  AudioSourceTest() {
+  explicit AudioSourceTest(EStreamPath path = EStreamPath::Mapped) {
     AudioSettings s;
     s.mode = EAudioMode::Loopback;
     s.capture = true;
+    s.streamPath = path;
     EXPECT_TRUE(Audio::Start(s));
     SceneManager::CreateScene("Main");
   }
@@ -149,42 +150,6 @@ TEST_F(AudioSourceTest, AClipEndsUnlessItLoopsAndPitchChangesItsPace) {
   EXPECT_TRUE(looped->IsPlaying());
 }
 
-TEST_F(AudioSourceTest, AStreamedClipPlaysItsFileInChunksAndLoopsWithoutAGap) {
-  TempDir dir;
-  std::string error;
-  // 600 whole cycles in 2 s: the file joins its end to its start.
-  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "loop.wav", EAudioFileFormat::WavFloat, 1, RATE,
-                                        Sine(2.0, 300.0, 0.5f), error))
-      << error;
-  auto clip = AudioClip::Load(dir.Path() / "loop.wav", EAudioClipLoadType::Streaming);
-  ASSERT_TRUE(clip->IsStreamed());
-  EXPECT_NEAR(clip->Length(), 2.0, 1e-9);
-
-  AudioSource* looped = Source(clip);
-  looped->SetLoop(true);
-  AudioSource* once = Source(clip);
-  const std::int64_t start = Now();
-  looped->Play();
-  Step(150);  // 2.5 s: once through the loop point
-  const std::int64_t together = Now();
-  once->Play();
-  Step(30);  // 3 s
-  EXPECT_NEAR(looped->GetTime(), 1.0, 0.03);
-  EXPECT_NEAR(once->GetTime(), 0.5, 0.03);
-  Step(100);  // 4.67 s: the one that does not loop has ended, the other goes on
-  EXPECT_FALSE(once->IsPlaying());
-  EXPECT_TRUE(looped->IsPlaying());
-  // A steady level in every window, across chunk boundaries and through the loop point at 2 s; the
-  // two together while both play (the same samples, in step or not).
-  const double level = Rms(Out(), start + 2000, start + 20000);
-  EXPECT_GT(level, 0.1);
-  for (std::int64_t w = start + 2000; w + 1024 < together; w += 1024)
-    EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
-  const std::int64_t alone = start + static_cast<std::int64_t>(4.55 * RATE);
-  for (std::int64_t w = alone; w + 1024 < Now(); w += 1024) EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
-  EXPECT_LT(LargestStep(Out(), start + 2000, together), 0.5f * 2.0f * 3.1416f * 300.0f / RATE);
-}
-
 TEST_F(AudioSourceTest, TheGlobalPauseAndTheBackgroundHoldEverySourceAndTheGlobalVolumeScalesAll) {
   AudioSource* a = Source(SineClip("a", 5.0));
   AudioSource* b = Source(SineClip("b", 5.0, 660.0));
@@ -267,6 +232,22 @@ TEST_F(AudioSourceTest, TwoWorldsMixApartAndNeverHearEachOther) {
 
 namespace {
 
+std::string ParamName(const testing::TestParamInfo<EStreamPath>& info) { return PathName(info.param); }
+
+// The loopback mixer streaming one way or the other.
+class AudioStreamTest : public AudioSourceTest, public ::testing::WithParamInterface<EStreamPath> {
+ protected:
+  AudioStreamTest() : AudioSourceTest(GetParam()) {}
+  void SetUp() override {
+    const auto* device = dynamic_cast<const OpenAlAudioDevice*>(&Audio::Device());
+    ASSERT_NE(device, nullptr);
+    if (device->StreamPath() != GetParam()) GTEST_SKIP() << "this mixer has no mapped buffers";
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, AudioStreamTest, ::testing::Values(EStreamPath::Mapped, EStreamPath::Queued),
+                         ParamName);
+
 // Streamed clips of `seconds` written to WAV files in `dir`: mono at 300 Hz, stereo at 450 Hz.
 std::vector<std::shared_ptr<AudioClip>> StreamedClips(const TempDir& dir, double seconds) {
   std::vector<std::shared_ptr<AudioClip>> clips;
@@ -283,9 +264,45 @@ std::vector<std::shared_ptr<AudioClip>> StreamedClips(const TempDir& dir, double
 
 }  // namespace
 
+TEST_P(AudioStreamTest, AStreamedClipPlaysItsFileInChunksAndLoopsWithoutAGap) {
+  TempDir dir;
+  std::string error;
+  // 600 whole cycles in 2 s: the file joins its end to its start.
+  ASSERT_TRUE(AudioFileWriter::WriteAll(dir.Path() / "loop.wav", EAudioFileFormat::WavFloat, 1, RATE,
+                                        Sine(2.0, 300.0, 0.5f), error))
+      << error;
+  auto clip = AudioClip::Load(dir.Path() / "loop.wav", EAudioClipLoadType::Streaming);
+  ASSERT_TRUE(clip->IsStreamed());
+  EXPECT_NEAR(clip->Length(), 2.0, 1e-9);
+
+  AudioSource* looped = Source(clip);
+  looped->SetLoop(true);
+  AudioSource* once = Source(clip);
+  const std::int64_t start = Now();
+  looped->Play();
+  Step(150);  // 2.5 s: once through the loop point
+  const std::int64_t together = Now();
+  once->Play();
+  Step(30);  // 3 s
+  EXPECT_NEAR(looped->GetTime(), 1.0, 0.03);
+  EXPECT_NEAR(once->GetTime(), 0.5, 0.03);
+  Step(100);  // 4.67 s: the one that does not loop has ended, the other goes on
+  EXPECT_FALSE(once->IsPlaying());
+  EXPECT_TRUE(looped->IsPlaying());
+  // A steady level in every window, across chunk boundaries and through the loop point at 2 s; the
+  // two together while both play (the same samples, in step or not).
+  const double level = Rms(Out(), start + 2000, start + 20000);
+  EXPECT_GT(level, 0.1);
+  for (std::int64_t w = start + 2000; w + 1024 < together; w += 1024)
+    EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
+  const std::int64_t alone = start + static_cast<std::int64_t>(4.55 * RATE);
+  for (std::int64_t w = alone; w + 1024 < Now(); w += 1024) EXPECT_NEAR(Rms(Out(), w, w + 1024), level, 0.01 * level);
+  EXPECT_LT(LargestStep(Out(), start + 2000, together), 0.5f * 2.0f * 3.1416f * 300.0f / RATE);
+}
+
 // Whatever the frame thread does to a stream, the audio thread may be decoding it at that moment:
 // the sanitizer builds run this too.
-TEST_F(AudioSourceTest, AStreamStoppedReplacedSoughtOrDestroyedWhileTheAudioThreadDecodesEndsCleanly) {
+TEST_P(AudioStreamTest, AStreamStoppedReplacedSoughtOrDestroyedWhileTheAudioThreadDecodesEndsCleanly) {
   TempDir dir;
   auto clips = StreamedClips(dir, 3.0);
   enum class EWhat { Stop, Replace, Seek, Destroy, DropClip, NextThenStop };
@@ -344,7 +361,7 @@ TEST_F(AudioSourceTest, AStreamStoppedReplacedSoughtOrDestroyedWhileTheAudioThre
   EXPECT_FALSE(last->IsPlaying());
 }
 
-TEST_F(AudioSourceTest, AStreamMovesOnToItsNextClipAsItsOwnAndMoreStreamsThanTheThreadServesAreRefused) {
+TEST_P(AudioStreamTest, AStreamMovesOnToItsNextClipAsItsOwnAndMoreStreamsThanTheThreadServesAreRefused) {
   TempDir dir;
   auto clips = StreamedClips(dir, 1.0);
   AudioSource* s = Source(clips[0]);
@@ -372,13 +389,20 @@ TEST_F(AudioSourceTest, AStreamMovesOnToItsNextClipAsItsOwnAndMoreStreamsThanThe
   EXPECT_EQ(playing, AudioStreamer::MAX_STREAMS);
 }
 
-TEST(AudioStreamWorldTest, AWorldDroppedWithMusicPlayingEndsItsAudioThreadFirst) {
+class AudioStreamWorldTest : public ::testing::TestWithParam<EStreamPath> {};
+INSTANTIATE_TEST_SUITE_P(BothPaths, AudioStreamWorldTest, ::testing::Values(EStreamPath::Mapped, EStreamPath::Queued),
+                         ParamName);
+
+TEST_P(AudioStreamWorldTest, AWorldDroppedWithMusicPlayingEndsItsAudioThreadFirst) {
   TempDir dir;
   for (int round = 0; round < 3; ++round) {
     World world;
     AudioSettings settings;
     settings.mode = EAudioMode::Loopback;
+    settings.streamPath = GetParam();
     ASSERT_TRUE(Audio::Start(settings));
+    if (dynamic_cast<OpenAlAudioDevice&>(Audio::Device()).StreamPath() != GetParam())
+      GTEST_SKIP() << "this mixer has no mapped buffers";
     SceneManager::CreateScene("Main");
     auto clips = StreamedClips(dir, 2.0);
     auto* s = SceneObject::Create("Music")->AddComponent<AudioSource>();

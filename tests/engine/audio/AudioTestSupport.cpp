@@ -7,6 +7,10 @@
 #include <cmath>
 #include <numbers>
 
+namespace engine {
+const char* PathName(EStreamPath path) { return path == EStreamPath::Mapped ? "Mapped" : "Queued"; }
+}  // namespace engine
+
 namespace audiotest {
 
 std::vector<float> Sine(double seconds, double hz, float amplitude, int channels) {

@@ -2,10 +2,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+
+namespace engine {
+// How the streaming tests name and print the path they run over.
+const char* PathName(EStreamPath path);
+inline void PrintTo(EStreamPath path, std::ostream* out) { *out << PathName(path); }
+}  // namespace engine
 
 namespace audiotest {
 

@@ -85,7 +85,11 @@ class LeaderboardScreenTest : public ::testing::Test {
   static LocalGamesServices& Local() { return dynamic_cast<LocalGamesServices&>(GamesServices::Client()); }
 
   static void Touch(EPointerAction action, Vector2 p) { Input::QueueEvent({EPointerSource::Touch, 0, action, p}); }
-  static void Frame() { PlayerLoop::Step(1.0f / 60.0f); }
+  // A frame after the local client's work asked so far has ended.
+  static void Frame() {
+    Local().WaitIdle();
+    PlayerLoop::Step(1.0f / 60.0f);
+  }
   static void Tap(Vector2 p) {
     Touch(EPointerAction::Down, p);
     Frame();

@@ -52,13 +52,14 @@ class Umask {
   mode_t _previous;
 };
 
-// The local back end answered at once: each call pumps the answer it is waiting for.
+// Each call waits for its request's work and pumps the answer it is waiting for.
 struct Player {
   explicit Player(const std::filesystem::path& db) : services(GamesServicesSettings{db, false}) {}
 
   bool SignIn() {
     bool ok = false;
     services.Authenticate([&](bool signedIn) { ok = signedIn; });
+    services.WaitIdle();
     services.Update();
     return ok;
   }
@@ -69,6 +70,7 @@ struct Player {
                                                  [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
                                                    out = {s, m};
                                                  });
+    services.WaitIdle();
     services.Update();
     return out;
   }
@@ -80,6 +82,7 @@ struct Player {
     services.CommitUpdate(game, update, std::move(data), [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
       out = {s, m};
     });
+    services.WaitIdle();
     services.Update();
     return out;
   }

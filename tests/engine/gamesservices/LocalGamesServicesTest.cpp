@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GamesServicesTestSupport.h"
@@ -24,7 +26,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One installation's view of the shared database, answering at each Pump.
+// One installation's view of the shared database: each call waits for its request's work and
+// pumps the answer.
 struct Installation {
   explicit Installation(const std::filesystem::path& db, bool offline = false)
       : services(GamesServicesSettings{db, offline}) {}
@@ -33,6 +36,7 @@ struct Installation {
     std::optional<bool> result;
     services.Authenticate([&](bool ok) { result = ok; });
     EXPECT_FALSE(result) << "answered inside the call";
+    services.WaitIdle();
     services.Update();
     return result.value_or(false);
   }
@@ -43,6 +47,7 @@ struct Installation {
                                                  [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
                                                    out = {s, m};
                                                  });
+    services.WaitIdle();
     services.Update();
     return out;
   }
@@ -57,24 +62,28 @@ struct Installation {
     services.CommitUpdate(game, update, std::move(data), [&](ESavedGameRequestStatus s, const SavedGameMetadata& m) {
       out = {s, m};
     });
+    services.WaitIdle();
     services.Update();
     return out;
   }
   std::pair<ESavedGameRequestStatus, Bytes> Read(const SavedGameMetadata& game) {
     std::pair<ESavedGameRequestStatus, Bytes> out{ESavedGameRequestStatus::InternalError, {}};
     services.ReadBinaryData(game, [&](ESavedGameRequestStatus s, const Bytes& d) { out = {s, d}; });
+    services.WaitIdle();
     services.Update();
     return out;
   }
   std::optional<std::vector<LeaderboardScore>> Scores(const std::string& board) {
     std::optional<std::vector<LeaderboardScore>> out;
     services.LoadScores(board, [&](std::optional<std::vector<LeaderboardScore>> s) { out = std::move(s); });
+    services.WaitIdle();
     services.Update();
     return out;
   }
   bool Report(const std::string& board, std::int64_t score) {
     bool ok = false;
     services.ReportScore(score, board, [&](bool r) { ok = r; });
+    services.WaitIdle();
     services.Update();
     return ok;
   }
@@ -104,6 +113,7 @@ TEST(LocalGamesServicesTest, TheFirstSignInMakesTheAccountAndEveryInstallationOf
   Installation second(db);
   std::optional<ESignInStatus> status;
   second.services.ManuallyAuthenticate([&](ESignInStatus s) { status = s; });
+  second.services.WaitIdle();
   second.services.Update();
   EXPECT_EQ(status, ESignInStatus::Success);
   EXPECT_EQ(second.services.UserId(), id) << "one account per database";
@@ -293,6 +303,126 @@ TEST(LocalGamesServicesTest, NamesAreDataNeverSql) {
   EXPECT_EQ(look.DeleteGame(name), std::nullopt) << "a read-only look deletes nothing";
 }
 
+TEST(LocalGamesServicesTest, AnswersComeAtTheUpdateAfterTheirWorkInTheOrderAsked) {
+  TempFolder folder;
+  Installation player(folder.Path() / "games.db");
+  ASSERT_TRUE(player.SignIn());
+  auto& services = player.services;
+  std::vector<std::string> answered;
+  services.ReportScore(10, "b", [&](bool ok) { answered.push_back(ok ? "report" : "report failed"); });
+  services.LoadScores("b", [&](std::optional<std::vector<LeaderboardScore>> scores) {
+    const LeaderboardScore* own = scores ? Own(*scores, services.UserId()) : nullptr;
+    answered.push_back(own ? "load " + std::to_string(own->value) : "load failed");
+  });
+  services.OpenWithAutomaticConflictResolution(
+      "Save", EDataSource::ReadNetworkOnly, EConflictResolutionStrategy::UseLongestPlaytime,
+      [&](ESavedGameRequestStatus s, const SavedGameMetadata&) {
+        answered.push_back(s == ESavedGameRequestStatus::Success ? "open" : "open failed");
+      });
+  services.ReportScore(30, "b", [&](bool ok) { answered.push_back(ok ? "report" : "report failed"); });
+  services.LoadScores("b", [&](std::optional<std::vector<LeaderboardScore>> scores) {
+    const LeaderboardScore* own = scores ? Own(*scores, services.UserId()) : nullptr;
+    answered.push_back(own ? "load " + std::to_string(own->value) : "load failed");
+    // Asked from an answer: it waits for the next Update, however soon its work ends.
+    services.ReportScore(5, "b", [&](bool ok) { answered.push_back(ok ? "inner" : "inner failed"); });
+  });
+  EXPECT_TRUE(answered.empty()) << "answered inside the call";
+  EXPECT_EQ(services.PendingCount(), 5u);
+  const std::vector<std::string> order{"report", "load 10", "open", "report", "load 30"};
+  services.Update();  // some of the work may have ended by now: only the first ones, in order
+  ASSERT_LE(answered.size(), order.size());
+  EXPECT_TRUE(std::equal(answered.begin(), answered.end(), order.begin()));
+  const std::size_t early = answered.size();
+  services.WaitIdle();
+  EXPECT_EQ(answered.size(), early) << "no answer outside Update";
+  services.Update();
+  EXPECT_EQ(answered, order);
+  services.WaitIdle();
+  services.Update();
+  ASSERT_EQ(answered.size(), order.size() + 1);
+  EXPECT_EQ(answered.back(), "inner");
+  EXPECT_EQ(services.PendingCount(), 0u);
+
+  // In lockstep each Update waits for the work asked before it: the answers come at the next one.
+  LocalGamesServices stepped(GamesServicesSettings{folder.Path() / "games.db", false, true});
+  std::vector<std::string> steps;
+  stepped.Authenticate([&](bool ok) { steps.push_back(ok ? "signed in" : "not signed in"); });
+  stepped.LoadScores("b", [&](auto scores) { steps.push_back(scores ? "load" : "load failed"); });
+  EXPECT_TRUE(steps.empty());
+  stepped.Update();
+  EXPECT_EQ(steps, (std::vector<std::string>{"signed in", "load"}));
+}
+
+// The open files of this process under `path` (the database and its journal).
+int OpenFilesUnder(const std::filesystem::path& path) {
+  int n = 0;
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), error);
+    if (!error && target.string().rfind(path.string(), 0) == 0) ++n;
+  }
+  return n;
+}
+
+TEST(LocalGamesServicesTest, AWorldDroppedWithRequestsInFlightCallsNoneWritesTheCommitAndClosesTheFile) {
+  TempFolder folder;
+  const auto file = std::filesystem::canonical(folder.Path()) / "games.db";
+  GamesServicesSettings kept = GamesServices::Settings();
+  GamesServices::SetSettings({file, false});
+  // A callback's captures tell on which thread they go.
+  struct Witness {
+    std::thread::id* gone;
+    ~Witness() {
+      if (gone) *gone = std::this_thread::get_id();
+    }
+  };
+  std::thread::id commitGone;
+  std::thread::id loadGone;
+  int called = 0;
+  std::string playerId;
+  std::optional<World> world{std::in_place};
+  {
+    auto& client = dynamic_cast<LocalGamesServices&>(GamesServices::Client());
+    client.Authenticate({});
+    SavedGameMetadata game;
+    client.OpenWithAutomaticConflictResolution("SaveGame", EDataSource::ReadNetworkOnly,
+                                               EConflictResolutionStrategy::UseLongestPlaytime,
+                                               [&](ESavedGameRequestStatus, const SavedGameMetadata& m) { game = m; });
+    client.WaitIdle();
+    PlayerLoop::Step(0.016f);
+    ASSERT_TRUE(game.isOpen);
+    playerId = client.UserId();
+    EXPECT_GT(OpenFilesUnder(file), 0);
+
+    SavedGameMetadataUpdate update;
+    update.playedTime = std::chrono::milliseconds(5000);
+    client.CommitUpdate(game, update, {1, 2, 3},
+                        [&, w = std::make_shared<Witness>(Witness{&commitGone})](
+                            ESavedGameRequestStatus, const SavedGameMetadata&) { ++called; });
+    client.LoadScores("b", [&, w = std::make_shared<Witness>(Witness{&loadGone})](auto) { ++called; });
+  }
+  world.reset();  // the requests still in flight
+  EXPECT_EQ(called, 0);
+
+  // A client dropped by one of its own answers hands out none after it.
+  world.emplace();
+  {
+    auto& client = dynamic_cast<LocalGamesServices&>(GamesServices::Client());
+    client.LoadScores("b", [](auto) { GamesServices::SetClient(nullptr); });
+    client.ReportScore(1, "b", [&](bool) { ++called; });
+    client.WaitIdle();
+  }
+  PlayerLoop::Step(0.016f);
+  EXPECT_EQ(called, 0);
+  world.reset();
+  EXPECT_EQ(commitGone, std::this_thread::get_id()) << "the callbacks go on the main thread";
+  EXPECT_EQ(loadGone, std::this_thread::get_id());
+  EXPECT_EQ(OpenFilesUnder(file), 0) << "the database is closed";
+  LocalGamesDatabase look(file, LocalGamesDatabase::EOpenMode::ReadOnly);
+  EXPECT_EQ(look.ReadGame(playerId, "SaveGame"), (Bytes{1, 2, 3})) << "the commit asked for was written";
+  GamesServices::SetSettings(kept);
+}
+
 TEST(LocalGamesServicesTest, EachWorldsClientAnswersFromItsOwnLoop) {
   TempFolder folder;
   GamesServicesSettings kept = GamesServices::Settings();
@@ -305,6 +435,7 @@ TEST(LocalGamesServicesTest, EachWorldsClientAnswersFromItsOwnLoop) {
     std::optional<bool> signedIn;
     client.Authenticate([&](bool ok) { signedIn = ok; });
     EXPECT_FALSE(signedIn);
+    dynamic_cast<LocalGamesServices&>(client).WaitIdle();
     PlayerLoop::Step(0.016f);
     EXPECT_EQ(signedIn, true);
     std::vector<std::string> shown;
@@ -313,6 +444,7 @@ TEST(LocalGamesServicesTest, EachWorldsClientAnswersFromItsOwnLoop) {
           shown.push_back(board + ":" + std::to_string(page.size()));
         });
     EXPECT_TRUE(client.ShowLeaderboardUI("b"));
+    dynamic_cast<LocalGamesServices&>(client).WaitIdle();
     PlayerLoop::Step(0.016f);
     EXPECT_EQ(shown, (std::vector<std::string>{"b:" + std::to_string(LocalGamesDatabase::SEEDED_PLAYERS)}));
     {
@@ -349,6 +481,7 @@ TEST(LocalGamesServicesTest, APrivateDataFolderTakesTheServicesFilesWithIt) {
     IGamesServices& client = GamesServices::Client();
     std::optional<bool> signedIn;
     client.Authenticate([&](bool ok) { signedIn = ok; });
+    dynamic_cast<LocalGamesServices&>(client).WaitIdle();
     PlayerLoop::Step(0.016f);
     ASSERT_EQ(signedIn, true);
     EXPECT_NE(client.UserId(), playerId) << "a fresh account, not the player's";
@@ -361,6 +494,7 @@ TEST(LocalGamesServicesTest, APrivateDataFolderTakesTheServicesFilesWithIt) {
                                                  opened = s;
                                                  EXPECT_EQ(m.version, 0) << "nothing saved yet in the run's own cloud";
                                                });
+    dynamic_cast<LocalGamesServices&>(client).WaitIdle();
     PlayerLoop::Step(0.016f);
     EXPECT_EQ(reported, true);
     EXPECT_EQ(opened, ESavedGameRequestStatus::Success);

@@ -7,6 +7,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "engine/navigation/NavMeshCrowd.h"
 #include "tests/engine/navigation/NavFixture.h"
 
 namespace testing_nav {
@@ -285,6 +286,73 @@ TEST_F(AgentTest, MovingTheTransformWarpsTheAgent) {
   EXPECT_FALSE(agent->HasPath());
   EXPECT_FALSE(agent->Warp({50, 0, 0}));
   EXPECT_FALSE(agent->IsOnNavMesh());
+}
+
+// Crowds past the crowd's first size: it grows, and the agents in it go on as if nothing happened.
+TEST(CrowdGrowthTest, AgentsWalkOnThroughTheCrowdGrowing) {
+  // A walker crossing the arena while `others` agents stand on a far floor, out of its reach.
+  auto walk = [](int others) {
+    engine::World world;
+    engine::RegisterNavigationTypes();
+    engine::Scene& scene = engine::SceneManager::CreateScene("Navigation");
+    NavMesh::AddNavMeshData(Arena());
+    NavMesh::AddNavMeshData(Bake({Floor(100, 0, 180, 80)}));
+    auto add = [&](Vector3 at) {
+      auto* o = engine::SceneObject::Create("Agent", scene);
+      o->GetTransform().SetPosition(at);
+      return o->AddComponent<NavMeshAgent>();
+    };
+    NavMeshAgent* walker = add({-12, 0, 35});
+    NavMeshAgent* follower = add({-10, 0, 35});
+    walker->SetDestination({-8, 0, 49});
+    follower->SetDestination({-9, 0, 49});
+    PlayerLoop::StepFrames(30, FRAME);
+    engine::LogCapture log;
+    std::vector<NavMeshAgent*> crowd;
+    for (int i = 0; i < others; ++i)
+      crowd.push_back(add({101.0f + static_cast<float>(i % 39) * 2.0f, 0, 1.0f + static_cast<float>(i / 39) * 2.0f}));
+    PlayerLoop::StepFrames(90, FRAME);
+    struct Result {
+      std::vector<Vector3> path;
+      int onMesh = 0;
+      int errors = 0;
+    } r;
+    for (int i = 0; i < 60; ++i) {
+      PlayerLoop::Step(FRAME);
+      r.path.push_back(walker->GetTransform().GetPosition());
+      r.path.push_back(follower->GetTransform().GetPosition());
+    }
+    for (NavMeshAgent* a : crowd) r.onMesh += a->IsOnNavMesh() ? 1 : 0;
+    r.errors = log.Count(engine::ELogLevel::Error);
+    return r;
+  };
+  const auto small = walk(100);
+  const auto grown = walk(700);  // past 256 and past 512: the crowd grows twice meanwhile
+  EXPECT_EQ(small.onMesh, 100);
+  EXPECT_EQ(grown.onMesh, 700);
+  EXPECT_EQ(grown.errors, 0);
+  EXPECT_EQ(grown.path, small.path);  // bit for bit: growing changed nobody's walk
+}
+
+TEST_F(NavTest, TheCrowdsHardLimitIsSaidOnce) {
+  NavMesh::AddNavMeshData(Bake({Floor(0, 0, 130, 130)}));
+  engine::LogCapture log;
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < engine::NavMeshCrowd::MAX_AGENTS + 3; ++i)
+    agents.push_back(
+        AddAgent("Agent", {1.0f + static_cast<float>(i % 64) * 2.0f, 0, 1.0f + static_cast<float>(i / 64) * 2.0f}));
+  EXPECT_EQ(NavMesh::ActiveAgentCount(), engine::NavMeshCrowd::MAX_AGENTS);
+  EXPECT_FALSE(agents.back()->IsOnNavMesh());
+  for (int i = 0; i < 3; ++i)
+    agents[agents.size() - 1 - static_cast<std::size_t>(i)]->GetTransform().SetPosition({2, 0, 129});
+  PlayerLoop::StepFrames(2, FRAME);  // they try again, in vain
+  EXPECT_EQ(log.Count(engine::ELogLevel::Error), 1);
+  EXPECT_TRUE(log.Contains(engine::ELogLevel::Error, "the crowd is full (4096 agents)"));
+
+  engine::DestroyImmediate(&agents.front()->GetSceneObject());  // room again: the next try gets on
+  agents.back()->GetTransform().SetPosition({3, 0, 129});
+  PlayerLoop::Step(FRAME);
+  EXPECT_TRUE(agents.back()->IsOnNavMesh());
 }
 
 TEST_F(AgentTest, SettingsComeFromSceneFilesAndCopies) {

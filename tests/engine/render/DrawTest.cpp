@@ -182,3 +182,44 @@ TEST_F(GpuTest, TheSkyFillsWhatNothingCoversAndFogHidesTheDistance) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each fog mode, and none, on the same lit quad from one frame to the next: the lit programs are
+// chosen by the frame's fog, so a frame must never draw with the program of the one before.
+TEST_F(GpuTest, EachFogModeFogsTheLitQuadByItsOwnCurveFrameAfterFrame) {
+  MakeCamera({0, 0, -5});
+  auto* settings = SceneObject::Create("Environment")->AddComponent<RenderSettings>();
+  RenderEnvironment& env = settings->Environment();
+  env.fogColor = Color(1, 0, 0);
+  env.fogStartDistance = 0;
+  env.fogEndDistance = 20;
+  env.fogDensity = 0.05f;
+  auto material = Material::Create("Standard");
+  material->SetFloat("_Glossiness", 0.0f);
+  MakeShape(EPrimitiveType::Quad, material, {0, 0, 5})->GetTransform().SetLocalScale({4, 4, 4});
+  env.fog = false;
+  PlayerLoop::Step(0.016f);
+  const Color32 clear = Center();
+  ASSERT_GT(clear.g, 20);  // the ambient light's grey, for the fog to show against
+  struct Case {
+    EFogMode mode;
+    float visible;  // how much of the surface's colour shows 10 units away
+  };
+  for (Case c : {Case{EFogMode::Linear, 0.5f}, Case{EFogMode::ExponentialSquared, std::exp(-0.25f)},
+                 Case{EFogMode::Exponential, std::exp(-0.5f)}, Case{EFogMode::Linear, 0.5f}}) {
+    env.fog = true;
+    env.fogMode = c.mode;
+    PlayerLoop::Step(0.016f);
+    auto mix = [&](std::uint8_t surface, float fog) {
+      return static_cast<std::uint8_t>(std::lround(fog * 255.0f * (1.0f - c.visible) + surface * c.visible));
+    };
+    EXPECT_TRUE(Near(Center(), {mix(clear.r, 1.0f), mix(clear.g, 0.0f), mix(clear.b, 0.0f)}))
+        << static_cast<int>(c.mode);
+  }
+  env.fog = false;
+  PlayerLoop::Step(0.016f);
+  EXPECT_TRUE(Near(Center(), clear, 0));
+}
+
+}  // namespace

@@ -50,7 +50,8 @@ class AudioManagerTest : public ::testing::Test {
     engine::Prefs::SetStore(nullptr);
   }
 
-  void Install(engine::PrefsEntries entries, std::vector<std::shared_ptr<engine::AudioClip>> music = {}) {
+  void Install(engine::PrefsEntries entries, std::vector<std::shared_ptr<engine::AudioClip>> music = {},
+               engine::EStreamPath path = engine::EStreamPath::Mapped) {
     if (_world) engine::Audio::Shutdown();
     _world.reset();
     _world = std::make_unique<engine::World>();
@@ -61,6 +62,7 @@ class AudioManagerTest : public ::testing::Test {
     engine::AudioSettings s;
     s.mode = engine::EAudioMode::Loopback;
     s.capture = true;
+    s.streamPath = path;
     ASSERT_TRUE(engine::Audio::Start(s));
     engine::SceneManager::CreateScene("Main");
     auto* object = engine::SceneObject::Create("AudioManager");
@@ -299,7 +301,13 @@ std::int64_t LongestSilence(const std::vector<float>& stereo, std::int64_t from,
   return longest;
 }
 
-TEST_F(AudioManagerTest, StreamedMusicGoesOnIntoTheNextClipWithoutAGapOrAStep) {
+// Music streamed one way or the other.
+class AudioManagerStreamTest : public AudioManagerTest, public ::testing::WithParamInterface<engine::EStreamPath> {};
+INSTANTIATE_TEST_SUITE_P(BothPaths, AudioManagerStreamTest,
+                         ::testing::Values(engine::EStreamPath::Mapped, engine::EStreamPath::Queued),
+                         [](const auto& param) { return std::string(engine::PathName(param.param)); });
+
+TEST_P(AudioManagerStreamTest, StreamedMusicGoesOnIntoTheNextClipWithoutAGapOrAStep) {
   // Whole cycles in each file: each ends where the next begins, so any step at a join is the mixer's.
   // Neither lasts a whole number of frames, so the joins fall inside a frame's sound.
   audiotest::TempDir dir;
@@ -314,7 +322,9 @@ TEST_F(AudioManagerTest, StreamedMusicGoesOnIntoTheNextClipWithoutAGapOrAStep) {
         << error;
     music.push_back(engine::AudioClip::Load(file, engine::EAudioClipLoadType::Streaming));
   }
-  Install({}, music);
+  Install({}, music, GetParam());
+  if (dynamic_cast<engine::OpenAlAudioDevice&>(engine::Audio::Device()).StreamPath() != GetParam())
+    GTEST_SKIP() << "this mixer has no mapped buffers";
   std::vector<std::string> order{"A"};
   std::vector<int> changedAt;
   for (int frame = 1; frame <= 400; ++frame) {

@@ -88,7 +88,13 @@ struct Installation {
     user->SetPlayTime(kept);
     return bytes;
   }
-  void Frames(int n = 4) { PlayerLoop::StepFrames(n, 1.0f / 60.0f); }
+  // Frames, each after the local client's work asked so far has ended.
+  void Frames(int n = 4) {
+    for (int i = 0; i < n; ++i) {
+      if (auto* local = dynamic_cast<engine::LocalGamesServices*>(&engine::GamesServices::Client())) local->WaitIdle();
+      PlayerLoop::Step(1.0f / 60.0f);
+    }
+  }
   // Past the minute the automatic sync waits for.
   void PastAMinute() { PlayerLoop::StepSeconds(61.0f, 0.5f); }
 
