@@ -78,7 +78,9 @@ struct Run {
   double residentStart = 0.0;
   long long steadyFrames = 0;
   long long steadyAllocations = 0;
+  long long steadyMainAllocations = 0;  // of those, the ones made on the frame thread
   long long lastAllocations = -1;
+  long long lastMainAllocations = -1;
   // --frame-times: the file, put in place at the end, and the frames written to it.
   engine::OutputFile frameTimes;
   long long framesTimed = 0;
@@ -98,9 +100,18 @@ double ProcStatus(const char* key) {
   return 0.0;
 }
 
+// Every allocation of the process so far, and those of the main (frame) thread; -1 outside the
+// counting build.
 long long Allocations() {
 #ifdef HN_COUNT_ALLOCATIONS
   return AllocationCounter::Count();
+#else
+  return -1;
+#endif
+}
+long long MainThreadAllocations() {
+#ifdef HN_COUNT_ALLOCATIONS
+  return AllocationCounter::MainThreadCount();
 #else
   return -1;
 #endif
@@ -156,15 +167,18 @@ void CountFrame() {
   Run& run = R();
   if (run.log && engine::Time::FrameCount() % 60 == 0) TakeLog();
   const long long now = Allocations();
+  const long long nowMain = MainThreadAllocations();
   game::BotPlayer* bot = run.bot.Get();
   const bool steady = bot && bot->LevelsDone() >= 2 && framework::LevelManager::HasInstance(false) &&
                       framework::LevelManager::Instance()->GetState() == framework::ELevelState::Play;
   const bool counted = steady && run.lastAllocations >= 0 && now >= 0;
   if (counted) {
     run.steadyAllocations += now - run.lastAllocations;
+    run.steadyMainAllocations += nowMain - run.lastMainAllocations;
     ++run.steadyFrames;
   }
   run.lastAllocations = steady ? now : -1;
+  run.lastMainAllocations = steady ? nowMain : -1;
   TraceSteadyAllocations(counted, steady);
 }
 
@@ -434,8 +448,11 @@ bool Autoplay::Finish() {
     std::printf("soak: %d errors, %d warnings; resident memory %.1f MB at start, %.1f MB at the end, peak %.1f MB\n",
                 run.errors, run.warnings, run.residentStart, ProcStatus("VmRSS:"), ProcStatus("VmHWM:"));
     if (run.steadyFrames > 0 && run.steadyAllocations >= 0)
-      std::printf("soak: %.3f heap allocations per frame over %lld frames of steady play\n",
-                  static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames);
+      std::printf(
+          "soak: %.3f heap allocations per frame over %lld frames of steady play (%lld in all, %lld of them on "
+          "the frame thread)\n",
+          static_cast<double>(run.steadyAllocations) / static_cast<double>(run.steadyFrames), run.steadyFrames,
+          run.steadyAllocations, run.steadyMainAllocations);
     PrintSteadyAllocationSites();
   }
   bool ok = true;

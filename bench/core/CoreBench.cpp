@@ -1,6 +1,8 @@
 // Costs of the player loop and of the main-thread dispatcher.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <barrier>
 #include <thread>
 #include <vector>
 
@@ -52,7 +54,9 @@ void BM_DispatcherIdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatcherIdleFrame);
 
-// 10,000 actions queued from 4 threads, then drained in one frame.
+// A million actions queued from 4 threads, then run in one frame. The threads are started once,
+// before the timing, and wait at a barrier for each round: the figure is the queueing and the
+// running, not thread start-up.
 void BM_DispatcherQueueAndDrain(benchmark::State& state) {
   engine::World world;
   FreshScene();
@@ -60,18 +64,30 @@ void BM_DispatcherQueueAndDrain(benchmark::State& state) {
   MainThreadDispatcher::Init();
   PlayerLoop::Step(0.016f);
   constexpr int THREADS = 4;
-  constexpr int PER_THREAD = 2500;
+  constexpr int PER_THREAD = 250'000;
   long counter = 0;
-  for (auto _ : state) {
-    std::vector<std::thread> workers;
-    for (int t = 0; t < THREADS; ++t)
-      workers.emplace_back([&counter] {
+  std::atomic<bool> stop{false};
+  std::barrier start(THREADS + 1);
+  std::barrier queued(THREADS + 1);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < THREADS; ++t)
+    workers.emplace_back([&] {
+      for (;;) {
+        start.arrive_and_wait();
+        if (stop.load()) return;
         for (int i = 0; i < PER_THREAD; ++i) MainThreadDispatcher::ExecuteInUpdate([&counter] { ++counter; });
-      });
-    for (auto& w : workers) w.join();
+        queued.arrive_and_wait();
+      }
+    });
+  for (auto _ : state) {
+    start.arrive_and_wait();
+    queued.arrive_and_wait();
     PlayerLoop::Step(0.016f);
   }
-  benchmark::DoNotOptimize(counter);
+  stop.store(true);
+  start.arrive_and_wait();
+  for (auto& w : workers) w.join();
+  if (counter != state.iterations() * THREADS * PER_THREAD) state.SkipWithError("actions were lost");
   state.SetItemsProcessed(state.iterations() * THREADS * PER_THREAD);
 }
 BENCHMARK(BM_DispatcherQueueAndDrain)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -47,6 +47,7 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   long long allocations = 0;
   long long attackers = 0;
   long long bystanders = 0;
+  long long mainAllocations = 0;
   long long voices = 0;
   long long draws = 0;
   long long shadowDraws = 0;
@@ -60,10 +61,12 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   AllocationCounter::TraceSites(trace != nullptr);
   for (auto _ : state) {
     const long long before = AllocationCounter::Count();
+    const long long mainBefore = AllocationCounter::MainThreadCount();
     const auto start = std::chrono::steady_clock::now();
     play.Frame();
     const auto end = std::chrono::steady_clock::now();
     allocations += AllocationCounter::Count() - before;
+    mainAllocations += AllocationCounter::MainThreadCount() - mainBefore;
     const double seconds = std::chrono::duration<double>(end - start).count();
     state.SetIterationTime(seconds);
     frames.push_back(seconds * 1e6);
@@ -89,7 +92,8 @@ void FullPlayFrames(benchmark::State& state, int pairs, float warmSeconds) {
   state.counters["p50_us"] = Percentile(frames, 0.5);
   state.counters["p99_us"] = Percentile(frames, 0.99);
   state.counters["max_us"] = *std::max_element(frames.begin(), frames.end());
-  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;           // the whole process
+  state.counters["main_allocs_per_frame"] = static_cast<double>(mainAllocations) / n;  // the frame thread
   state.counters["attackers"] = static_cast<double>(attackers) / n;
   state.counters["bystanders"] = static_cast<double>(bystanders) / n;
   state.counters["voices"] = static_cast<double>(voices) / n;  // sounds the mixer renders, on average

@@ -57,6 +57,18 @@ void SkinnedMeshRenderer::SetRootBone(Transform* root) {
   Changed();
 }
 
+void SkinnedMeshRenderer::OnCreate() {
+  // A copy is made ahead of need (a pool's idle copy) and first drawn in play: the room for its
+  // bones, their boxes and its skin is made now, so that its first draw does not allocate.
+  const Mesh* mesh = _mesh.Shared().get();
+  if (!mesh) return;
+  const std::size_t count = std::min(mesh->GetBindPoses().size(), static_cast<std::size_t>(MAX_BONES));
+  _bones.reserve(count);
+  _boneBounds.reserve(count);
+  _boneMoves.reserve(count);
+  _skin.reserve(count);
+}
+
 void SkinnedMeshRenderer::Changed() {
   _checkedMesh = nullptr;
   _checkedVersion = 0;
@@ -100,17 +112,16 @@ bool SkinnedMeshRenderer::Ready() const {
   if (_bones.empty()) {
     Transform* root = _rootBone.Get();
     if (!root) root = GetTransform().GetParent() ? GetTransform().GetParent() : &GetTransform();
-    std::vector<Ref<Transform>> found;
-    found.reserve(count);
+    // Found into the room OnCreate made, if it did.
     for (std::size_t b = 0; b < count; ++b) {
       Transform* bone = FindBone(*root, names[b]);
       if (!bone) {
+        _bones.clear();
         Refuse(fmt::format("names bone \"{}\", which is not under \"{}\"", names[b], root->GetSceneObject().GetName()));
         return false;
       }
-      found.emplace_back(bone);
+      _bones.emplace_back(bone);
     }
-    _bones = std::move(found);
     _bonesFound = true;
   }
   if (_bones.size() != count) {

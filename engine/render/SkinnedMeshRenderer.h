@@ -64,6 +64,9 @@ class SkinnedMeshRenderer : public Renderer {
   // needed. The render front end calls it.
   static void NextFrame();
 
+ protected:
+  void OnCreate() override;
+
  private:
   // Finds missing bones and checks the mesh against them; false (logged once per change) when
   // this renderer cannot draw.

@@ -49,6 +49,9 @@ class ObjectPool final : public IObjectPool {
   // Makes idle copies until the pool holds `total` (idle and handed out), at most `most` of them in
   // this call: for warming a pool in the quiet moments before it is needed. The copies made.
   int Warm(int total, int most) {
+    // Room in both lists for every copy, so that handing them all out in play grows neither.
+    _availables.reserve(static_cast<std::size_t>(std::max(total, 0)));
+    _unavailables.reserve(static_cast<std::size_t>(std::max(total, 0)));
     int made = 0;
     while (made < most && AvailableCount() + UnavailableCount() < total && _template) {
       T* copy = MakeCopy(_holder.Get());

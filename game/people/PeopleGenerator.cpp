@@ -128,6 +128,9 @@ bool PeopleGenerator::WarmPools() {
   framework::ObjectPoolDictionary* dictionary = _dictionary.Get();
   if (!dictionary) return false;
   const int total = _count > 0 ? _count : _maxConcurrentBadPeople;
+  // The lists of who is out, too: a spawn in play never grows them.
+  _goodPeoples.reserve(static_cast<std::size_t>(total));
+  _badPeoples.reserve(static_cast<std::size_t>(total));
   auto warm = [&](auto& templates) {
     if (templates.empty()) return false;
     const int each = (total + static_cast<int>(templates.size()) - 1) / static_cast<int>(templates.size());

@@ -1,6 +1,7 @@
 // Skinned meshes: bones bend their vertices on the GPU, skeletons are shared, copies get bones of
 // their own, and meshes the renderer cannot take are refused.
 #include "RenderFixture.h"
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
@@ -277,6 +278,23 @@ TEST_F(SkinnedMeshRendererTest, ACopyOfASkinnedObjectHasBonesOfItsOwn) {
     DestroyImmediate(a);
     DestroyImmediate(b);
   }
+}
+
+// A copy made ahead of need (a pool's idle copy: made, then put away) has its room for its bones and
+// skin from when it was made, so that its first draw, in play, allocates nothing.
+TEST_F(SkinnedMeshRendererTest, ACopyMadeAheadDrawsItsFirstFrameWithoutAllocating) {
+  Figure f = MakeFigure();
+  AddSkin(f, "Body", FigureMesh(), nullptr);
+  SceneObject* copy = Instantiate(*f.root);
+  copy->SetActive(false);
+  copy->SetActive(true);
+  auto* r = copy->GetTransform().Find("Body")->GetSceneObject().GetComponent<SkinnedMeshRenderer>();
+  SkinnedMeshRenderer::NextFrame();  // a world that has drawn before
+  const long long before = AllocationCounter::Count();
+  ASSERT_TRUE(r->HasGeometry());
+  EXPECT_EQ(AllocationCounter::Count() - before, 0);
+  ASSERT_EQ(r->GetBones().size(), 2u);
+  EXPECT_EQ(r->GetBones()[1].Get(), copy->GetTransform().Find("Hips/Arm"));
 }
 
 }  // namespace

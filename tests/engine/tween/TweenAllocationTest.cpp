@@ -1,5 +1,5 @@
-// Counts every operator new of this test program, to show that a warm engine runs frames (and
-// makes and kills plain tweens) without touching the heap.
+// Counts every heap allocation of this test program (the malloc family and operator new), to show
+// that a warm engine runs frames (and makes and kills plain tweens) without touching the heap.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -38,7 +38,7 @@ TEST_F(TweenAllocations, AWarmEngineRunsFramesAndRecyclesTweensWithoutAllocating
   TweenEngine::Update(0.016f, 0.016f);
 
   const long long before = AllocationCounter::Count();
-  ASSERT_GT(before, 0) << "the counting operator new is not in use";
+  ASSERT_GT(before, 0) << "the counting allocator is not in use";
   for (int frame = 0; frame < 200; ++frame) {
     TweenEngine::Update(0.016f, 0.016f);
     if (frame % 10 == 0) {

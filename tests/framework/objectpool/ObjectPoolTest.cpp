@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "bench/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/core/PlayerLoop.h"
 #include "engine/core/SceneManager.h"
@@ -79,6 +82,33 @@ TEST_F(ObjectPoolTest, HandsOutTheLastGivenBackFirstAndMakesCopiesOnlyWhenEmpty)
   EXPECT_EQ(pool.Spawn(), a);
   EXPECT_EQ(a->enables, 3);  // its when-enabled behaviour runs at every hand-out
   EXPECT_EQ(pool.AvailableCount() + pool.UnavailableCount(), 2);
+}
+
+// Warmed ahead of need, a pool hands out its copies in play without growing its lists: the first
+// time they are all out at once allocates nothing.
+TEST_F(ObjectPoolTest, AWarmedPoolHandsOutEveryCopyWithoutAllocating) {
+  constexpr int COPIES = 8;
+  Pooled* out[COPIES] = {};
+  // Twice as many of other pools' copies out, started and back, with two pools in turn, so that
+  // the engine's lists of live and starting components have room: what is counted is the pool's own.
+  ObjectPool<Pooled> first(templ, 2 * COPIES, nullptr);
+  ObjectPool<Pooled> second(templ, 2 * COPIES, nullptr);
+  std::vector<Pooled*> others;
+  for (ObjectPool<Pooled>* other : {&first, &second}) {
+    for (int i = 0; i < 2 * COPIES; ++i) others.push_back(other->Spawn());
+    Seconds(0.1f);
+    for (Pooled* copy : others) other->Despawn(copy);
+    others.clear();
+    Seconds(0.1f);
+  }
+  ObjectPool<Pooled> pool(templ, 1, nullptr);
+  while (pool.Warm(COPIES, 1) > 0) {
+  }
+  const long long before = AllocationCounter::Count();
+  for (Pooled*& copy : out) copy = pool.Spawn();
+  EXPECT_EQ(AllocationCounter::Count() - before, 0);
+  EXPECT_EQ(pool.UnavailableCount(), COPIES);
+  EXPECT_EQ(pool.AvailableCount(), 0);
 }
 
 TEST_F(ObjectPoolTest, TheHolderIsNamedAfterTemplateAndTypeAndTakesItsLayerAndTag) {

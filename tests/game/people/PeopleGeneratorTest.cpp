@@ -205,3 +205,18 @@ TEST_F(PeopleGeneratorTest, PoolsAreMadePerTemplateWithOneEach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between levels the generator makes room for a level's pairs, so that spawning in play (the
+// lists of who is out) never grows a list.
+TEST_F(PeopleGeneratorTest, BetweenLevelsTheListsOfWhoIsOutMakeRoomForTheLevel) {
+  constexpr int PAIRS = 12;
+  Arm(PAIRS, 0.1f, 0.1f);
+  Level()->Home();
+  Frames(1);
+  EXPECT_GE(generator->GetGoodPeoples().capacity(), static_cast<std::size_t>(PAIRS));
+  EXPECT_GE(generator->GetBadPeoples().capacity(), static_cast<std::size_t>(PAIRS));
+}
+
+}  // namespace
