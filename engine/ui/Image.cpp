@@ -186,21 +186,9 @@ void Image::AddSliced(UiMesh& mesh, const Rect& rect, const Sprite* sprite, floa
     mesh.AddQuad(rect.Min(), rect.Max(), uv.Min(), uv.Max(), color);
     return;
   }
-  Vector4 b = BorderUnits(*sprite, multiplier);
-  // Borders wider than the rectangle shrink in proportion on that axis.
-  float sx = b.x + b.z > rect.width && b.x + b.z > 0 ? rect.width / (b.x + b.z) : 1.0f;
-  float sy = b.y + b.w > rect.height && b.y + b.w > 0 ? rect.height / (b.y + b.w) : 1.0f;
-  Rect uv = sprite->UvRect();
-  Vector4 inner = sprite->InnerUv();
-  float xs[4] = {rect.x, rect.x + b.x * sx, rect.x + rect.width - b.z * sx, rect.x + rect.width};
-  float ys[4] = {rect.y, rect.y + b.y * sy, rect.y + rect.height - b.w * sy, rect.y + rect.height};
-  float us[4] = {uv.x, inner.x, inner.z, uv.x + uv.width};
-  float vs[4] = {uv.y, inner.y, inner.w, uv.y + uv.height};
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 3; ++x) {
-      if (x == 1 && y == 1 && !fillCenter) continue;
-      mesh.AddQuad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, color);
-    }
+  SpriteTiling::ForEachSlice(
+      rect, BorderUnits(*sprite, multiplier), sprite->UvRect(), sprite->InnerUv(), fillCenter,
+      [&](Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax) { mesh.AddQuad(min, max, uvMin, uvMax, color); });
 }
 
 void Image::AddTiled(UiMesh& mesh, const Rect& rect, const Sprite* sprite, Color32 color) const {
