@@ -17,6 +17,7 @@ namespace {
 
 // Where each allocation goes, so that the compiler cannot leave a pair of allocation and release out.
 void* volatile g_kept = nullptr;
+void* volatile g_grown = nullptr;  // what realloc grows, freed after each way
 
 struct Way {
   const char* name;
@@ -29,7 +30,12 @@ void Free() { std::free(g_kept); }
 const Way WAYS[] = {
     {"malloc", [] { g_kept = std::malloc(24); }, Free},
     {"calloc", [] { g_kept = std::calloc(3, 8); }, Free},
-    {"realloc", [] { g_kept = std::realloc(g_kept, 4096); }, Free},
+    {"realloc",
+     [] {
+       g_kept = std::realloc(g_grown, 4096);
+       g_grown = nullptr;
+     },
+     Free},
     {"aligned_alloc", [] { g_kept = std::aligned_alloc(64, 128); }, Free},
     {"posix_memalign",
      [] {
@@ -53,7 +59,7 @@ const Way WAYS[] = {
 TEST(AllocationCounter, CountsEachFormOfAllocationOnceOnTheMainThread) {
   for (const Way& way : WAYS) {
     SCOPED_TRACE(way.name);
-    g_kept = std::malloc(8);  // what realloc grows
+    g_grown = std::malloc(8);  // what realloc grows
     const long long before = AllocationCounter::Count();
     const long long mainBefore = AllocationCounter::MainThreadCount();
     way.allocate();
@@ -61,6 +67,8 @@ TEST(AllocationCounter, CountsEachFormOfAllocationOnceOnTheMainThread) {
     EXPECT_EQ(AllocationCounter::MainThreadCount() - mainBefore, 1);
     ASSERT_NE(g_kept, nullptr);
     way.release();
+    std::free(g_grown);  // left when the way was not realloc
+    g_grown = nullptr;
   }
 }
 
