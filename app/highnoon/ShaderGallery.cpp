@@ -114,9 +114,9 @@ void Build(Scene& scene) {
                          {"error shader", EPrimitiveType::Cube, broken}};
   // Two to a row: the nearer row is the lower one on the screen.
   for (int i = 0; i < 4; ++i) {
-    Vector3 at{i % 2 == 0 ? -1.2f : 1.2f, 0.5f, i < 2 ? -0.1f : -2.3f};
-    Shape(scene, front[i].name, front[i].type, front[i].material, at, Vector3::One(), {0.0f, 30.0f, 0.0f});
-    gallery->Label(at + Vector3(0, -0.55f, -0.6f), front[i].name);
+    Vector3 at{i % 2 == 0 ? -1.2f : 1.2f, 0.4f, i < 2 ? -0.4f : -2.9f};
+    Shape(scene, front[i].name, front[i].type, front[i].material, at, Vector3::One() * 0.8f, {0.0f, 30.0f, 0.0f});
+    gallery->Label(at + Vector3(0, -0.45f, -0.75f), front[i].name);
   }
 }
 
