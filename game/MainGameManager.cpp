@@ -330,7 +330,7 @@ engine::Routine MainGameManager::Tutorial() {
   if (Cowboy* cowboy = _cowboy.Get()) cowboy->Aim();
   co_await engine::WaitForSeconds{2.0f};
   // 4.
-  Caption("Hole and drag to rotate the gun", true);
+  Caption("Hold and drag to rotate the gun", true);
   co_await engine::WaitForSeconds{0.5f};
   // 5.
   handX(_defaultHandAnchor.x - 50.0f, 0.6f);

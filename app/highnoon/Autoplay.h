@@ -12,7 +12,8 @@ namespace app {
 //   --continue P           its answer to the continue offer: always, never or random (default)
 //   --levels N             stop after N levels (default: never)
 //   --record FILE          write the seed, the build's version and the timed touches of the run
-//   --replay FILE          play a recording back and check the final state's hash
+//   --replay FILE          play a recording back and check the final state's hash (headless
+//                          unless --window or --offscreen asks for drawing)
 //   --dump-state FILE      JSON lines of the game's state every N frames
 //   --dump-every N         N for --dump-state (default 60)
 //   --frame-times FILE     a line per frame: its number, the level, the level's state, the

@@ -103,4 +103,16 @@ expect 0 --headless --seed 3 --autoplay lose --levels 1
 case $out in *"lost "*"bystanders lost"*"autoplay: 1 levels, 0 won"*) ;; *) fail "--autoplay lose did not lose: $out" ;; esac
 case $out in *continue*) fail "--autoplay lose took the continue: $out" ;; esac
 
+# A replay runs headless unless a window or offscreen drawing is asked for: without --headless it
+# opens no window and draws nothing.
+expect 0 --headless --seed 5 --autoplay --frames 240 --record "$DIR/replay.txt"
+expect 0 --replay "$DIR/replay.txt"
+case $out in *"headless; nothing is drawn"*"replay matches"*) ;; *) fail "--replay did not run headless: $out" ;; esac
+
+# The state dump names the people's and the gunslinger's states, as it does the level's.
+expect 0 --headless --seed 6 --autoplay --frames 600 --dump-state "$DIR/dump.jsonl" --dump-every 120
+grep -q '"gunslinger":{"state":"[A-Z][a-z]*"' "$DIR/dump.jsonl" || fail "the gunslinger's state is not named: $(tail -1 "$DIR/dump.jsonl")"
+grep -q '"kind":"[a-z]*","state":"[A-Z][a-z]*"' "$DIR/dump.jsonl" || fail "the people's states are not named: $(tail -1 "$DIR/dump.jsonl")"
+! grep -q '"state":[0-9]' "$DIR/dump.jsonl" || fail "a state is dumped as a number: $(grep -m1 '"state":[0-9]' "$DIR/dump.jsonl")"
+
 finish

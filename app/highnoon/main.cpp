@@ -219,6 +219,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
   }
 
   if (options.headless && options.offscreen) return UsageError("--headless and --offscreen exclude each other");
+  // A replay checks a run: it draws only when asked to, in a window of --window WxH or offscreen.
+  if (!app::Autoplay::Options().replay.empty() && !options.offscreen && !options.sized) options.headless = true;
   if (const std::string& policy = app::Autoplay::Options().policy; !policy.empty() && options.scene != "Main")
     return UsageError("--autoplay " + policy + " plays the game, not the scene " + options.scene);
   if (auto error = app::Autoplay::Check()) return UsageError(*error);

@@ -74,6 +74,7 @@ void BotPlayer::OnDisable() {
   BadPeople::OnDead.Remove(this, &BotPlayer::HandleBadDead);
   GoodPeople::OnDead.Remove(this, &BotPlayer::HandleGoodDead);
   if (_down) Queue(engine::EPointerAction::Up, _finger);
+  CloseWonLevel();
 }
 
 float BotPlayer::Gauss(float sigma) {
@@ -84,6 +85,7 @@ float BotPlayer::Gauss(float sigma) {
 
 void BotPlayer::HandleState(ELevelState state) {
   _buttonWait = BUTTON_DELAY;
+  if (state != ELevelState::Complete) CloseWonLevel();
   switch (state) {
     case ELevelState::Tutorial:
       _inLevel = false;  // the tutorial is no level of the summary
@@ -98,7 +100,9 @@ void BotPlayer::HandleState(ELevelState state) {
       }
       break;
     case ELevelState::Complete:
-      EndLevel("won");
+      // The game ends a level on its last kill, from within the event that tells the bot of it:
+      // the summary waits for the end of the frame, so that this kill counts among its hits.
+      _wonPending = _inLevel;
       break;
     case ELevelState::GameOver0:
       ++_current.continues;  // counted when taken; undone when refused
@@ -128,6 +132,12 @@ void BotPlayer::EndLevel(const char* result) {
   }
   _summaries.push_back(_current);
   if (_levelSink) _levelSink(_current);
+}
+
+void BotPlayer::CloseWonLevel() {
+  if (!_wonPending) return;
+  _wonPending = false;
+  EndLevel("won");
 }
 
 void BotPlayer::HandleBadDead(BadPeople*) {
@@ -179,6 +189,8 @@ void BotPlayer::OnUpdate() {
     }
   }
 }
+
+void BotPlayer::OnLateUpdate() { CloseWonLevel(); }
 
 void BotPlayer::AnswerScreens() {
   if (!_locate) return;

@@ -96,6 +96,7 @@ class BotPlayer : public engine::Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnUpdate() override;
+  void OnLateUpdate() override;
 
  private:
   void HandleState(framework::ELevelState state);
@@ -110,6 +111,8 @@ class BotPlayer : public engine::Component {
   void Queue(engine::EPointerAction action, engine::Vector2 at);
   void AnswerScreens();
   void EndLevel(const char* result);
+  // Ends the level won at the last Complete, if its summary is still open.
+  void CloseWonLevel();
   float Gauss(float sigma);
 
   Settings _settings;
@@ -140,6 +143,7 @@ class BotPlayer : public engine::Component {
   // The level being played.
   LevelSummary _current;
   bool _inLevel = false;
+  bool _wonPending = false;  // won; the summary is closed at the end of the frame
   float _buttonWait = 0.0f;
   std::vector<LevelSummary> _summaries;
   std::vector<engine::Vector3> _others;  // scratch: the bystanders' chests

@@ -76,7 +76,7 @@ StateSnapshot::Gunslinger ReadGunslinger() {
   MainGameManager* manager = Game();
   if (Cowboy* cowboy = manager ? manager->GetCowboy() : nullptr) {
     g.present = true;
-    g.state = static_cast<int>(cowboy->GetState());
+    g.state = ToString(cowboy->GetState());
     g.yaw = cowboy->GetTransform().GetEulerAngles().y;
     g.hand = cowboy->GetAngleHand();
   }

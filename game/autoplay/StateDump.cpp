@@ -47,10 +47,10 @@ void StateDump::Take(StateSnapshot& s) {
   if (PeopleGenerator* generator = Generator()) {
     for (const auto& ref : generator->GetGoodPeoples())
       if (const GoodPeople* p = ref.Get())
-        s.people.push_back({false, static_cast<int>(p->GetState()), p->GetTransform().GetPosition()});
+        s.people.push_back({false, ToString(p->GetState()), p->GetTransform().GetPosition()});
     for (const auto& ref : generator->GetBadPeoples())
       if (const BadPeople* p = ref.Get())
-        s.people.push_back({true, static_cast<int>(p->GetState()), p->GetTransform().GetPosition()});
+        s.people.push_back({true, ToString(p->GetState()), p->GetTransform().GetPosition()});
   }
   s.gunslinger = _gunslinger ? _gunslinger() : StateSnapshot::Gunslinger{};
 }
@@ -63,12 +63,12 @@ void StateDump::ToJson(const StateSnapshot& s, std::string& out) {
   out += R"(,"people":[)";
   for (std::size_t i = 0; i < s.people.size(); ++i) {
     const auto& p = s.people[i];
-    fmt::format_to(it, R"({}{{"kind":"{}","state":{},"pos":[{:.3f},{:.3f},{:.3f}]}})", i ? "," : "",
+    fmt::format_to(it, R"({}{{"kind":"{}","state":"{}","pos":[{:.3f},{:.3f},{:.3f}]}})", i ? "," : "",
                    p.attacker ? "attacker" : "bystander", p.state, p.position.x, p.position.y, p.position.z);
   }
   out += ']';
   if (s.gunslinger.present)
-    fmt::format_to(it, R"(,"gunslinger":{{"state":{},"yaw":{:.3f},"hand":{:.3f}}})", s.gunslinger.state,
+    fmt::format_to(it, R"(,"gunslinger":{{"state":"{}","yaw":{:.3f},"hand":{:.3f}}})", s.gunslinger.state,
                    s.gunslinger.yaw, s.gunslinger.hand);
   else
     out += R"(,"gunslinger":null)";

@@ -17,15 +17,15 @@ namespace game {
 // What a state dump holds of one frame: the level flow, every person and the gunslinger.
 struct StateSnapshot {
   struct Person {
-    bool attacker = false;  // an attacker (BadPeople), else a bystander (GoodPeople)
-    int state = 0;          // the person's EState as a number
+    bool attacker = false;   // an attacker (BadPeople), else a bystander (GoodPeople)
+    std::string_view state;  // the name of the person's EState
     engine::Vector3 position;
   };
   struct Gunslinger {
     bool present = false;
-    int state = 0;
-    float yaw = 0.0f;   // degrees about the vertical axis
-    float hand = 0.0f;  // the hand's angle, degrees
+    std::string_view state;  // the name of the gunslinger's EState
+    float yaw = 0.0f;        // degrees about the vertical axis
+    float hand = 0.0f;       // the hand's angle, degrees
   };
   std::int64_t frame = 0;
   double time = 0.0;  // game time, seconds

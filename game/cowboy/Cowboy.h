@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/Animator.h"
@@ -105,5 +106,24 @@ class Cowboy : public engine::Component {
   engine::RoutineHandle _snap;
   engine::Ref<framework::TouchDragger> _subscribedDragger;
 };
+
+// The name of the gunslinger's state, as the state dumps write it.
+constexpr std::string_view ToString(Cowboy::EState s) {
+  switch (s) {
+    case Cowboy::EState::Idle:
+      return "Idle";
+    case Cowboy::EState::Ready:
+      return "Ready";
+    case Cowboy::EState::Aim:
+      return "Aim";
+    case Cowboy::EState::Shoot:
+      return "Shoot";
+    case Cowboy::EState::Victory:
+      return "Victory";
+    case Cowboy::EState::Sad:
+      return "Sad";
+  }
+  return "?";
+}
 
 }  // namespace game

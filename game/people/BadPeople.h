@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
@@ -92,5 +93,20 @@ class BadPeople : public engine::Component, public IPeople {
   float _giveWayTime = 0.0f;
   int _avoidancePriority = 0;
 };
+
+// The name of an attacker's state, as the state dumps write it.
+constexpr std::string_view ToString(BadPeople::EState s) {
+  switch (s) {
+    case BadPeople::EState::Appear:
+      return "Appear";
+    case BadPeople::EState::Chase:
+      return "Chase";
+    case BadPeople::EState::Dance:
+      return "Dance";
+    case BadPeople::EState::Dead:
+      return "Dead";
+  }
+  return "?";
+}
 
 }  // namespace game

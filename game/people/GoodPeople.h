@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "engine/animation/AnimationClip.h"
@@ -99,5 +100,22 @@ class GoodPeople : public engine::Component, public IPeople {
   float _corneredTime = 0.0f;
   engine::Vector3 _lastPosition;
 };
+
+// The name of a bystander's state, as the state dumps write it.
+constexpr std::string_view ToString(GoodPeople::EState s) {
+  switch (s) {
+    case GoodPeople::EState::Appear:
+      return "Appear";
+    case GoodPeople::EState::Run:
+      return "Run";
+    case GoodPeople::EState::Dance:
+      return "Dance";
+    case GoodPeople::EState::Rest:
+      return "Rest";
+    case GoodPeople::EState::Dead:
+      return "Dead";
+  }
+  return "?";
+}
 
 }  // namespace game

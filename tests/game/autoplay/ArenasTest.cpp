@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "game/autoplay/BotPlayer.h"
 #include "game/autoplay/MainGameHooks.h"
@@ -37,12 +38,19 @@ class ArenasTest : public testing_main::MainSceneTest {
 TEST_F(ArenasTest, SkillOneWinsALevelOnEveryArena) {
   auto* bot = Bot(10, game::BotPlayer::ETarget::Attackers, game::BotPlayer::EContinue::Random);
   // About half a minute of play a level; ten minutes of game time leave room for slow ones.
+  // The attackers each level asked for, read when its summary comes: a won level's hits count
+  // every one of them, the last kill (the one that ends the level) too.
+  std::vector<int> required;
+  bot->SetLevelSink(
+      [&](const game::BotPlayer::LevelSummary&) { required.push_back(manager->GetDifficult().PeopleCount); });
   PlayUntilDone(bot, 600);
   ASSERT_EQ(bot->LevelsDone(), 10);
+  ASSERT_EQ(required.size(), 10u);
   std::set<int> arenas;
-  for (const auto& s : bot->Summaries()) {
+  for (std::size_t i = 0; i < bot->Summaries().size(); ++i) {
+    const auto& s = bot->Summaries()[i];
     EXPECT_EQ(s.result, "won") << game::BotPlayer::Format(s);
-    EXPECT_GT(s.hits, 0);
+    EXPECT_GE(s.hits, required[i]) << game::BotPlayer::Format(s);
     arenas.insert(s.arena);
   }
   EXPECT_EQ(arenas.size(), 10u) << "one level per arena";

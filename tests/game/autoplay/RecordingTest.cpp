@@ -5,6 +5,9 @@
 #include "engine/input/InputScript.h"
 #include "game/autoplay/Recording.h"
 #include "game/autoplay/StateDump.h"
+#include "game/cowboy/Cowboy.h"
+#include "game/people/BadPeople.h"
+#include "game/people/GoodPeople.h"
 
 namespace {
 
@@ -88,14 +91,14 @@ TEST(StateDumpTest, JsonIsStableAndHashFollowsEveryField) {
   s.score = 40;
   s.ratio = 0.25f;
   s.hearts = 2;
-  s.people.push_back({false, 1, {1.0f, 0.0f, 2.5f}});
-  s.people.push_back({true, 1, {-1.25f, 0.0f, 3.0f}});
-  s.gunslinger = {true, 2, 12.5f, -3.0f};
+  s.people.push_back({false, game::ToString(game::GoodPeople::EState::Run), {1.0f, 0.0f, 2.5f}});
+  s.people.push_back({true, game::ToString(game::BadPeople::EState::Chase), {-1.25f, 0.0f, 3.0f}});
+  s.gunslinger = {true, game::ToString(game::Cowboy::EState::Aim), 12.5f, -3.0f};
   const std::string json = game::StateDump::ToJson(s);
   EXPECT_EQ(json, R"({"frame":120,"time":2.0000,"state":"Play","level":3,"score":40,"ratio":0.2500,"hearts":2,)"
-                  R"("people":[{"kind":"bystander","state":1,"pos":[1.000,0.000,2.500]},)"
-                  R"({"kind":"attacker","state":1,"pos":[-1.250,0.000,3.000]}],)"
-                  R"("gunslinger":{"state":2,"yaw":12.500,"hand":-3.000}})");
+                  R"("people":[{"kind":"bystander","state":"Run","pos":[1.000,0.000,2.500]},)"
+                  R"({"kind":"attacker","state":"Chase","pos":[-1.250,0.000,3.000]}],)"
+                  R"("gunslinger":{"state":"Aim","yaw":12.500,"hand":-3.000}})");
   const std::uint64_t h = game::StateDump::Hash(json);
   EXPECT_EQ(h, game::StateDump::Hash(game::StateDump::ToJson(s)));
   EXPECT_EQ(game::StateDump::HashText(h).size(), 16u);

@@ -199,6 +199,7 @@ TEST_F(MainGameManagerTest, TheTutorialEndsHomeWhenAskedForAndInLevelOneOnTheFir
   EXPECT_TRUE(manager->_tutorialHand->GetSceneObject().ActiveSelf());
   Seconds(2.6f);
   EXPECT_EQ(cowboy->GetState(), game::Cowboy::EState::Aim);
+  EXPECT_EQ(manager->_descriptionText->GetText(), "HOLD AND DRAG TO ROTATE THE GUN");
   ASSERT_EQ(generator->GetBadPeoples().size(), 1u);
   game::BadPeople* bad = generator->GetBadPeoples()[0].Get();
   Seconds(4.0f);
