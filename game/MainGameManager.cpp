@@ -139,6 +139,7 @@ void MainGameManager::HomeReset() {
   if (PeopleGenerator* generator = _peopleGenerator.Get()) generator->ResetAll();
   if (Cowboy* cowboy = _cowboy.Get()) cowboy->ResetAll();
   _goodPeopleDeadCount = 0;
+  _goodPeopleLostCount = 0;
   UpdateHeartText();
   _badPeopleDeadCount = 0;
   if (PeopleGenerator* generator = _peopleGenerator.Get()) generator->Init();
@@ -219,6 +220,7 @@ void MainGameManager::HandleGoodPeopleDead() {
   LevelManager* level = LevelManager::Instance();
   if (level->GetState() != ELevelState::Play) return;
   ++_goodPeopleDeadCount;
+  ++_goodPeopleLostCount;
   UpdateHeartText();
   if (_goodPeopleDeadCount > _data.AllowGoodPeopleDeadCount) {
     level->Complete(false, 1.0f);
@@ -241,6 +243,8 @@ void MainGameManager::HandleBadPeopleDead() {
               : std::clamp(static_cast<float>(_badPeopleDeadCount) / static_cast<float>(_data.PeopleCount), 0.0f, 1.0f);
       level->SetProgressRatio(ratio);
       if (ratio >= 1.0f) {
+        // Recorded for the level by the win itself, which keeps the best of the level's stars.
+        level->SetProgressStar(std::max(MIN_STARS, MAX_STARS - _goodPeopleLostCount));
         if (_applaudClip) framework::AudioManager::Instance()->PlaySound(_applaudClip.Shared(), 1.0f, false);
         level->Complete(true, 0.0f);
         Vibrate(EVibrationType::Cancelled, true);

@@ -22,8 +22,8 @@ namespace game {
 
 // Ties the game to the level flow: shows the screen of every level state, resets and arms the
 // gunslinger and the people generator, counts the bystanders lost and the attackers shot, keeps the
-// hearts display, reports score and progress, wins and loses the level, handles the revive after a
-// rewarded video and plays the scripted tutorial.
+// hearts display, reports score and progress, wins the level with its stars and loses it, handles
+// the revive after a rewarded video and plays the scripted tutorial.
 //
 // Every scene reference may be missing: the manager logs each missing one by its field's name once,
 // when it starts, and runs without that piece.
@@ -33,6 +33,9 @@ class MainGameManager : public framework::MonoSingleton<MainGameManager> {
   // Where the tutorial stages its pair.
   static constexpr engine::Vector3 TUTORIAL_GOOD_POSITION{-8.5f, 0.0f, 38.0f};
   static constexpr engine::Vector3 TUTORIAL_BAD_POSITION{-7.5f, 0.0f, 38.0f};
+  // Stars of a won level: the most, less one per bystander lost, and never fewer than the least.
+  static constexpr int MAX_STARS = 3;
+  static constexpr int MIN_STARS = 1;
 
   PeopleGenerator* GetPeopleGenerator() const { return _peopleGenerator.Get(); }
   Cowboy* GetCowboy() const { return _cowboy.Get(); }
@@ -89,6 +92,8 @@ class MainGameManager : public framework::MonoSingleton<MainGameManager> {
   framework::DifficultData _data;
   engine::Vector2 _defaultHandAnchor;
   int _goodPeopleDeadCount = 0;
+  // Every bystander lost in the level; unlike the hearts' counter a revive leaves it as it is.
+  int _goodPeopleLostCount = 0;
   int _badPeopleDeadCount = 0;
   bool _tutorialRunning = false;
   EnvironmentManager::EType _tutorialBackupType = EnvironmentManager::EType::None;

@@ -42,6 +42,7 @@
 #include "framework/level/LevelProgressBar.h"
 #include "framework/level/LevelProgressPercentText.h"
 #include "framework/level/LevelProgressScoreText.h"
+#include "framework/level/LevelProgressStarImages.h"
 #include "framework/level/LevelResumeButton.h"
 #include "framework/level/LevelTutorialButton.h"
 #include "framework/level/LevelWatchAdsButton.h"
@@ -78,6 +79,7 @@ const Color ORANGE = Color::FromRgb(0xE98B2A);
 const Color TEAL = Color::FromRgb(0x2F8FA3);
 const Color GOLD = Color::FromRgb(0xF6C343);
 const Color CREAM = Color::FromRgb(0xFFF6DF);
+const Color STAR_DIM = Color::FromRgb(0xB9A88A);
 
 // Objects are made under an inactive root, so nothing runs while the screens are assembled.
 SceneObject* Node(const char* name, SceneObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
@@ -169,15 +171,6 @@ SceneObject* Panel(const char* name, SceneObject* parent, Vector2 size, const ch
   Label(Stretch("Title", ribbon), title, 84, CREAM, Text::EAnchor::MiddleCenter, 8.0f)
       ->SetShadow(Color::FromRgb(0x2A1408, 0.55f), {0, -6});
   return o;
-}
-
-void Stars(SceneObject* parent, Vector2 position, int lit) {
-  for (int i = 0; i < 3; ++i) {
-    float big = i == 1 ? 200.0f : 160.0f;
-    SceneObject* s = Centered(("Star" + std::to_string(i)).c_str(), parent,
-                              position + Vector2{(static_cast<float>(i) - 1) * 200, i == 1 ? 30.0f : 0.0f}, {big, big});
-    Picture(s, "ui/ui.json#star", i < lit ? GOLD : Color::FromRgb(0xB9A88A));
-  }
 }
 
 // Sets one reference field of a live component by its declared name.
@@ -281,6 +274,20 @@ nlohmann::json Handles(const std::vector<const engine::Object*>& objects) {
   nlohmann::json list = nlohmann::json::array();
   for (const engine::Object* o : objects) list.push_back(Handle(o));
   return list;
+}
+
+// The three stars of a cleared level, the middle one raised; they light as many as the level
+// earned (all dim until then).
+void Stars(SceneObject* parent, Vector2 position) {
+  std::vector<const engine::Object*> images;
+  for (int i = 0; i < 3; ++i) {
+    float big = i == 1 ? 200.0f : 160.0f;
+    SceneObject* s = Centered(("Star" + std::to_string(i)).c_str(), parent,
+                              position + Vector2{(static_cast<float>(i) - 1) * 200, i == 1 ? 30.0f : 0.0f}, {big, big});
+    images.push_back(Picture(s, "ui/ui.json#star", STAR_DIM));
+  }
+  engine::SceneFile::LoadFields(*parent->AddComponent<framework::LevelProgressStarImages>(),
+                                {{"_images", Handles(images)}, {"_litColor", "#F6C343"}, {"_dimColor", "#B9A88A"}});
 }
 
 // A round button that moves as one piece (the gear's fan): the button sits on the holder, under
@@ -568,9 +575,11 @@ void BuildScreens(SceneObject* canvas) {
     SetRef(*progress, "_percentText", percent);
     SceneObject* score = Node("Score", play, {1, 1}, {1, 1}, {-40, -290}, {420, 100}, {1, 0.5f});
     Picture(Node("Star", score, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {96, 96}), "ui/ui.json#star", GOLD);
-    Text* scoreText = Label(Node("Value", score, {0, 0}, {1, 1}, {-110, 0}, {-110, 0}, {0, 0.5f}), "", 72, CREAM,
+    Text* scoreText = Label(Node("Value", score, {0, 0}, {1, 1}, {-110, 0}, {-110, 0}, {0, 0.5f}), "0", 72, CREAM,
                             Text::EAnchor::MiddleRight, 6.0f);
-    scoreText->GetSceneObject().AddComponent<framework::LevelProgressScoreText>();
+    // The star never stands alone: the run's score reads 0 until the first attacker falls.
+    engine::SceneFile::LoadFields(*scoreText->GetSceneObject().AddComponent<framework::LevelProgressScoreText>(),
+                                  {{"_default", "0"}});
     SceneObject* hearts = Node("Hearts", play, {0, 1}, {0, 1}, {40, -290}, {330, 100}, {0, 0.5f});
     for (int i = 0; i < 3; ++i)
       Picture(Node(("Heart" + std::to_string(i)).c_str(), hearts, {0, 0.5f}, {0, 0.5f},
@@ -592,7 +601,7 @@ void BuildScreens(SceneObject* canvas) {
   {
     SceneObject* complete = Stretch("CompletePanel", safe);
     SceneObject* panel = Panel("Panel", complete, {900, 1120}, "CLEARED!", {0, 40});
-    Stars(panel, {0, 230}, 3);
+    Stars(panel, {0, 230});
     Label(Centered("Percent", panel, {0, 40}, {760, 90}), "100% CLEARED", 60, INK)
         ->GetSceneObject()
         .AddComponent<framework::LevelProgressPercentText>();

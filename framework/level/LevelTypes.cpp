@@ -10,6 +10,7 @@
 #include "framework/level/LevelProgressBar.h"
 #include "framework/level/LevelProgressPercentText.h"
 #include "framework/level/LevelProgressScoreText.h"
+#include "framework/level/LevelProgressStarImages.h"
 #include "framework/level/LevelResumeButton.h"
 #include "framework/level/LevelTutorialButton.h"
 #include "framework/level/LevelUserData.h"
@@ -23,8 +24,8 @@ void RegisterLevelTypes() {
   // The controls and displays of the level screens.
   engine::TypeRegistry::Register<LevelBeginButton, LevelHomeButton, LevelTutorialButton, LevelPauseButton,
                                  LevelResumeButton, LevelCancelToWatchAdsButton, LevelWatchAdsButton, LevelProgressBar,
-                                 LevelProgressPercentText, LevelProgressScoreText, LevelCameraPauseMask,
-                                 LevelColorSequence>();
+                                 LevelProgressPercentText, LevelProgressScoreText, LevelProgressStarImages,
+                                 LevelCameraPauseMask, LevelColorSequence>();
   HelperInitializeOrder::RegisterManager<LevelManager>(HelperInitializeOrder::LEVEL_MANAGER);
 }
 

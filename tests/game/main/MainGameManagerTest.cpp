@@ -6,7 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneFile.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/ui/Image.h"
 #include "framework/advertise/AdvertiseManager.h"
 #include "framework/difficult/DifficultManager.h"
 #include "framework/level/LevelUserData.h"
@@ -122,7 +124,7 @@ TEST_F(MainGameManagerTest, NoHeartsLosesOnTheFirstBystander) {
 }
 
 // A revive after 7 of 10 attackers keeps the ratio 0.7, empties the arena, leaves no heart, makes
-// the gunslinger ready; three more kills win.
+// the gunslinger ready; three more kills win, with the stars of every bystander lost in the level.
 TEST_F(MainGameManagerTest, ARevivedLevelGoesOnFromItsProgress) {
   Play();
   Difficult(10, 1);
@@ -151,6 +153,70 @@ TEST_F(MainGameManagerTest, ARevivedLevelGoesOnFromItsProgress) {
   Level()->Pause(false);
   for (int i = 0; i < 3; ++i) KillBad(SpawnBad());
   EXPECT_EQ(State(), ELevelState::Complete);
+  EXPECT_EQ(Level()->GetProgressStar(), 1) << "the two bystanders lost before the revive still count";
+}
+
+// A won level earns three stars less one per bystander lost, never fewer than one: the level
+// manager records them for the level, they outlive a restart of the data, and the cleared screen
+// lights that many of its three stars.
+TEST_F(MainGameManagerTest, AWinEarnsThreeStarsLessTheBystandersLostAndKeepsThemPerLevel) {
+  struct Row {
+    int lost, stars;
+  };
+  const engine::Color gold = engine::Color::FromRgb(0xF6C343);
+  auto lit = [&] {
+    int n = 0;
+    for (const char* star : {"Panel/Face/Star0", "Panel/Face/Star1", "Panel/Face/Star2"}) {
+      engine::Transform* t = manager->_completePanel->GetTransform().Find(star);
+      if (!t) {
+        ADD_FAILURE() << star << " is missing";
+        continue;
+      }
+      if (t->GetSceneObject().GetComponent<engine::Image>()->GetColor() == gold) ++n;
+    }
+    return n;
+  };
+  std::vector<int> levels;
+  for (Row row : {Row{0, 3}, Row{1, 2}, Row{2, 1}, Row{3, 1}, Row{5, 1}}) {
+    SCOPED_TRACE(row.lost);
+    Play();
+    Difficult(1, 5);
+    levels.push_back(Level()->GetProgressLevel());
+    for (int i = 0; i < row.lost; ++i) SpawnGood()->Dead();
+    KillBad(SpawnBad());
+    ASSERT_EQ(State(), ELevelState::Complete);
+    EXPECT_EQ(Level()->GetProgressStar(), row.stars);
+    EXPECT_EQ(lit(), row.stars) << "lit on the cleared screen";
+    Level()->Home();
+  }
+  // A worse result on a level played again keeps its best.
+  Level()->Home(levels[0]);
+  Play();
+  Difficult(1, 5);
+  SpawnGood()->Dead();
+  SpawnGood()->Dead();
+  KillBad(SpawnBad());
+  ASSERT_EQ(State(), ELevelState::Complete);
+  EXPECT_EQ(lit(), 1) << "the screen shows what this win earned";
+
+  framework::LevelUserData restarted;
+  restarted.SetMain(true);
+  restarted.Load();
+  EXPECT_EQ(restarted.GetStar(levels[0]), 3);
+  EXPECT_EQ(restarted.GetStar(levels[1]), 2);
+  EXPECT_EQ(restarted.GetStar(levels[2]), 1);
+  EXPECT_EQ(restarted.GetStar(levels[3]), 1);
+  EXPECT_EQ(restarted.GetStar(levels[4]), 1);
+  EXPECT_EQ(restarted.GetTotalStar(), 8);
+}
+
+// The score beside the play screen's star reads 0 before the first attacker, then what was earned.
+TEST_F(MainGameManagerTest, TheScoreStarCountsFromZero) {
+  Play();
+  Difficult(3, 1, 10);
+  EXPECT_EQ(manager->_scoreText->GetText(), "0");
+  KillBad(SpawnBad());
+  EXPECT_EQ(manager->_scoreText->GetText(), "10");
 }
 
 // Notes, when its panel is shown, whether the interstitial was asked for already.
