@@ -49,25 +49,11 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   }
 }
 
-void Renderer::SetSortingLayerID(int id) {
-  if (!SortingLayer::IsValid(id)) {
-    Log::Error("{} on \"{}\": sorting layer id {} is not in the project's settings", GetType().Name(), GetName(), id);
-    return;
-  }
-  _sortingLayerID = id;
-}
+void Renderer::SetSortingLayerID(int id) { engine::SetSortingLayerID(*this, _sortingLayerID, id); }
 
 const std::string& Renderer::GetSortingLayerName() const { return SortingLayer::IDToName(_sortingLayerID); }
 
-void Renderer::SetSortingLayerName(std::string_view name) {
-  int id = SortingLayer::NameToID(name);
-  if (id < 0) {
-    Log::Error("{} on \"{}\": sorting layer \"{}\" is not in the project's settings", GetType().Name(), GetName(),
-               name);
-    return;
-  }
-  _sortingLayerID = id;
-}
+void Renderer::SetSortingLayerName(std::string_view name) { engine::SetSortingLayerName(*this, _sortingLayerID, name); }
 
 int Renderer::GetSortingLayerValue() const { return SortingLayer::GetLayerValueFromID(_sortingLayerID); }
 

@@ -7,23 +7,12 @@
 
 namespace engine {
 
-void SortingGroup::SetSortingLayerID(int id) {
-  if (!SortingLayer::IsValid(id)) {
-    Log::Error("SortingGroup on \"{}\": sorting layer id {} is not in the project's settings", GetName(), id);
-    return;
-  }
-  _sortingLayerID = id;
-}
+void SortingGroup::SetSortingLayerID(int id) { engine::SetSortingLayerID(*this, _sortingLayerID, id); }
 
 const std::string& SortingGroup::GetSortingLayerName() const { return SortingLayer::IDToName(_sortingLayerID); }
 
 void SortingGroup::SetSortingLayerName(std::string_view name) {
-  int id = SortingLayer::NameToID(name);
-  if (id < 0) {
-    Log::Error("SortingGroup on \"{}\": sorting layer \"{}\" is not in the project's settings", GetName(), name);
-    return;
-  }
-  _sortingLayerID = id;
+  engine::SetSortingLayerName(*this, _sortingLayerID, name);
 }
 
 int SortingGroup::GetSortingLayerValue() const { return SortingLayer::GetLayerValueFromID(_sortingLayerID); }

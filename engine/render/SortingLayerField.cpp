@@ -3,11 +3,31 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/SortingLayer.h"
 
 namespace engine {
+
+void SetSortingLayerID(const Component& owner, int& layerId, int id) {
+  if (!SortingLayer::IsValid(id)) {
+    Log::Error("{} on \"{}\": sorting layer id {} is not in the project's settings", owner.GetType().Name(),
+               owner.GetName(), id);
+    return;
+  }
+  layerId = id;
+}
+
+void SetSortingLayerName(const Component& owner, int& layerId, std::string_view name) {
+  int id = SortingLayer::NameToID(name);
+  if (id < 0) {
+    Log::Error("{} on \"{}\": sorting layer \"{}\" is not in the project's settings", owner.GetType().Name(),
+               owner.GetName(), name);
+    return;
+  }
+  layerId = id;
+}
 
 void VisitSortingLayer(FieldVisitor& v, int& layerId) {
   if (!v.IsReading()) {
