@@ -75,16 +75,22 @@ void Report(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The front end alone: what a frame of the demo costs the main thread before any GPU work.
-void BM_DemoFrameRendererCpu(benchmark::State& state) {
-  engine::World world;  // everything the benchmark makes goes with it
-  if (!LoadDemo(EGraphicsMode::Null, state)) return;
+// Times the front end's frames of what is loaded on the null device, with their allocations, then
+// shuts the graphics down.
+void TimeRendererCpu(benchmark::State& state) {
   long long before = AllocationCounter::Count();
   for (auto _ : state) Graphics::RenderFrame();
   state.counters["allocs_per_frame"] =
       static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
   Report(state);
   Graphics::Shutdown();
+}
+
+// The front end alone: what a frame of the demo costs the main thread before any GPU work.
+void BM_DemoFrameRendererCpu(benchmark::State& state) {
+  engine::World world;  // everything the benchmark makes goes with it
+  if (!LoadDemo(EGraphicsMode::Null, state)) return;
+  TimeRendererCpu(state);
 }
 BENCHMARK(BM_DemoFrameRendererCpu)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -107,12 +113,7 @@ BENCHMARK(BM_DemoFrameOffscreen)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)-
 void BM_ArenaFrameRendererCpu(benchmark::State& state) {
   engine::World world;  // everything the benchmark makes goes with it
   if (!LoadArena(EGraphicsMode::Null, state)) return;
-  long long before = AllocationCounter::Count();
-  for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
-  Report(state);
-  Graphics::Shutdown();
+  TimeRendererCpu(state);
 }
 BENCHMARK(BM_ArenaFrameRendererCpu)->ArgsProduct({{0}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})->Unit(benchmark::kMicrosecond);
 
@@ -191,12 +192,7 @@ void BM_CastFrameRendererCpu(benchmark::State& state) {
   engine::World world;  // everything the benchmark makes goes with it
   if (!LoadCast(EGraphicsMode::Null, state, static_cast<int>(state.range(1)))) return;
   Graphics::RenderFrame();  // the first frame sizes the lists, finds the bones and sizes the skins
-  long long before = AllocationCounter::Count();
-  for (auto _ : state) Graphics::RenderFrame();
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(AllocationCounter::Count() - before) / static_cast<double>(state.iterations());
-  Report(state);
-  Graphics::Shutdown();
+  TimeRendererCpu(state);
 }
 BENCHMARK(BM_CastFrameRendererCpu)->ArgsProduct({{0}, {10, 100}})->Unit(benchmark::kMicrosecond);
 
